@@ -1,0 +1,6 @@
+#pragma once
+#include "ConversionContext.h"
+
+// Inspects ctx->probePath: 0 when the file is usable, negative when it is not.
+// Leaves duration, audio parameters and the mislabelled-.mp3 flags in the context.
+int probeMedia(ConversionContext* ctx);

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Makes the media fixtures of the tests into $1 (skips files that already exist).
+# Real signal: two tones plus a little noise, so encoders and decoders have work to do.
+set -euo pipefail
+out=${1:?usage: make-media.sh OUTDIR}
+mkdir -p "$out"; cd "$out"
+ff() { ffmpeg -hide_banner -loglevel error -nostdin -y "$@"; }
+signal() { # seconds rate channels
+    local expr='0.3*sin(2*PI*440*t)+0.2*sin(2*PI*1250*t)+0.05*(random(0)*2-1)'
+    [ "$3" = 2 ] && expr="$expr|0.3*sin(2*PI*660*t)+0.2*sin(2*PI*880*t)+0.05*(random(1)*2-1)"
+    echo "aevalsrc=$expr:s=$2:d=$1"
+}
+make() { local f=$1; shift; [ -s "$f" ] || "$@"; }
+
+make stereo44.wav   ff -f lavfi -i "$(signal 10 44100 2)" -c:a pcm_s16le stereo44.wav
+make mono22.wav     ff -f lavfi -i "$(signal 6 22050 1)" -c:a pcm_s16le mono22.wav
+make cbr.mp3        ff -i stereo44.wav -c:a libmp3lame -b:a 128k cbr.mp3
+make vbr.mp3        ff -i stereo44.wav -c:a libmp3lame -q:a 4 vbr.mp3
+make tone.flac      ff -f lavfi -i "$(signal 8 48000 2)" -c:a flac tone.flac
+make tone.m4a       ff -i stereo44.wav -c:a aac -b:a 128k tone.m4a
+make tone.ogg       ff -i stereo44.wav -c:a libvorbis -q:a 4 tone.ogg
+make cover.png      ff -f lavfi -i "color=c=orange:s=64x64:d=1" -frames:v 1 cover.png
+make tagged.mp3     ff -i stereo44.wav -i cover.png -map 0:a -map 1:v -c:a libmp3lame -b:a 128k -c:v png \
+                       -disposition:v attached_pic -id3v2_version 3 \
+                       -metadata title="Test Title" -metadata artist="Test Artist" -metadata album="Test Album" tagged.mp3
+make video.m4a      ff -f lavfi -i "testsrc=s=160x120:r=10:d=4" -f lavfi -i "$(signal 4 44100 2)" \
+                       -c:v mpeg4 -c:a aac -shortest -f mp4 video.m4a
+make wav-named.MP3  cp stereo44.wav wav-named.MP3
+make aac-named.mp3  cp tone.m4a aac-named.mp3
+make long10min.mp3  ff -f lavfi -i "$(signal 600 44100 2)" -c:a libmp3lame -b:a 128k long10min.mp3
+make long60s.flac   ff -f lavfi -i "$(signal 60 44100 2)" -c:a flac long60s.flac
+
+# Broken files: nothing, noise, and an MP3 cut off after its first frames.
+: > empty.mp3
+make random.mp3     head -c 65536 /dev/urandom > random.mp3
+make truncated.mp3  head -c 3000 cbr.mp3 > truncated.mp3
