@@ -1,0 +1,31 @@
+#include "OpenInput.h"
+
+extern "C" {
+#include <libavutil/error.h>
+}
+
+namespace ff {
+
+OpenedInput openInput(const std::string& path) {
+    OpenedInput result;
+    AVDictionary* options = nullptr;
+    // Without the whitelist a playlist or reference file could make FFmpeg open URLs;
+    // FFmpeg hands this option down to every nested open.
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    AVFormatContext* raw = nullptr;
+    result.error = avformat_open_input(&raw, path.c_str(), nullptr, &options);
+    DictionaryPtr unused(options); // options FFmpeg did not consume
+    if (result.error < 0)
+        return result; // avformat_open_input frees the context on failure
+    result.format.reset(raw);
+    return result;
+}
+
+std::string errorText(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    if (av_strerror(code, text, sizeof text) < 0)
+        return "unknown error " + std::to_string(code);
+    return text;
+}
+
+} // namespace ff

@@ -1,0 +1,22 @@
+#pragma once
+// The one way Splicer opens a media file for reading. Only the "file" protocol is allowed,
+// for the file itself and for anything it refers to (playlists, concat lists, references),
+// so no input can reach the network or any other protocol.
+
+#include <string>
+#include "FFmpegPtr.h"
+
+namespace ff {
+
+struct OpenedInput {
+    InputFormatPtr format; // null when the open failed
+    int error = 0;         // 0, or the negative FFmpeg error code of the failed open
+};
+
+// Opens path with avformat_open_input (no stream info read yet).
+OpenedInput openInput(const std::string& path);
+
+// Readable text of an FFmpeg error code (av_strerror).
+std::string errorText(int code);
+
+} // namespace ff
