@@ -1,0 +1,35 @@
+#pragma once
+// The desktop's workspace: open a web address in the browser, show a folder in the file
+// manager. Neither waits for the other program. Tests record the calls instead.
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <vector>
+
+namespace platform {
+
+// Opens an absolute http or https address in the default browser. Anything else
+// (a relative or empty address, another scheme) opens nothing and returns false.
+bool openURL(const QUrl& url);
+// Shows an existing folder in the file manager. An empty path, a missing path or a
+// path that is not a folder opens nothing and returns false.
+bool openFolder(const QString& path);
+
+// Test seam: while alive, nothing is opened; the calls that would open something are
+// recorded (rejected ones are not).
+class WorkspaceRecorder {
+public:
+    WorkspaceRecorder();
+    ~WorkspaceRecorder();
+    WorkspaceRecorder(const WorkspaceRecorder&) = delete;
+    WorkspaceRecorder& operator=(const WorkspaceRecorder&) = delete;
+
+    std::vector<QUrl> openedUrls;
+    QStringList openedFolders;
+
+private:
+    WorkspaceRecorder* previous_;
+};
+
+} // namespace platform
