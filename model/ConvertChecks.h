@@ -1,0 +1,27 @@
+#pragma once
+// Checks a convert action makes before it starts a run. Each gives an empty key when the
+// input is fine, else the key of the text to show.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct CutTimesCheck {
+    bool ok = false;
+    std::string key;     // key::badCutTimes when not ok
+    int32_t startMs = -1;
+    int32_t endMs = -1;
+};
+
+// Parses the two time codes and checks 0 <= start <= end <= durationMs (equal start and end
+// are accepted, and so is an end equal to the duration).
+CutTimesCheck checkCutTimes(std::string_view startText, std::string_view endText, float durationMs);
+
+// Writes the span (milliseconds) into every record of fileArray, just before a cut.
+void setCutTimes(int32_t startMs, int32_t endMs);
+
+// key::tooFewFiles when fileArray holds fewer than two items.
+std::string checkJoinCount();
+
+// key::noOutputFolder when the folder text is empty.
+std::string checkOutputFolder(std::string_view folder);

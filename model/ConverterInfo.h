@@ -1,0 +1,32 @@
+#pragma once
+// The parameters of one conversion run, handed from a convert action to the worker.
+
+#include <cstdint>
+#include <string>
+
+class ConverterInfo {
+public:
+    const std::string& fullPath() const { return fullPath_; } // the output file
+    void setFullPath(std::string v) { fullPath_ = std::move(v); }
+    int32_t isDirectly() const { return isDirectly_; }
+    void setIsDirectly(int32_t v) { isDirectly_ = v; }
+    int32_t isCutter() const { return isCutter_; } // 1 cut the cutter list, 0 join the joiner list
+    void setIsCutter(int32_t v) { isCutter_ = v; }
+    int32_t width() const { return width_; }
+    void setWidth(int32_t v) { width_ = v; }
+    int32_t height() const { return height_; }
+    void setHeight(int32_t v) { height_ = v; }
+    float startTime() const { return startTime_; }
+    void setStartTime(float v) { startTime_ = v; }
+    float endTime() const { return endTime_; }
+    void setEndTime(float v) { endTime_ = v; }
+
+private:
+    std::string fullPath_;
+    int32_t isDirectly_ = 0;
+    int32_t isCutter_ = 0;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    float startTime_ = 0;
+    float endTime_ = 0;
+};

@@ -1,0 +1,29 @@
+#pragma once
+// Keys of the user-visible texts. Shared steps return keys; each front end turns them into
+// text (the desktop app through its translations, the command line through its own table).
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace key {
+inline constexpr const char* probeRefused = "wx";      // added file cannot be used
+inline constexpr const char* badCutTimes = "qcxsr";    // start/end do not parse, run backwards or pass the end
+inline constexpr const char* noOutputFolder = "mlbcz"; // output folder is empty
+inline constexpr const char* tooFewFiles = "zslgwj";   // join with fewer than two files
+inline constexpr const char* runFailed = "jqsb";       // failure report
+inline constexpr const char* runSucceeded = "jqcg";    // success report message
+inline constexpr const char* done = "wc";              // success report title; status "converted"
+inline constexpr const char* ready = "zb";             // status "ready"
+inline constexpr const char* failed = "sb";            // status "failed"
+inline constexpr const char* cancelQuestion = "task";
+inline constexpr const char* currentFile = "dqwj";     // progress line: before the file name
+inline constexpr const char* fileDone = "wjwc";        // progress line: after the percentage
+inline constexpr const char* filesDoneOf = "wjwczg";   // overall line: between done and total
+inline constexpr const char* files = "wj1";            // overall line: after the total
+} // namespace key
+
+// Turns a key into the user's text; a key without text shows as itself.
+using Localiser = std::function<std::string(std::string_view key)>;
+
+inline std::string keyAsText(std::string_view k) { return std::string(k); }

@@ -1,0 +1,65 @@
+#pragma once
+// One audio file of a file list: the cutter's opened file or one row of the joiner.
+// startTime/endTime carry the span to convert: 0 and the duration in seconds after an add,
+// milliseconds once the cutter's convert has written the typed times.
+
+#include <cstdint>
+#include <string>
+
+class NodeInfo {
+public:
+    const std::string& mSource() const { return mSource_; }
+    void setMSource(std::string v) { mSource_ = std::move(v); }
+    const std::string& mBeginTime() const { return mBeginTime_; }
+    void setMBeginTime(std::string v) { mBeginTime_ = std::move(v); }
+    const std::string& mEndTime() const { return mEndTime_; }
+    void setMEndTime(std::string v) { mEndTime_ = std::move(v); }
+    const std::string& mStatus() const { return mStatus_; }
+    void setMStatus(std::string v) { mStatus_ = std::move(v); }
+    int32_t isSeleted() const { return isSeleted_; }
+    void setIsSeleted(int32_t v) { isSeleted_ = v; }
+    const std::string& inputFile() const { return inputFile_; }
+    void setInputFile(std::string v) { inputFile_ = std::move(v); }
+    const std::string& outPutFile() const { return outPutFile_; }
+    void setOutPutFile(std::string v) { outPutFile_ = std::move(v); }
+    const std::string& inFromat() const { return inFromat_; }
+    void setInFromat(std::string v) { inFromat_ = std::move(v); }
+    const std::string& outFromat() const { return outFromat_; }
+    void setOutFromat(std::string v) { outFromat_ = std::move(v); }
+    float startTime() const { return startTime_; }
+    void setStartTime(float v) { startTime_ = v; }
+    float endTime() const { return endTime_; }
+    void setEndTime(float v) { endTime_ = v; }
+    // 0 ready, 1 converted, 2 failed, -1 not processed by the last run.
+    int32_t converteState() const { return converteState_; }
+    void setConverteState(int32_t v) { converteState_ = v; }
+    int32_t width() const { return width_; }
+    void setWidth(int32_t v) { width_ = v; }
+    int32_t height() const { return height_; }
+    void setHeight(int32_t v) { height_ = v; }
+    float frame_rate() const { return frame_rate_; }
+    void setFrame_rate(float v) { frame_rate_ = v; }
+    float duration() const { return duration_; } // seconds
+    void setDuration(float v) { duration_ = v; }
+    const std::string& resolution() const { return resolution_; }
+    void setResolution(std::string v) { resolution_ = std::move(v); }
+
+private:
+    std::string mSource_;
+    std::string mBeginTime_;
+    std::string mEndTime_;
+    std::string mStatus_;
+    int32_t isSeleted_ = 0;
+    std::string inputFile_;
+    std::string outPutFile_;
+    std::string inFromat_;
+    std::string outFromat_;
+    float startTime_ = 0;
+    float endTime_ = 0;
+    int32_t converteState_ = 0;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    float frame_rate_ = 0;
+    float duration_ = 0;
+    std::string resolution_;
+};

@@ -1,0 +1,14 @@
+#pragma once
+// Time codes "HH:MM:SS.mmm", the form of every time shown to or typed by the user.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Seconds to a time code; every step truncates, so 1.9996 shows 00:00:01.999.
+// Negative times print their minus signs field by field (-1.25 gives 00:00:-1.-250).
+std::string timeToString(float seconds);
+
+// A typed time code to milliseconds; -1 when the text is not a valid time code.
+// ':' and '.' are interchangeable; limits 99:99:99.999; an empty field counts as 0.
+int32_t parseSpecificStringToMs(std::string_view text);
