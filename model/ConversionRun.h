@@ -43,8 +43,11 @@ public:
     static void copyResultsToItems(bool clearTicks);
 
 private:
+    RunPhase judge(bool returned, const RunSnapshot& s);
+
     ConverterInfo info_;
     std::atomic<bool> returned_{false};
+    std::atomic<bool> cancelRequested_{false};
     RunPhase phase_ = RunPhase::Running;
     std::thread worker_;
 };

@@ -1,0 +1,70 @@
+#include "AddStep.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "CommonAction.h"
+#include "ConversionContext.h"
+#include "MediaProbe.h"
+#include "NodeSetting.h"
+#include "OutputName.h"
+#include "TimeCode.h"
+
+namespace {
+
+// The probe writes into the shared context: negative result, a negative start offset or an
+// unknown (most negative) duration all mean the file cannot be cut or joined.
+bool probeAccepts(ConversionContext* ctx, const std::string& path) {
+    ctx->probePath = path;
+    if (probeMedia(ctx) < 0)
+        return false;
+    return ctx->probedStartOffset >= 0 && ctx->probedDuration >= 0;
+}
+
+void fillRecord(NodeInfo& node, float duration, const FileNameParts& parts, const std::string& path,
+                const Localiser& tr) {
+    node.setDuration(duration);
+    node.setStartTime(0);
+    node.setEndTime(duration);
+    node.setConverteState(0);
+    node.setOutFromat(parts.extension);
+    node.setMSource(std::filesystem::path(path).filename().string());
+    node.setMBeginTime(timeToString(0));
+    node.setMEndTime(timeToString(duration));
+    node.setMStatus(tr(key::ready));
+    node.setIsSeleted(1);
+}
+
+void writeProfile(const ConversionContext* ctx) {
+    NodeSetting& setting = currentSetting();
+    setting.setABitrate(std::to_string(ctx->audioBitRate));
+    setting.setASamplerate(std::to_string(ctx->audioSampleRate));
+    setting.setAChannels(std::to_string(ctx->audioChannels));
+    if (CommonAction::joinArraySelected())
+        setting.setABitrate(kJoinDefaultBitrate); // the joiner works in kbit/s
+}
+
+} // namespace
+
+AddOutcome addFile(const std::string& path, const Localiser& tr) {
+    auto node = std::make_unique<NodeInfo>();
+    node->setInputFile(path);
+    ConversionContext* ctx = conversionContext();
+    AddOutcome outcome;
+    if (!probeAccepts(ctx, path)) {
+        outcome.refusalKey = key::probeRefused;
+        return outcome;
+    }
+    FileNameParts parts = splitFileName(path);
+    outcome.duration = static_cast<float>(static_cast<double>(ctx->probedDuration) / 1000000.0);
+    outcome.durationMs = static_cast<float>(ctx->probedDuration / 1000);
+    outcome.fileName = parts.name;
+    outcome.extension = parts.extension;
+    fillRecord(*node, outcome.duration, parts, path, tr);
+    writeProfile(ctx);
+    outcome.node = node.get();
+    CommonAction::fileArray().push_back(std::move(node));
+    outcome.accepted = true;
+    return outcome;
+}

@@ -1,0 +1,29 @@
+#include "ConvertChecks.h"
+
+#include "CommonAction.h"
+#include "MessageKeys.h"
+#include "TimeCode.h"
+
+CutTimesCheck checkCutTimes(std::string_view startText, std::string_view endText, float durationMs) {
+    CutTimesCheck check;
+    check.startMs = parseSpecificStringToMs(startText);
+    check.endMs = parseSpecificStringToMs(endText);
+    bool rejected = check.startMs < 0 || check.endMs < 0 || check.startMs > check.endMs ||
+                    static_cast<float>(check.startMs) > durationMs ||
+                    static_cast<float>(check.endMs) > durationMs;
+    check.ok = !rejected;
+    if (rejected)
+        check.key = key::badCutTimes;
+    return check;
+}
+
+void setCutTimes(int32_t startMs, int32_t endMs) {
+    for (auto& item : CommonAction::fileArray()) {
+        item->setStartTime(static_cast<float>(startMs));
+        item->setEndTime(static_cast<float>(endMs));
+    }
+}
+
+std::string checkJoinCount() { return CommonAction::getSeleteCount() < 2 ? key::tooFewFiles : ""; }
+
+std::string checkOutputFolder(std::string_view folder) { return folder.empty() ? key::noOutputFolder : ""; }

@@ -1,0 +1,124 @@
+#include "ConverterThread.h"
+
+#include <cctype>
+#include <climits>
+#include <string>
+#include <utility>
+
+extern "C" {
+#include <libavcodec/codec_id.h>
+}
+
+#include "CommonAction.h"
+#include "ConversionContext.h"
+#include "DiagnosticLog.h"
+#include "EngineError.h"
+#include "NodeSetting.h"
+#include "Transcoder.h"
+
+namespace {
+
+ConverterThread::Engine& engine() {
+    static ConverterThread::Engine e;
+    return e;
+}
+
+// atoi's reading (leading blanks, a sign, digits up to the first non-digit, none gives 0),
+// saturating where atoi's overflow would be undefined.
+int32_t leadingInt(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    int64_t value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > INT32_MAX)
+            return negative ? INT32_MIN : INT32_MAX;
+    }
+    return static_cast<int32_t>(negative ? -value : value);
+}
+
+// A join's bit rate is kbit/s. A larger figure is the bit/s a cutter add left in the shared
+// profile; multiplied by 1000 it would ask LAME for 128,000 kbit/s.
+int32_t joinBitRate(int32_t profileValue) {
+    if (profileValue < 0 || profileValue > kMaxPlausibleKbps)
+        profileValue = leadingInt(kJoinDefaultBitrate);
+    return profileValue * 1000;
+}
+
+void readSettings(ConversionContext* ctx) {
+    const NodeSetting& setting = currentSetting();
+    ctx->audioBitRate = leadingInt(setting.aBitrate());
+    ctx->audioChannels = leadingInt(setting.aChannels());
+    ctx->audioSampleRate = leadingInt(setting.aSamplerate());
+    diagnosticLog("abitrate:%d bps, ch:%d, sample:%d Hz", ctx->audioBitRate, ctx->audioChannels,
+                  ctx->audioSampleRate);
+}
+
+void fillInput(ConversionContext* ctx, const ConverterInfo& info, int32_t i) {
+    const NodeInfo* item = CommonAction::getSeleteObject(i);
+    ctx->inputPaths[i] = item->inputFile();
+    ctx->outputPaths[i] = info.fullPath().c_str();
+    ctx->startSeconds[i] = static_cast<double>(item->startTime() / 1000.0f);
+    ctx->endSeconds[i] = static_cast<double>(item->endTime() / 1000.0f);
+    diagnosticLog("curNode.start:%f ms, curNode.end:%f ms", item->startTime(), item->endTime());
+    if (info.isCutter() != 0)
+        ctx->spanSeconds[i] = ctx->endSeconds[i] - ctx->startSeconds[i];
+    else
+        ctx->joinTotalSeconds = static_cast<int32_t>(ctx->endSeconds[i] * 1000 + ctx->joinTotalSeconds);
+    readSettings(ctx);
+    ctx->audioCodecId = AV_CODEC_ID_MP3;
+}
+
+// The context has room for kMaxInputs; a longer list is failed as a whole, before any slot
+// is written, so the progress display reports a failure instead of the run overrunning.
+void refuseOversizedRun(ConversionContext* ctx, const ConverterInfo& info) {
+    setEngineError(info.fullPath(), "a run takes at most " + std::to_string(kMaxInputs) + " files");
+    ctx->abortRequested = 0;
+    ctx->currentIndex = 0;
+    ctx->fileStatus[0] = kStatusFailed;
+    ctx->fileProgress = 0;
+}
+
+bool anyMislabelledMp3(const ConversionContext* ctx) {
+    return ctx->mp3HoldsMp2 || ctx->mp3HoldsAac || ctx->mp3HoldsPcm || ctx->mp3HoldsFlac;
+}
+
+} // namespace
+
+void ConverterThread::setEngine(Engine e) { engine() = std::move(e); }
+
+void ConverterThread::beginConverter(const ConverterInfo& info) {
+    diagnosticLog("uuuuuuuuu(path:%s, isDirectly:%d)", info.fullPath().c_str(), info.isDirectly());
+    ConversionContext* ctx = conversionContext();
+    ctx->jobCount = CommonAction::getSeleteCount();
+    ctx->inputCount = CommonAction::getSeleteCount();
+    ctx->joinTotalSeconds = 0;
+    ctx->fileProgress = -1;
+    diagnosticLog("len:%d", ctx->inputCount);
+    if (ctx->inputCount > kMaxInputs) {
+        refuseOversizedRun(ctx, info);
+        return;
+    }
+    for (int32_t i = 0; i < ctx->inputCount; ++i)
+        fillInput(ctx, info, i);
+    ctx->currentIndex = -1;
+    ctx->abortRequested = 0;
+    ctx->fileProgress = 0;
+    ctx->isJoin = info.isCutter() == 0 ? 1 : 0;
+    if (ctx->isJoin) {
+        ctx->audioBitRate = joinBitRate(ctx->audioBitRate);
+        ctx->reEncode = 1;
+    } else {
+        ctx->reEncode = 0;
+    }
+    if (anyMislabelledMp3(ctx))
+        ctx->reEncode = 1;
+    if (engine())
+        engine()(ctx);
+    else
+        runConversion(ctx);
+}

@@ -1,0 +1,6 @@
+#include "NodeSetting.h"
+
+NodeSetting& currentSetting() {
+    static NodeSetting setting;
+    return setting;
+}
