@@ -1,0 +1,7 @@
+#include "ConversionContext.h"
+
+ConversionContext* conversionContext() {
+    // Never freed: the worker may still read it while the process shuts down.
+    static ConversionContext* const instance = new ConversionContext();
+    return instance;
+}

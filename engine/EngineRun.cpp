@@ -1,0 +1,246 @@
+#include "EngineRun.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include "ConversionContext.h"
+#include "EngineError.h"
+#include "InputAudio.h"
+#include "OpenInput.h"
+
+namespace {
+
+StepError failure(int code, const char* what) {
+    return {code, std::string(what) + ": " + ff::errorText(code)};
+}
+
+// A read error other than the end of the file means the input was not read through.
+StepError readProblem(int ret) {
+    if (ret == AVERROR_EOF)
+        return {};
+    return failure(ret, "cannot read the file");
+}
+
+} // namespace
+
+EngineRun::EngineRun(ConversionContext* ctx)
+    : ctx_(ctx), inputCount_(ctx->inputCount),
+      outputPath_(ctx->outputPaths[0] ? ctx->outputPaths[0] : "") {}
+
+EngineRun::~EngineRun() = default;
+
+void EngineRun::execute() {
+    for (;;) {
+        if (ctx_->abortRequested.load())
+            break;
+        const int i = ctx_->currentIndex.load();
+        if (convertInput(i) == Outcome::EndRun)
+            return;
+        ctx_->currentIndex.store(i + 1);
+        if (i + 1 >= inputCount_)
+            break;
+    }
+    finishOutput(true); // a cancel between two inputs still leaves a finished file
+}
+
+EngineRun::Outcome EngineRun::convertInput(int i) {
+    InputState input;
+    if (StepError error = prepareInput(i, input))
+        return endRun(i, error);
+    seekToCutStart(i, input);
+    StepError inputProblem; // marks the input failed without ending the run
+    StepError error = ctx_->reEncode ? reencodeInput(i, input, inputProblem) : copyInput(i, input, inputProblem);
+    if (error)
+        return endRun(i, error);
+    if (i == inputCount_ - 1 || ctx_->abortRequested.load()) {
+        if (StepError finishError = finishOutput(true))
+            return endRun(i, finishError);
+    }
+    if (inputProblem)
+        markFailed(i, inputProblem);
+    else if (!ctx_->abortRequested.load())
+        ctx_->fileStatus[i].store(kStatusConverted);
+    return Outcome::Next;
+}
+
+// The output is closed as a complete file before the failure is published.
+EngineRun::Outcome EngineRun::endRun(int i, const StepError& error) {
+    finishOutput(false);
+    markFailed(i, error);
+    return Outcome::EndRun;
+}
+
+void EngineRun::markFailed(int i, const StepError& error) {
+    setEngineError(ctx_->inputPaths[i], error.reason);
+    ctx_->fileStatus[i].store(kStatusFailed);
+}
+
+StepError EngineRun::prepareInput(int i, InputState& input) {
+    const std::string& path = ctx_->inputPaths[i];
+    if (StepError error = openInputFile(input, path))
+        return error;
+    if (StepError error = setUpDecoders(input))
+        return error;
+    av_dump_format(input.inputFormat.get(), 0, path.c_str(), 0);
+    if (i > 0) {
+        if (!ctx_->reEncode)
+            copier_.mapInput(input);
+        return {};
+    }
+    if (StepError error = createOutput())
+        return error;
+    if (StepError error = setUpOutput(input))
+        return error;
+    av_dump_format(outputFormat_.get(), 0, outputPath_.c_str(), 1);
+    return writeHeader();
+}
+
+StepError EngineRun::createOutput() {
+    AVFormatContext* raw = nullptr;
+    int ret = avformat_alloc_output_context2(&raw, nullptr, nullptr, outputPath_.c_str());
+    if (ret < 0 || !raw)
+        return failure(ret < 0 ? ret : AVERROR_MUXER_NOT_FOUND, "no output format for this file name");
+    outputFormat_.reset(raw);
+    return {};
+}
+
+StepError EngineRun::setUpOutput(InputState& input) {
+    if (!ctx_->reEncode)
+        return copier_.setUp(input, outputFormat_.get());
+    encoder_ = std::make_unique<AudioEncoder>();
+    return encoder_->open(*ctx_, outputFormat_.get());
+}
+
+StepError EngineRun::writeHeader() {
+    AVFormatContext* out = outputFormat_.get();
+    const bool ownsFile = !(out->oformat->flags & AVFMT_NOFILE);
+    if (ownsFile) {
+        AVDictionary* rawOptions = nullptr;
+        av_dict_set(&rawOptions, "protocol_whitelist", "file", 0);
+        int ret = avio_open2(&out->pb, outputPath_.c_str(), AVIO_FLAG_WRITE, nullptr, &rawOptions);
+        ff::DictionaryPtr unusedOptions(rawOptions);
+        if (ret < 0)
+            return failure(ret, "cannot create the output file");
+    }
+    int ret = avformat_write_header(out, nullptr);
+    if (ret < 0) {
+        outputFormat_.reset();
+        if (ownsFile)
+            std::remove(outputPath_.c_str()); // nothing usable was written
+        return failure(ret, "cannot write the output header");
+    }
+    headerWritten_ = true;
+    return {};
+}
+
+void EngineRun::seekToCutStart(int i, InputState& input) {
+    AVFormatContext* format = input.inputFormat.get();
+    ctx_->inputStartTime = format->start_time == AV_NOPTS_VALUE ? 0 : double(format->start_time) / AV_TIME_BASE;
+    if (ctx_->isJoin || ctx_->startSeconds[i] <= 0)
+        return;
+    ctx_->startSeconds[i] += ctx_->inputStartTime;
+    // A failed seek leaves reading at the start; the cut window still drops what lies before.
+    av_seek_frame(format, -1, static_cast<int64_t>(ctx_->startSeconds[i] * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
+}
+
+void EngineRun::updateProgress(int i, double position) {
+    ctx_->position = position;
+    int percent = 0;
+    if (ctx_->isJoin) {
+        ctx_->spanSeconds[i] = ctx_->joinTotalSeconds;
+        // Inputs shorter than a second in sum have no total to measure against.
+        percent = ctx_->joinTotalSeconds > 0 ? int(std::max(position, 0.0) * 100 / ctx_->joinTotalSeconds)
+                                             : i * 100 / inputCount_;
+    } else if (ctx_->spanSeconds[i] > 0) {
+        percent = int(std::max(position, 0.0) * 100 / ctx_->spanSeconds[i]);
+    }
+    ctx_->fileProgress.store(std::min(percent, 100));
+}
+
+StepError EngineRun::reencodeInput(int i, InputState& input, StepError& inputProblem) {
+    if (input.selectedAudioStream < 0) {
+        inputProblem = {AVERROR_STREAM_NOT_FOUND, "the file holds no audio"};
+        return {};
+    }
+    InputAudio audio(ctx_, input.streamSlots[input.selectedAudioStream].decoder.get(), *encoder_);
+    if (StepError error = audio.setUp())
+        return error;
+    const double span = ctx_->spanSeconds[i];
+    if (!ctx_->isJoin) {
+        const int64_t limit = span > 0 ? std::llround(span * encoder_->context()->sample_rate) : 0;
+        audio.setWindow(std::max(ctx_->startSeconds[i], 0.0), limit);
+    }
+    ff::PacketPtr packet = ff::makePacket();
+    if (!packet)
+        return {AVERROR(ENOMEM), "out of memory"};
+    while (!ctx_->abortRequested.load()) {
+        int ret = av_read_frame(input.inputFormat.get(), packet.get());
+        if (ret < 0) {
+            inputProblem = readProblem(ret);
+            break;
+        }
+        if (!ctx_->isJoin && (span <= 0 || audio.limitReached())) {
+            av_packet_unref(packet.get());
+            break;
+        }
+        updateProgress(i, encoder_->position());
+        StepError error;
+        if (packet->stream_index == input.selectedAudioStream)
+            error = audio.decodePacket(packet.get());
+        av_packet_unref(packet.get());
+        if (error)
+            return error;
+    }
+    StepError error = audio.flush();
+    ctx_->position = encoder_->position();
+    return error;
+}
+
+StepError EngineRun::copyInput(int i, InputState& input, StepError& inputProblem) {
+    const bool cut = !ctx_->isJoin;
+    copier_.startInput(cut ? std::max(ctx_->startSeconds[i], 0.0) : 0);
+    const double span = cut ? ctx_->spanSeconds[i] : HUGE_VAL;
+    ff::PacketPtr packet = ff::makePacket();
+    if (!packet)
+        return {AVERROR(ENOMEM), "out of memory"};
+    while (!ctx_->abortRequested.load()) {
+        int ret = av_read_frame(input.inputFormat.get(), packet.get());
+        if (ret < 0) {
+            inputProblem = readProblem(ret);
+            break;
+        }
+        updateProgress(i, copier_.position());
+        bool spanReached = false;
+        StepError error = copier_.copyPacket(input, packet.get(), span, spanReached);
+        av_packet_unref(packet.get());
+        if (error)
+            return error;
+        if (spanReached)
+            break;
+    }
+    ctx_->position = copier_.position();
+    return {};
+}
+
+StepError EngineRun::finishOutput(bool flushAudio) {
+    if (!outputFormat_)
+        return {};
+    StepError error;
+    if (headerWritten_) {
+        if (flushAudio && encoder_)
+            error = encoder_->finish();
+        if (encoder_)
+            ctx_->position = encoder_->position();
+        int ret = av_write_trailer(outputFormat_.get());
+        if (ret < 0 && !error)
+            error = failure(ret, "cannot finish the output");
+        AVFormatContext* out = outputFormat_.get();
+        if (!(out->oformat->flags & AVFMT_NOFILE)) {
+            ret = avio_closep(&out->pb);
+            if (ret < 0 && !error)
+                error = failure(ret, "cannot close the output");
+        }
+    }
+    outputFormat_.reset();
+    return flushAudio ? error : StepError{};
+}

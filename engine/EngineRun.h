@@ -1,0 +1,43 @@
+#pragma once
+// One run of the engine over the inputs of the conversion context: opens each input in turn,
+// creates the output at the first, re-encodes or copies, and finishes the output at the end.
+
+#include <memory>
+#include "AudioEncoder.h"
+#include "StreamCopier.h"
+
+struct ConversionContext;
+
+class EngineRun {
+public:
+    explicit EngineRun(ConversionContext* ctx);
+    ~EngineRun();
+    EngineRun(const EngineRun&) = delete;
+    EngineRun& operator=(const EngineRun&) = delete;
+
+    void execute();
+
+private:
+    enum class Outcome { Next, EndRun };
+
+    Outcome convertInput(int i);
+    Outcome endRun(int i, const StepError& error);
+    StepError prepareInput(int i, InputState& input);
+    StepError createOutput();
+    StepError setUpOutput(InputState& input);
+    StepError writeHeader();
+    void seekToCutStart(int i, InputState& input);
+    StepError reencodeInput(int i, InputState& input, StepError& inputProblem);
+    StepError copyInput(int i, InputState& input, StepError& inputProblem);
+    StepError finishOutput(bool flushAudio);
+    void updateProgress(int i, double position);
+    void markFailed(int i, const StepError& error);
+
+    ConversionContext* ctx_;
+    const int inputCount_;
+    const std::string outputPath_;
+    ff::OutputFormatPtr outputFormat_;
+    bool headerWritten_ = false;
+    std::unique_ptr<AudioEncoder> encoder_;
+    StreamCopier copier_;
+};

@@ -1,0 +1,190 @@
+#include "InputAudio.h"
+
+#include <cmath>
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/samplefmt.h>
+}
+#include "ConversionContext.h"
+#include "OpenInput.h"
+
+namespace {
+
+StepError failure(int code, const char* what) {
+    return {code, std::string(what) + ": " + ff::errorText(code)};
+}
+
+// Decoders that only know the channel count are taken to use the usual layout for it.
+void layoutOf(const AVFrame* frame, AVChannelLayout* layout) {
+    if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(layout, frame->ch_layout.nb_channels);
+    else
+        av_channel_layout_copy(layout, &frame->ch_layout);
+}
+
+} // namespace
+
+InputAudio::InputAudio(ConversionContext* ctx, AVCodecContext* decoder, AudioEncoder& encoder)
+    : ctx_(ctx), decoder_(decoder), encoder_(encoder) {}
+
+InputAudio::~InputAudio() {
+    ctx_->decodedFrame = nullptr;
+    ctx_->resampler = nullptr;
+    av_channel_layout_uninit(&resamplerInLayout_);
+}
+
+StepError InputAudio::setUp() {
+    decodedFrame_ = ff::makeFrame();
+    if (!decodedFrame_)
+        return {AVERROR(ENOMEM), "out of memory"};
+    ctx_->decodedFrame = decodedFrame_.get();
+    return {};
+}
+
+void InputAudio::setWindow(double startSeconds, int64_t sampleLimit) {
+    windowStart_ = startSeconds;
+    sampleLimit_ = sampleLimit;
+}
+
+StepError InputAudio::decodePacket(const AVPacket* packet) {
+    if (avcodec_send_packet(decoder_, packet) < 0)
+        return {}; // a packet the decoder refuses is skipped
+    return receiveFrames();
+}
+
+StepError InputAudio::flush() {
+    if (limitReached())
+        return {};
+    if (avcodec_send_packet(decoder_, nullptr) >= 0) {
+        if (StepError error = receiveFrames())
+            return error;
+    }
+    return flushResampler();
+}
+
+StepError InputAudio::receiveFrames() {
+    AVFrame* frame = decodedFrame_.get();
+    while (avcodec_receive_frame(decoder_, frame) >= 0) {
+        StepError error = pushFrame(frame);
+        av_frame_unref(frame);
+        if (error)
+            return error;
+    }
+    return {};
+}
+
+// How many samples at the head of the frame lie before the cut start.
+int InputAudio::samplesBeforeWindow(const AVFrame* frame) {
+    double t = nextFrameTime_;
+    if (frame->best_effort_timestamp != AV_NOPTS_VALUE)
+        t = frame->best_effort_timestamp * av_q2d(decoder_->pkt_timebase);
+    nextFrameTime_ = t + double(frame->nb_samples) / frame->sample_rate;
+    if (windowStart_ <= 0 || t >= windowStart_)
+        return 0;
+    return static_cast<int>(std::min<double>(frame->nb_samples, std::llround((windowStart_ - t) * frame->sample_rate)));
+}
+
+StepError InputAudio::pushFrame(const AVFrame* frame) {
+    if (limitReached() || frame->nb_samples <= 0 || frame->sample_rate <= 0)
+        return {};
+    const int skip = samplesBeforeWindow(frame);
+    if (skip >= frame->nb_samples)
+        return {};
+    // Point past the skipped samples in every plane (packed formats have one plane).
+    const auto format = static_cast<AVSampleFormat>(frame->format);
+    const int channels = frame->ch_layout.nb_channels;
+    const int planes = av_sample_fmt_is_planar(format) ? channels : 1;
+    const int step = av_get_bytes_per_sample(format) * (av_sample_fmt_is_planar(format) ? 1 : channels);
+    std::vector<const uint8_t*> in(planes);
+    for (int p = 0; p < planes; ++p)
+        in[p] = frame->extended_data[p] + size_t(skip) * step;
+    if (StepError error = matchResampler(frame))
+        return error;
+    if (!resampler_)
+        return deliver(const_cast<uint8_t* const*>(in.data()), frame->nb_samples - skip);
+    return convert(in.data(), frame->nb_samples - skip);
+}
+
+// Sets up (or replaces) the resampler when the frame's rate, layout or format differ from
+// the encoder's; none is used when they agree.
+StepError InputAudio::matchResampler(const AVFrame* frame) {
+    AVChannelLayout layout{};
+    layoutOf(frame, &layout);
+    AVCodecContext* enc = encoder_.context();
+    const bool sameAsResampler = resampler_ && frame->sample_rate == resamplerInRate_ &&
+                                 frame->format == resamplerInFormat_ &&
+                                 av_channel_layout_compare(&layout, &resamplerInLayout_) == 0;
+    const bool sameAsEncoder = frame->sample_rate == enc->sample_rate && frame->format == enc->sample_fmt &&
+                               av_channel_layout_compare(&layout, &enc->ch_layout) == 0;
+    if (sameAsResampler || (sameAsEncoder && !resampler_)) {
+        av_channel_layout_uninit(&layout);
+        return {};
+    }
+    StepError error = flushResampler(); // the old settings' delayed samples come first
+    resampler_.reset();
+    ctx_->resampler = nullptr;
+    av_channel_layout_uninit(&resamplerInLayout_);
+    resamplerInLayout_ = layout; // takes ownership
+    resamplerInRate_ = frame->sample_rate;
+    resamplerInFormat_ = frame->format;
+    if (error || sameAsEncoder)
+        return error;
+    SwrContext* raw = nullptr;
+    int ret = swr_alloc_set_opts2(&raw, &enc->ch_layout, enc->sample_fmt, enc->sample_rate, &resamplerInLayout_,
+                                  static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
+    resampler_.reset(raw);
+    if (ret >= 0)
+        ret = swr_init(resampler_.get());
+    if (ret < 0) {
+        resampler_.reset();
+        return failure(ret, "cannot set up the resampler");
+    }
+    ctx_->resampler = resampler_.get();
+    return {};
+}
+
+StepError InputAudio::convert(const uint8_t** in, int samples) {
+    const AVCodecContext* enc = encoder_.context();
+    const int capacity = swr_get_out_samples(resampler_.get(), samples);
+    if (capacity < 0)
+        return failure(capacity, "cannot convert the audio");
+    if (capacity == 0)
+        return {};
+    ff::FramePtr out = ff::makeFrame();
+    if (!out)
+        return {AVERROR(ENOMEM), "out of memory"};
+    out->nb_samples = capacity;
+    out->format = enc->sample_fmt;
+    out->sample_rate = enc->sample_rate;
+    int ret = av_channel_layout_copy(&out->ch_layout, &enc->ch_layout);
+    if (ret >= 0)
+        ret = av_frame_get_buffer(out.get(), 0);
+    if (ret < 0)
+        return failure(ret, "cannot allocate resampled audio");
+    const int produced = swr_convert(resampler_.get(), out->extended_data, capacity, in, samples);
+    if (produced < 0)
+        return failure(produced, "cannot convert the audio");
+    return deliver(out->extended_data, produced);
+}
+
+StepError InputAudio::flushResampler() {
+    if (!resampler_)
+        return {};
+    while (swr_get_out_samples(resampler_.get(), 0) > 0 && !limitReached()) {
+        const int64_t before = written_;
+        if (StepError error = convert(nullptr, 0))
+            return error;
+        if (written_ == before)
+            break;
+    }
+    return {};
+}
+
+StepError InputAudio::deliver(uint8_t* const* data, int samples) {
+    if (sampleLimit_ >= 0)
+        samples = static_cast<int>(std::min<int64_t>(samples, sampleLimit_ - written_));
+    if (samples <= 0)
+        return {};
+    written_ += samples;
+    return encoder_.write(data, samples);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The open input of a run (or of the probe) and its per-stream decoders.
+
+#include <optional>
+#include <string>
+#include <vector>
+#include "StreamSlot.h"
+
+struct InputState {
+    ff::InputFormatPtr inputFormat;
+    std::vector<StreamSlot> streamSlots;
+    int selectedAudioStream = -1; // first audio stream with an open decoder
+    std::optional<std::string> tagTitle, tagArtist, tagAlbum;
+};
+
+// Why a step failed, for the user: FFmpeg's error code and a short description.
+struct StepError {
+    int code = 0;
+    std::string reason;
+    explicit operator bool() const { return code < 0; }
+};
+
+// Opens path (plain files only) and reads its stream information into input.
+StepError openInputFile(InputState& input, const std::string& path);
+
+// Allocates the stream slots and the decoders of a conversion: every stream that can carry
+// audio gets a decoder context, audio ones are opened, and the container's tags are kept.
+StepError setUpDecoders(InputState& input);

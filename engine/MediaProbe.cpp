@@ -1,0 +1,92 @@
+#include "MediaProbe.h"
+
+#include <algorithm>
+#include <cctype>
+#include "InputState.h"
+
+namespace {
+
+bool hasMp3Extension(const std::string& path) {
+    auto dot = path.rfind('.');
+    if (dot == std::string::npos)
+        return false;
+    std::string ext = path.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == "mp3";
+}
+
+void noteMislabelledMp3(ConversionContext* ctx, AVCodecID codec) {
+    switch (codec) {
+    case AV_CODEC_ID_AAC: ctx->mp3HoldsAac = 1; break;
+    case AV_CODEC_ID_MP2: ctx->mp3HoldsMp2 = 1; break;
+    case AV_CODEC_ID_PCM_S16LE: ctx->mp3HoldsPcm = 1; break;
+    case AV_CODEC_ID_FLAC: ctx->mp3HoldsFlac = 1; break;
+    default: break;
+    }
+}
+
+// Opens the decoder of an audio or video stream so its parameters are known; keeps the audio ones.
+int openProbeDecoder(ConversionContext* ctx, AVCodecContext* decoder, const AVCodec* codec,
+                     AVFormatContext* format, AVStream* stream) {
+    if (decoder->codec_type != AVMEDIA_TYPE_AUDIO && decoder->codec_type != AVMEDIA_TYPE_VIDEO)
+        return 0;
+    if (decoder->codec_type == AVMEDIA_TYPE_VIDEO)
+        decoder->framerate = av_guess_frame_rate(format, stream, nullptr);
+    int ret = avcodec_open2(decoder, codec, nullptr);
+    if (ret < 0)
+        return ret;
+    if (decoder->codec_type == AVMEDIA_TYPE_AUDIO) {
+        ctx->audioBitRate = static_cast<int32_t>(decoder->bit_rate);
+        ctx->audioSampleRate = decoder->sample_rate;
+        ctx->audioChannels = decoder->ch_layout.nb_channels;
+    }
+    return 0;
+}
+
+// Works through every stream; returns a negative code when a decoder cannot be set up.
+int probeStreams(ConversionContext* ctx, InputState& input, bool& sawVideo) {
+    AVFormatContext* format = input.inputFormat.get();
+    const bool mp3Name = hasMp3Extension(ctx->probePath);
+    for (unsigned s = 0; s < format->nb_streams; ++s) {
+        AVStream* stream = format->streams[s];
+        const AVCodecParameters* par = stream->codecpar;
+        if (par->codec_id == AV_CODEC_ID_MJPEG || par->codec_id == AV_CODEC_ID_PNG ||
+            par->codec_id == AV_CODEC_ID_DVD_NAV || par->codec_type == AVMEDIA_TYPE_SUBTITLE)
+            continue;
+        if (par->codec_type == AVMEDIA_TYPE_VIDEO)
+            sawVideo = true;
+        const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+        if (!codec)
+            continue;
+        ff::CodecContextPtr decoder(avcodec_alloc_context3(codec));
+        if (!decoder)
+            return AVERROR(ENOMEM);
+        int ret = avcodec_parameters_to_context(decoder.get(), par);
+        if (ret < 0)
+            return ret;
+        ret = openProbeDecoder(ctx, decoder.get(), codec, format, stream);
+        if (ret < 0)
+            return ret;
+        const AVCodecID codecId = decoder->codec_id;
+        input.streamSlots[s].decoder = std::move(decoder);
+        ctx->probedStartOffset = 0;
+        ctx->probedDuration = format->duration;
+        if (mp3Name)
+            noteMislabelledMp3(ctx, codecId);
+    }
+    return 0;
+}
+
+} // namespace
+
+int probeMedia(ConversionContext* ctx) {
+    ctx->mp3HoldsAac = ctx->mp3HoldsMp2 = ctx->mp3HoldsPcm = ctx->mp3HoldsFlac = 0;
+    InputState input; // everything it opens is released on every return
+    if (StepError error = openInputFile(input, ctx->probePath))
+        return error.code == AVERROR(ENOMEM) && input.inputFormat ? error.code : -1;
+    bool sawVideo = false;
+    if (int ret = probeStreams(ctx, input, sawVideo); ret < 0)
+        return ret;
+    av_dump_format(input.inputFormat.get(), 0, ctx->probePath.c_str(), 0);
+    return sawVideo ? -1 : 0;
+}

@@ -1,0 +1,110 @@
+#include "StreamCopier.h"
+
+#include "OpenInput.h"
+
+namespace {
+
+bool isCopiedStream(const AVStream* stream) {
+    return stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && !isSkippedStream(stream->codecpar);
+}
+
+void setTag(AVFormatContext* output, const char* key, const std::optional<std::string>& value) {
+    if (value)
+        av_dict_set(&output->metadata, key, value->c_str(), 0);
+}
+
+} // namespace
+
+StepError StreamCopier::setUp(InputState& input, AVFormatContext* output) {
+    output_ = output;
+    AVFormatContext* format = input.inputFormat.get();
+    for (unsigned k = 0; k < format->nb_streams; ++k) {
+        const AVStream* in = format->streams[k];
+        if (!isCopiedStream(in))
+            continue;
+        AVStream* out = avformat_new_stream(output, nullptr);
+        if (!out)
+            return {AVERROR(ENOMEM), "cannot create an output stream"};
+        int ret = avcodec_parameters_copy(out->codecpar, in->codecpar);
+        if (ret < 0)
+            return {ret, "cannot copy the stream parameters: " + ff::errorText(ret)};
+        out->codecpar->codec_tag = 0; // the muxer picks its own
+        out->time_base = in->time_base;
+        input.streamSlots[k].outIndex = out->index;
+        tracks_.emplace_back();
+    }
+    if (tracks_.empty())
+        return {AVERROR_STREAM_NOT_FOUND, "the file holds no audio to copy"};
+    setTag(output, "title", input.tagTitle);
+    setTag(output, "artist", input.tagArtist);
+    setTag(output, "album", input.tagAlbum);
+    return {};
+}
+
+void StreamCopier::mapInput(InputState& input) {
+    AVFormatContext* format = input.inputFormat.get();
+    size_t next = 0;
+    for (unsigned k = 0; k < format->nb_streams && next < tracks_.size(); ++k) {
+        if (isCopiedStream(format->streams[k]))
+            input.streamSlots[k].outIndex = static_cast<int>(next++);
+    }
+}
+
+void StreamCopier::startInput(double windowStart) {
+    windowStart_ = windowStart;
+    for (OutputTrack& track : tracks_)
+        track.seenInInput = false;
+}
+
+StepError StreamCopier::copyPacket(InputState& input, AVPacket* packet, double span, bool& spanReached) {
+    spanReached = false;
+    if (packet->stream_index < 0 || packet->stream_index >= static_cast<int>(input.streamSlots.size()))
+        return {};
+    const int t = input.streamSlots[packet->stream_index].outIndex;
+    const AVStream* in = input.inputFormat->streams[packet->stream_index];
+    if (t < 0 || in->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
+        return {};
+    if (span <= 0) {
+        spanReached = true;
+        return {};
+    }
+    // The seek lands at or before the start; packets wholly before it are not part of the cut.
+    if (windowStart_ > 0 && packet->pts != AV_NOPTS_VALUE &&
+        (packet->pts + packet->duration) * av_q2d(in->time_base) <= windowStart_)
+        return {};
+    const AVStream* out = output_->streams[t];
+    const auto rounding = static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX);
+    packet->pts = av_rescale_q_rnd(packet->pts, in->time_base, out->time_base, rounding);
+    packet->dts = av_rescale_q_rnd(packet->dts, in->time_base, out->time_base, rounding);
+    packet->duration = av_rescale_q(packet->duration, in->time_base, out->time_base);
+    packet->pos = -1;
+    packet->stream_index = t;
+    OutputTrack& track = tracks_[t];
+    if (!track.seenInInput) {
+        track.seenInInput = true;
+        track.inputFirst = packet->pts != AV_NOPTS_VALUE && packet->pts > 0 ? packet->pts : 0;
+        track.inputOffset = track.inputFirst - track.runEnd;
+    }
+    if (packet->pts != AV_NOPTS_VALUE) {
+        if ((packet->pts - track.inputFirst) * av_q2d(out->time_base) >= span) {
+            spanReached = true;
+            return {};
+        }
+        packet->pts -= track.inputOffset;
+    }
+    if (packet->dts != AV_NOPTS_VALUE)
+        packet->dts -= track.inputOffset;
+    // A muxer refuses time stamps that go back; such packets of a damaged file are left out.
+    if (packet->dts != AV_NOPTS_VALUE && track.lastDts != AV_NOPTS_VALUE && packet->dts <= track.lastDts)
+        return {};
+    if (packet->dts != AV_NOPTS_VALUE)
+        track.lastDts = packet->dts;
+    if (packet->pts != AV_NOPTS_VALUE) {
+        position_ = packet->pts * av_q2d(out->time_base);
+        track.runEnd = std::max(track.runEnd, packet->pts + packet->duration);
+    }
+    int ret = av_interleaved_write_frame(output_, packet);
+    if (ret < 0)
+        return {ret, "cannot write the output: " + ff::errorText(ret)};
+    return {};
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Stream copy of a cut: the input's audio packets go to the output unchanged, with time stamps
+// moved to start at 0 and run on across inputs.
+
+#include <vector>
+#include "InputState.h"
+
+class StreamCopier {
+public:
+    // At the first input: one output stream per audio stream, and the input's title, artist
+    // and album in the output's metadata.
+    StepError setUp(InputState& input, AVFormatContext* output);
+    // Later inputs send their audio streams, in order, to the streams made at the first input.
+    void mapInput(InputState& input);
+    // Starts an input whose packets ending at or before windowStart (seconds, 0 for none) are dropped.
+    void startInput(double windowStart);
+
+    // Writes one packet of the input unless it lies outside the window; spanReached is set
+    // (and nothing written) for the first packet that starts at or past span seconds.
+    StepError copyPacket(InputState& input, AVPacket* packet, double span, bool& spanReached);
+
+    double position() const { return position_; }
+
+private:
+    struct OutputTrack {
+        int64_t runEnd = 0;             // where the next input's packets begin, output time base
+        int64_t lastDts = AV_NOPTS_VALUE;
+        int64_t inputFirst = 0;         // time stamp of this input's first packet, or 0
+        int64_t inputOffset = 0;        // subtracted from this input's time stamps
+        bool seenInInput = false;
+    };
+    AVFormatContext* output_ = nullptr;
+    std::vector<OutputTrack> tracks_;
+    double windowStart_ = 0;
+    double position_ = 0;
+};
