@@ -34,3 +34,8 @@ make long60s.flac   ff -f lavfi -i "$(signal 60 44100 2)" -c:a flac long60s.flac
 : > empty.mp3
 make random.mp3     head -c 65536 /dev/urandom > random.mp3
 make truncated.mp3  head -c 3000 cbr.mp3 > truncated.mp3
+
+# Engine: other codecs under an .mp3 name, and a container whose time line starts at 1.2 s.
+make mp2-named.mp3  ff -i stereo44.wav -t 3 -c:a mp2 -f mp2 mp2-named.mp3
+make flac-named.mp3 cp tone.flac flac-named.mp3
+make offset.mka     ff -i stereo44.wav -c:a flac -output_ts_offset 1.2 offset.mka
