@@ -1,0 +1,67 @@
+#include <cstdlib>
+#include <string>
+
+#include "AddStep.h"
+#include "ModelFixture.h"
+
+namespace {
+
+std::string media(const std::string& name) {
+    const char* dir = std::getenv("SPLICER_MEDIA_DIR");
+    return std::string(dir ? dir : ".") + "/" + name;
+}
+
+std::string upper(std::string_view k) { return "<" + std::string(k) + ">"; }
+
+using AddStep = ModelTest;
+
+TEST_F(AddStep, CutterAddFillsTheRecordAndTheProfileInBitsPerSecond) {
+    AddOutcome outcome = addFile(media("stereo44.wav"), upper);
+    ASSERT_TRUE(outcome.accepted);
+    EXPECT_EQ(outcome.refusalKey, "");
+    ASSERT_EQ(CommonAction::cutArray().size(), 1u);
+    const NodeInfo& node = *CommonAction::cutArray()[0];
+    EXPECT_EQ(outcome.node, &node);
+    EXPECT_EQ(node.inputFile(), media("stereo44.wav"));
+    EXPECT_NEAR(node.duration(), 10.0f, 0.01f);
+    EXPECT_EQ(node.startTime(), 0.0f);
+    EXPECT_EQ(node.endTime(), node.duration());
+    EXPECT_EQ(node.converteState(), 0);
+    EXPECT_EQ(node.isSeleted(), 1);
+    EXPECT_EQ(node.outFromat(), "wav");
+    EXPECT_EQ(node.mSource(), "stereo44.wav");
+    EXPECT_EQ(node.mBeginTime(), "00:00:00.000");
+    EXPECT_EQ(node.mStatus(), "<zb>");
+    EXPECT_EQ(outcome.fileName, "stereo44");
+    EXPECT_EQ(outcome.extension, "wav");
+    EXPECT_NEAR(outcome.durationMs, 10000.0f, 10.0f);
+    EXPECT_EQ(currentSetting().aBitrate(), "1411200");
+    EXPECT_EQ(currentSetting().aSamplerate(), "44100");
+    EXPECT_EQ(currentSetting().aChannels(), "2");
+}
+
+TEST_F(AddStep, JoinerAddLeaves128KilobitsAndTheLastFilesRateAndChannels) {
+    CommonAction::selectJoinArray();
+    ASSERT_TRUE(addFile(media("stereo44.wav")).accepted);
+    currentSetting().setASamplerate("32000 Hz"); // a settings dialog choice
+    ASSERT_TRUE(addFile(media("mono22.wav")).accepted);
+    EXPECT_EQ(CommonAction::joinArray().size(), 2u);
+    EXPECT_TRUE(CommonAction::cutArray().empty());
+    EXPECT_EQ(currentSetting().aBitrate(), "128");
+    EXPECT_EQ(currentSetting().aSamplerate(), "22050");
+    EXPECT_EQ(currentSetting().aChannels(), "1");
+}
+
+TEST_F(AddStep, RefusedFilesChangeNothing) {
+    currentSetting().setABitrate("192");
+    for (const char* name : {"video.m4a", "random.mp3", "empty.mp3", "missing.wav"}) {
+        AddOutcome outcome = addFile(media(name));
+        EXPECT_FALSE(outcome.accepted) << name;
+        EXPECT_EQ(outcome.refusalKey, "wx") << name;
+        EXPECT_EQ(outcome.node, nullptr);
+    }
+    EXPECT_TRUE(CommonAction::cutArray().empty());
+    EXPECT_EQ(currentSetting().aBitrate(), "192");
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+#include "ConvertChecks.h"
+#include "MessageKeys.h"
+#include "ModelFixture.h"
+
+using ConvertChecks = ModelTest;
+
+TEST_F(ConvertChecks, CutTimesMustParseRunForwardAndStayWithinTheDuration) {
+    const float durationMs = 10000;
+    struct Case {
+        const char* start;
+        const char* end;
+        bool ok;
+    } cases[] = {
+        {"00:00:00.000", "00:00:10.000", true},  // as filled on load: the whole file
+        {"00:00:03.000", "00:00:03.000", true},  // empty span
+        {"00:00:04.000", "00:00:03.000", false}, // backwards
+        {"00:00:00.000", "00:00:10.001", false}, // past the end
+        {"00:100:00.000", "00:00:05.000", false},
+        {"00:00:01.000", "5", false},
+    };
+    for (const Case& c : cases) {
+        CutTimesCheck check = checkCutTimes(c.start, c.end, durationMs);
+        EXPECT_EQ(check.ok, c.ok) << c.start << " " << c.end;
+        EXPECT_EQ(check.key, c.ok ? "" : key::badCutTimes);
+    }
+    CutTimesCheck check = checkCutTimes("00:00:01.500", "00:00:04.000", durationMs);
+    EXPECT_EQ(check.startMs, 1500);
+    EXPECT_EQ(check.endMs, 4000);
+}
+
+TEST_F(ConvertChecks, CutTimesGoIntoEveryItemInMilliseconds) {
+    addItem("/a", 0, 9.5f);
+    setCutTimes(1500, 4000);
+    EXPECT_EQ(CommonAction::cutArray()[0]->startTime(), 1500.0f);
+    EXPECT_EQ(CommonAction::cutArray()[0]->endTime(), 4000.0f);
+}
+
+TEST_F(ConvertChecks, JoinNeedsTwoFilesAndAFolder) {
+    CommonAction::selectJoinArray();
+    addItem("/a", 0, 1);
+    EXPECT_EQ(checkJoinCount(), key::tooFewFiles);
+    addItem("/b", 0, 1);
+    EXPECT_EQ(checkJoinCount(), "");
+    EXPECT_EQ(checkOutputFolder(""), key::noOutputFolder);
+    EXPECT_EQ(checkOutputFolder("/tmp"), "");
+}

@@ -1,0 +1,138 @@
+#include <string>
+#include <vector>
+
+#include "DiagnosticLog.h"
+#include "ModelFixture.h"
+
+namespace {
+
+class Driver : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        ConverterThread::setEngine([this](ConversionContext*) { ++engineRuns; });
+    }
+
+    ConversionContext* run(int32_t isCutter, const std::string& out = "/out/x.mp3") {
+        info.setIsCutter(isCutter);
+        info.setFullPath(out);
+        ConverterThread::beginConverter(info);
+        return conversionContext();
+    }
+
+    void setProfile(const char* bitrate, const char* channels, const char* rate) {
+        currentSetting().setABitrate(bitrate);
+        currentSetting().setAChannels(channels);
+        currentSetting().setASamplerate(rate);
+    }
+
+    ConverterInfo info;
+    int engineRuns = 0;
+};
+
+TEST_F(Driver, CutGivesSecondsAndCopiesWithoutMislabelledFlags) {
+    addItem("/in/a.wav", 1500, 4000);
+    setProfile("192000", "2", "44100");
+    ConversionContext* ctx = run(1);
+    EXPECT_EQ(engineRuns, 1);
+    EXPECT_EQ(ctx->inputCount, 1);
+    EXPECT_EQ(ctx->jobCount, 1);
+    EXPECT_EQ(ctx->inputPaths[0], "/in/a.wav");
+    EXPECT_STREQ(ctx->outputPaths[0], "/out/x.mp3");
+    EXPECT_DOUBLE_EQ(ctx->startSeconds[0], 1.5);
+    EXPECT_DOUBLE_EQ(ctx->endSeconds[0], 4.0);
+    EXPECT_DOUBLE_EQ(ctx->spanSeconds[0], 2.5);
+    EXPECT_EQ(ctx->isJoin, 0);
+    EXPECT_EQ(ctx->reEncode, 0);
+    EXPECT_EQ(ctx->audioBitRate, 192000); // bit/s from the cutter's add, left as it is
+    EXPECT_EQ(ctx->audioChannels, 2);
+    EXPECT_EQ(ctx->audioSampleRate, 44100);
+    EXPECT_EQ(ctx->currentIndex, -1);
+    EXPECT_EQ(ctx->fileProgress, 0);
+    EXPECT_EQ(ctx->abortRequested, 0);
+}
+
+TEST_F(Driver, CutOfMislabelledMp3ReEncodes) {
+    addItem("/in/aac-named.mp3", 0, 1000);
+    conversionContext()->mp3HoldsAac = 1;
+    EXPECT_EQ(run(1)->reEncode, 1);
+}
+
+TEST_F(Driver, JoinSumsWholeSecondsWithFloatDivision) {
+    CommonAction::selectJoinArray();
+    const float durations[] = {3.7f, 2.9f, 10.0f};
+    const int32_t totals[] = {3, 5, 14};
+    for (int i = 0; i < 3; ++i) {
+        addItem("/in/" + std::to_string(i), 0, durations[i]);
+        EXPECT_EQ(run(0)->joinTotalSeconds, totals[i]) << i;
+    }
+    ConversionContext* ctx = conversionContext();
+    EXPECT_EQ(ctx->isJoin, 1);
+    EXPECT_EQ(ctx->reEncode, 1);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_STREQ(ctx->outputPaths[i], "/out/x.mp3");
+        EXPECT_EQ(ctx->inputPaths[i], "/in/" + std::to_string(i));
+    }
+    EXPECT_EQ(ctx->audioCodecId, 86017);
+}
+
+// A join reads the profile as kbit/s; a bit/s figure left by a cutter add must not reach the
+// encoder multiplied by 1000.
+TEST_F(Driver, JoinBitRateIsKilobitsAndNeverInheritsBitsPerSecond) {
+    CommonAction::selectJoinArray();
+    addItem("/in/a", 0, 1);
+    const std::pair<const char*, int32_t> cases[] = {
+        {"128", 128000}, {"320 kbit/s", 320000}, {"32", 32000}, {"", 0},
+        {"128000", 128000}, {"1411200", 128000}, {"99999999999", 128000}, {"-5", 128000},
+    };
+    for (auto [text, expected] : cases) {
+        setProfile(text, "2", "44100");
+        EXPECT_EQ(run(0)->audioBitRate, expected) << text;
+    }
+}
+
+TEST_F(Driver, SettingsReadTheLeadingNumberOfTheText) {
+    addItem("/in/a", 0, 1);
+    const std::pair<const char*, int32_t> cases[] = {
+        {"2 stereo", 2}, {"stereo", 0}, {"  +1", 1}, {"", 0}, {"48000 Hz", 48000},
+    };
+    for (auto [text, expected] : cases) {
+        setProfile("1000", text, text);
+        ConversionContext* ctx = run(1);
+        EXPECT_EQ(ctx->audioChannels, expected) << text;
+        EXPECT_EQ(ctx->audioSampleRate, expected) << text;
+    }
+}
+
+TEST_F(Driver, EmptyListStillRunsTheEngineWithNoInputs) {
+    EXPECT_EQ(run(1)->inputCount, 0);
+    EXPECT_EQ(engineRuns, 1);
+}
+
+TEST_F(Driver, MoreInputsThanTheContextHoldsFailTheRunWithoutTheEngine) {
+    CommonAction::selectJoinArray();
+    for (int i = 0; i <= kMaxInputs; ++i)
+        addItem("/in/a", 0, 1);
+    ConversionContext* ctx = run(0);
+    EXPECT_EQ(engineRuns, 0);
+    EXPECT_EQ(ctx->fileStatus[0], kStatusFailed);
+    EXPECT_EQ(ctx->currentIndex, 0);
+    EXPECT_EQ(ctx->jobCount, kMaxInputs + 1);
+}
+
+TEST_F(Driver, WritesItsLogLines) {
+    std::vector<std::string> lines;
+    setDiagnosticSink([&](const std::string& line) { lines.push_back(line); });
+    addItem("/in/a", 1500, 4000);
+    setProfile("192000", "2", "44100");
+    run(1, "/out/a.wav");
+    setDiagnosticSink(nullptr);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].rfind("uuuuuuuuu(path:", 0), 0u);
+    EXPECT_NE(lines[0].find("/out/a.wav"), std::string::npos);
+    EXPECT_EQ(lines[1], "len:1");
+    EXPECT_EQ(lines[2], "curNode.start:1500.000000 ms, curNode.end:4000.000000 ms");
+    EXPECT_EQ(lines[3], "abitrate:192000 bps, ch:2, sample:44100 Hz");
+}
+
+} // namespace

@@ -1,0 +1,37 @@
+#pragma once
+// Model state is process-wide (lists, profile, context, driver engine): every test starts clean.
+
+#include <gtest/gtest.h>
+
+#include "CommonAction.h"
+#include "ConversionContext.h"
+#include "ConverterThread.h"
+#include "NodeSetting.h"
+
+class ModelTest : public ::testing::Test {
+protected:
+    void SetUp() override { reset(); }
+    void TearDown() override { reset(); }
+
+    static void reset() {
+        CommonAction::cutArray().clear();
+        CommonAction::joinArray().clear();
+        CommonAction::selectCutArray();
+        currentSetting() = NodeSetting();
+        ConverterThread::setEngine(nullptr);
+        ConversionContext* ctx = conversionContext();
+        ctx->mp3HoldsAac = ctx->mp3HoldsMp2 = ctx->mp3HoldsPcm = ctx->mp3HoldsFlac = 0;
+        ctx->abortRequested = 0;
+    }
+
+    // Appends an item with the given span to the list in use.
+    static NodeInfo* addItem(const std::string& path, float start, float end) {
+        auto node = std::make_unique<NodeInfo>();
+        node->setInputFile(path);
+        node->setStartTime(start);
+        node->setEndTime(end);
+        NodeInfo* raw = node.get();
+        CommonAction::fileArray().push_back(std::move(node));
+        return raw;
+    }
+};

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "TimeCode.h"
+
+TEST(TimeCode, FormatsByTruncatingEachField) {
+    const std::pair<float, const char*> cases[] = {
+        {0.0f, "00:00:00.000"},      {3725.5f, "01:02:05.500"},   {59.999f, "00:00:59.999"},
+        {1.9996f, "00:00:01.999"},   {360000.0f, "100:00:00.000"}, {-1.25f, "00:00:-1.-250"},
+    };
+    for (auto [seconds, text] : cases)
+        EXPECT_EQ(timeToString(seconds), text) << seconds;
+}
+
+TEST(TimeCode, FormatsHugeAndNanValuesWithoutOverflow) {
+    EXPECT_FALSE(timeToString(1e30f).empty());
+    EXPECT_EQ(timeToString(std::numeric_limits<float>::quiet_NaN()), "00:00:00.000");
+}
+
+TEST(TimeCode, ParsesTimeCodes) {
+    const std::pair<const char*, int32_t> cases[] = {
+        {"01:02:03.004", 3723004},     {"01.02.03:004", 3723004},  {"00:75:80.000", 4580000},
+        {"::5.", 5000},                {"00:00:05.000:123", 5000}, {"99:99:99.999", 362439999},
+        {"00:00:05", -1},              {"00:00: 5.000", -1},       {"100:00:00.000", -1},
+        {"00:00:00.1000", -1},         {"", -1},                   {"-1:00:00.000", -1},
+        {"000000000000005:00:00.000", 5 * 3600000},
+        {"0000000000000005:00:00.000", -1}, // a field of 16 characters
+    };
+    for (auto [text, ms] : cases)
+        EXPECT_EQ(parseSpecificStringToMs(text), ms) << text;
+}
+
+TEST(TimeCode, EveryFormattedTimeUnderHundredHoursParsesBack) {
+    for (float seconds : {0.0f, 0.001f, 12.345f, 3599.5f, 86399.25f, 359999.0f}) {
+        std::string text = timeToString(seconds);
+        int32_t whole = static_cast<int32_t>(seconds);
+        int32_t expected = whole / 3600 * 3600000 + whole % 3600 / 60 * 60000 + whole % 60 * 1000 +
+                           static_cast<int32_t>(seconds * 1000.0f) % 1000;
+        EXPECT_EQ(parseSpecificStringToMs(text), expected) << text;
+    }
+}
