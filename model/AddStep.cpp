@@ -7,6 +7,7 @@
 #include "CommonAction.h"
 #include "ConversionContext.h"
 #include "MediaProbe.h"
+#include "OpenInput.h"
 #include "NodeSetting.h"
 #include "OutputName.h"
 #include "TimeCode.h"
@@ -15,11 +16,20 @@ namespace {
 
 // The probe writes into the shared context: negative result, a negative start offset or an
 // unknown (most negative) duration all mean the file cannot be cut or joined.
-bool probeAccepts(ConversionContext* ctx, const std::string& path) {
+// reason stays empty when the probe gave no more than a refusal.
+bool probeAccepts(ConversionContext* ctx, const std::string& path, std::string& reason) {
     ctx->probePath = path;
-    if (probeMedia(ctx) < 0)
+    int result = probeMedia(ctx);
+    if (result < 0) {
+        if (result != -1)
+            reason = ff::errorText(result);
         return false;
-    return ctx->probedStartOffset >= 0 && ctx->probedDuration >= 0;
+    }
+    if (ctx->probedStartOffset < 0 || ctx->probedDuration < 0) {
+        reason = "unknown duration";
+        return false;
+    }
+    return true;
 }
 
 void fillRecord(NodeInfo& node, float duration, const FileNameParts& parts, const std::string& path,
@@ -52,7 +62,7 @@ AddOutcome addFile(const std::string& path, const Localiser& tr) {
     node->setInputFile(path);
     ConversionContext* ctx = conversionContext();
     AddOutcome outcome;
-    if (!probeAccepts(ctx, path)) {
+    if (!probeAccepts(ctx, path, outcome.reason)) {
         outcome.refusalKey = key::probeRefused;
         return outcome;
     }

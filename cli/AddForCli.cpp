@@ -1,0 +1,20 @@
+#include "AddForCli.h"
+
+#include <filesystem>
+
+#include "CliSteps.h"
+#include "CliTexts.h"
+
+bool addForCli(CliIo& io, const std::string& path, AddOutcome& outcome) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        refuse(io, path, clikey::noSuchFile);
+        return false;
+    }
+    outcome = addFile(path, cliText);
+    if (!outcome.accepted) {
+        refuse(io, path, outcome.refusalKey, outcome.reason);
+        return false;
+    }
+    return true;
+}

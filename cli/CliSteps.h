@@ -1,0 +1,30 @@
+#pragma once
+// Steps the three commands share: exit codes, messages, folder checks, running a conversion.
+
+#include <string>
+
+#include "CliIo.h"
+#include "ConverterInfo.h"
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1; // the conversion failed or was cancelled
+constexpr int kExitRefused = 2; // usage error or refused input
+
+// "splicer-cli: <text of key>[ (<detail>)]" on stderr; returns kExitRefused.
+int refuse(CliIo& io, const std::string& subject, const std::string& key, const std::string& detail = "");
+
+// A usage problem and where to read the usage; returns kExitRefused.
+int usageError(CliIo& io, const std::string& command, const std::string& problem);
+
+// Empty when the folder can take the output, else the key of what is wrong.
+std::string folderProblem(const std::string& folder);
+
+// The folder as given, without trailing separators (the root stays "/").
+std::string trimFolder(std::string folder);
+
+// Runs the lists in use through the driver on a worker thread with live progress; Ctrl-C
+// cancels and waits for the worker. Prints the result; on success the output path to stdout.
+int runAndReport(CliIo& io, const ConverterInfo& info);
+
+// Starts every command from a fresh process state (empty lists and profile).
+void resetModel();

@@ -1,0 +1,15 @@
+#pragma once
+// English texts of the message keys, for the command line. A key without text shows as itself.
+
+#include <string>
+#include <string_view>
+
+namespace clikey {
+inline constexpr const char* cancelled = "cli.cancelled";
+inline constexpr const char* noSuchFolder = "cli.noSuchFolder";
+inline constexpr const char* folderNotWritable = "cli.folderNotWritable";
+inline constexpr const char* noSuchFile = "cli.noSuchFile";
+inline constexpr const char* tooManyFiles = "cli.tooManyFiles";
+} // namespace clikey
+
+std::string cliText(std::string_view key);

@@ -1,0 +1,14 @@
+#pragma once
+// The commands of splicer-cli; each takes the words after its name and returns the exit status.
+
+#include <string>
+#include <vector>
+
+#include "CliIo.h"
+
+int probeCommand(const std::vector<std::string>& words, CliIo& io);
+int cutCommand(const std::vector<std::string>& words, CliIo& io);
+int joinCommand(const std::vector<std::string>& words, CliIo& io);
+
+// Dispatches on the first word ("probe", "cut", "join", "--help").
+int runCli(const std::vector<std::string>& words, CliIo& io);

@@ -1,0 +1,56 @@
+#include "AddForCli.h"
+#include "CliArgs.h"
+#include "CliSteps.h"
+#include "Commands.h"
+#include "ConvertChecks.h"
+#include "OutputName.h"
+#include "TimeCode.h"
+
+namespace {
+
+const char* kCutHelp =
+    "Usage: splicer-cli cut FILE --start HH:MM:SS.mmm --end HH:MM:SS.mmm --out DIR\n"
+    "Writes the span from --start to --end of FILE into DIR as NAME(START-END).EXT,\n"
+    "numbered NAME(START-END)_0.EXT, _1, ... when the name is taken.\n"
+    "The audio is copied unchanged; a file named .mp3 that holds other audio is re-encoded to MP3.\n"
+    "Exit status: 0 done (the last line of output is the new file), 1 the conversion failed or was\n"
+    "cancelled, 2 usage error or refused input.\n";
+
+} // namespace
+
+int cutCommand(const std::vector<std::string>& words, CliIo& io) {
+    CliArgs args = parseArgs(words, {"start", "end", "out"});
+    if (args.help) {
+        io.out << kCutHelp;
+        return kExitOk;
+    }
+    if (!args.error.empty())
+        return usageError(io, "cut", args.error);
+    if (args.positional.size() != 1)
+        return usageError(io, "cut", "give exactly one FILE");
+    for (const char* name : {"start", "end", "out"})
+        if (!args.options.count(name))
+            return usageError(io, "cut", std::string("--") + name + " is missing");
+    resetModel();
+    const std::string& path = args.positional[0];
+    const std::string& start = args.options["start"];
+    const std::string& end = args.options["end"];
+    std::string folder = trimFolder(args.options["out"]);
+
+    AddOutcome added;
+    if (!addForCli(io, path, added))
+        return kExitRefused;
+    CutTimesCheck times = checkCutTimes(start, end, added.durationMs);
+    if (!times.ok)
+        return refuse(io, "", times.key, "file length " + timeToString(added.duration));
+    if (std::string problem = folderProblem(folder); !problem.empty())
+        return refuse(io, folder, problem);
+
+    ConverterInfo info;
+    info.setIsCutter(1);
+    info.setFullPath(cutOutputPath(folder, added.fileName, added.extension, start, end));
+    setCutTimes(times.startMs, times.endMs);
+    int status = runAndReport(io, info);
+    resetModel();
+    return status;
+}

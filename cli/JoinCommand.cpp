@@ -1,0 +1,98 @@
+#include <set>
+
+#include "AddForCli.h"
+#include "CliArgs.h"
+#include "CliSteps.h"
+#include "CliTexts.h"
+#include "CommonAction.h"
+#include "Commands.h"
+#include "ConversionRun.h"
+#include "ConvertChecks.h"
+#include "NodeSetting.h"
+#include "OutputName.h"
+
+namespace {
+
+const char* kJoinHelp =
+    "Usage: splicer-cli join FILE FILE... --out DIR [--bitrate KBPS] [--rate HZ] [--channels N]\n"
+    "Joins the files, in the order given, into one MP3 file DIR/join.mp3,\n"
+    "numbered join_0.mp3, join_1.mp3, ... when the name is taken.\n"
+    "Without options: 128 kbit/s and the last file's sample rate and channels.\n"
+    "  --bitrate KBPS  MP3 bit rate in kbit/s, 8 to 320\n"
+    "  --rate HZ       8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100 or 48000\n"
+    "  --channels N    1 or 2\n"
+    "Exit status: 0 done (the last line of output is the new file), 1 the conversion failed or was\n"
+    "cancelled, 2 usage error or refused input.\n";
+
+const std::set<long> kMp3Rates = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
+
+// The options as the settings dialog's OK would write them; a message when one is out of range.
+std::string applySettings(const std::map<std::string, std::string>& options) {
+    auto value = [&](const char* name) -> std::optional<long> {
+        auto found = options.find(name);
+        return found == options.end() ? std::nullopt : wholeNumber(found->second);
+    };
+    bool hasBitrate = options.count("bitrate"), hasRate = options.count("rate"), hasChannels = options.count("channels");
+    auto bitrate = value("bitrate"), rate = value("rate"), channels = value("channels");
+    if (hasBitrate && (!bitrate || *bitrate < 8 || *bitrate > 320))
+        return "--bitrate takes kbit/s from 8 to 320";
+    if (hasRate && (!rate || !kMp3Rates.count(*rate)))
+        return "--rate takes 8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100 or 48000";
+    if (hasChannels && (!channels || *channels < 1 || *channels > 2))
+        return "--channels takes 1 or 2";
+    if (bitrate)
+        currentSetting().setABitrate(std::to_string(*bitrate));
+    if (rate)
+        currentSetting().setASamplerate(std::to_string(*rate));
+    if (channels)
+        currentSetting().setAChannels(std::to_string(*channels));
+    return {};
+}
+
+bool addAll(CliIo& io, const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        AddOutcome outcome;
+        if (!addForCli(io, path, outcome))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int joinCommand(const std::vector<std::string>& words, CliIo& io) {
+    CliArgs args = parseArgs(words, {"out", "bitrate", "rate", "channels"});
+    if (args.help) {
+        io.out << kJoinHelp;
+        return kExitOk;
+    }
+    if (!args.error.empty())
+        return usageError(io, "join", args.error);
+    if (!args.options.count("out"))
+        return usageError(io, "join", "--out is missing");
+    if (runTooLarge(static_cast<int32_t>(std::min<size_t>(args.positional.size(), INT32_MAX))))
+        return refuse(io, "", clikey::tooManyFiles, std::to_string(args.positional.size()) + " given");
+    resetModel();
+    CommonAction::selectJoinArray();
+    std::string folder = trimFolder(args.options["out"]);
+    if (std::string problem = folderProblem(folder); !problem.empty())
+        return refuse(io, folder, problem);
+    if (!addAll(io, args.positional)) {
+        resetModel();
+        return kExitRefused;
+    }
+    if (std::string key = checkJoinCount(); !key.empty()) {
+        resetModel();
+        return refuse(io, "", key);
+    }
+    if (std::string problem = applySettings(args.options); !problem.empty()) {
+        resetModel();
+        return usageError(io, "join", problem);
+    }
+    ConverterInfo info;
+    info.setIsCutter(0);
+    info.setFullPath(joinOutputPath(folder));
+    int status = runAndReport(io, info);
+    resetModel();
+    return status;
+}
