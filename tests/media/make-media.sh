@@ -39,3 +39,5 @@ make truncated.mp3  head -c 3000 cbr.mp3 > truncated.mp3
 make mp2-named.mp3  ff -i stereo44.wav -t 3 -c:a mp2 -f mp2 mp2-named.mp3
 make flac-named.mp3 cp tone.flac flac-named.mp3
 make offset.mka     ff -i stereo44.wav -c:a flac -output_ts_offset 1.2 offset.mka
+# A rate LAME cannot encode: a join that inherits it fails (command line failure path).
+make hi96.wav       ff -f lavfi -i "sine=f=440:r=96000:d=1" -c:a pcm_s16le hi96.wav
