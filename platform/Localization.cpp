@@ -1,0 +1,76 @@
+#include "Localization.h"
+
+#include "SystemLog.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace platform {
+namespace {
+
+constexpr auto kTablePrefix = "splicer";
+constexpr auto kTableFolder = ":/i18n";
+
+std::unique_ptr<QTranslator>& installed()
+{
+    static std::unique_ptr<QTranslator> translator;
+    return translator;
+}
+
+// "splicer_zh_CN.qm" -> "zh_CN"
+QString tableName(const QTranslator& translator)
+{
+    const QString base = QFileInfo(translator.filePath()).completeBaseName();
+    return base.mid(QString::fromLatin1(kTablePrefix).size() + 1);
+}
+
+std::unique_ptr<QTranslator> loadTable(const QLocale& locale)
+{
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(locale, kTablePrefix, "_", kTableFolder))
+        return translator;
+    if (translator->load(QStringLiteral("%1_en").arg(kTablePrefix), kTableFolder))
+        return translator;
+    return nullptr;
+}
+
+} // namespace
+
+QString localized(const char* key)
+{
+    return qtTrId(key);
+}
+
+QString localized(const QString& key)
+{
+    const QByteArray id = key.toUtf8();
+    return qtTrId(id.constData());
+}
+
+QString installTranslator()
+{
+    return installTranslator(QLocale::system());
+}
+
+QString installTranslator(const QLocale& locale)
+{
+    removeTranslator();
+    std::unique_ptr<QTranslator> translator = loadTable(locale);
+    if (!translator) {
+        qCWarning(splicerLog) << "no localisation table found for" << locale.name();
+        return {};
+    }
+    QCoreApplication::installTranslator(translator.get());
+    installed() = std::move(translator);
+    return tableName(*installed());
+}
+
+void removeTranslator()
+{
+    if (installed()) {
+        QCoreApplication::removeTranslator(installed().get());
+        installed().reset();
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,90 @@
+#include "OpenPanel.h"
+
+#include "Appearance.h"
+
+#include <QFileDialog>
+#include <QPointer>
+
+namespace platform {
+namespace {
+
+OpenPanelResponder* g_responder = nullptr;
+
+QString nameFilter(const QStringList& extensions)
+{
+    QStringList patterns;
+    for (const QString& ext : extensions)
+        patterns << QStringLiteral("*.%1").arg(ext);
+    return QFileDialog::tr("Audio files (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+void configure(QFileDialog& dialog, const OpenPanelOptions& options)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (options.canChooseDirectories && !options.canChooseFiles) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        return;
+    }
+    dialog.setFileMode(options.allowsMultipleSelection ? QFileDialog::ExistingFiles
+                                                       : QFileDialog::ExistingFile);
+    if (!options.allowedFileTypes.isEmpty())
+        dialog.setNameFilter(nameFilter(options.allowedFileTypes));
+}
+
+} // namespace
+
+void beginSheetModalForWindow(QWidget* window, const OpenPanelOptions& options,
+                              OpenPanelCompletion completion)
+{
+    if (g_responder) {
+        g_responder->respond(options, completion);
+        return;
+    }
+    auto* dialog = new QFileDialog(window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    configure(*dialog, options);
+    setDarkAppearance(dialog);
+    QObject::connect(dialog, &QFileDialog::finished, dialog,
+        [dialog, completion = std::move(completion)](int result) {
+            const bool ok = result == QDialog::Accepted;
+            const QStringList paths = ok ? dialog->selectedFiles() : QStringList();
+            if (completion)
+                completion(ok ? OpenPanelOK : OpenPanelCancel, paths);
+        });
+    dialog->open();
+}
+
+OpenPanelResponder::OpenPanelResponder() : previous_(g_responder)
+{
+    g_responder = this;
+}
+
+OpenPanelResponder::~OpenPanelResponder()
+{
+    g_responder = previous_;
+}
+
+void OpenPanelResponder::choose(const QStringList& paths)
+{
+    response_ = OpenPanelOK;
+    paths_ = paths;
+}
+
+void OpenPanelResponder::cancel()
+{
+    response_ = OpenPanelCancel;
+    paths_.clear();
+}
+
+void OpenPanelResponder::respond(const OpenPanelOptions& options,
+                                 const OpenPanelCompletion& completion)
+{
+    requests_.push_back(options);
+    if (completion)
+        completion(response_, response_ == OpenPanelOK ? paths_ : QStringList());
+}
+
+} // namespace platform

@@ -1,0 +1,3 @@
+#include "SystemLog.h"
+
+Q_LOGGING_CATEGORY(splicerLog, "splicer")

@@ -1,0 +1,2 @@
+// The resources library is only bundled files; this gives the archive one object of its own.
+namespace splicer_resources { int anchor = 0; }

@@ -1,0 +1,192 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name></name>
+    <message id="mp3jq">
+        <extracomment>view switch: cutter segment</extracomment>
+        <source>Cutter</source>
+        <translation>Cutter</translation>
+    </message>
+    <message id="mp3hb">
+        <extracomment>view switch: joiner segment</extracomment>
+        <source>Joiner</source>
+        <translation>Joiner</translation>
+    </message>
+    <message id="nykyzjsr">
+        <extracomment>tooltip of the start and end time fields</extracomment>
+        <source>You can type a time here (hh:mm:ss.mmm)</source>
+        <translation>You can type a time here (hh:mm:ss.mmm)</translation>
+    </message>
+    <message id="bf">
+        <extracomment>tooltip of the play button</extracomment>
+        <source>Play (Space)</source>
+        <translation>Play (Space)</translation>
+    </message>
+    <message id="zanting">
+        <extracomment>tooltip of the play button while playing</extracomment>
+        <source>Pause (Space)</source>
+        <translation>Pause (Space)</translation>
+    </message>
+    <message id="bftz">
+        <extracomment>tooltip of the stop button</extracomment>
+        <source>Stop playback</source>
+        <translation>Stop playback</translation>
+    </message>
+    <message id="szksjqd">
+        <extracomment>tooltip of the set-start button</extracomment>
+        <source>Set the start point at the play position</source>
+        <translation>Set the start point at the play position</translation>
+    </message>
+    <message id="szjsjqd">
+        <extracomment>tooltip of the set-end button</extracomment>
+        <source>Set the end point at the play position</source>
+        <translation>Set the end point at the play position</translation>
+    </message>
+    <message id="bfjqdl">
+        <extracomment>tooltip of the play-span button</extracomment>
+        <source>Play the marked span</source>
+        <translation>Play the marked span</translation>
+    </message>
+    <message id="ksjq">
+        <extracomment>tooltip of the cutter's convert button</extracomment>
+        <source>Cut the marked span into a new file</source>
+        <translation>Cut the marked span into a new file</translation>
+    </message>
+    <message id="tjspwj">
+        <extracomment>tooltip of the add buttons</extracomment>
+        <source>Add audio files (Ctrl+O)</source>
+        <translation>Add audio files (Ctrl+O)</translation>
+    </message>
+    <message id="sc">
+        <extracomment>tooltip of the remove buttons</extracomment>
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message id="bz">
+        <extracomment>tooltip of the cutter's help button</extracomment>
+        <source>Help</source>
+        <translation>Help</translation>
+    </message>
+    <message id="cssz">
+        <extracomment>tooltip of the settings button; title of the settings dialog</extracomment>
+        <source>Output settings</source>
+        <translation>Output settings</translation>
+    </message>
+    <message id="hbcygwj">
+        <extracomment>tooltip of the joiner's convert button</extracomment>
+        <source>Join all files of the list into one file</source>
+        <translation>Join all files of the list into one file</translation>
+    </message>
+    <message id="szscml">
+        <extracomment>tooltip of the browse button</extracomment>
+        <source>Choose the output folder</source>
+        <translation>Choose the output folder</translation>
+    </message>
+    <message id="dkml">
+        <extracomment>tooltip of the reveal button</extracomment>
+        <source>Show the output folder</source>
+        <translation>Show the output folder</translation>
+    </message>
+    <message id="tfwjdzl">
+        <extracomment>tooltip of the joiner list and the drop picture</extracomment>
+        <source>Drag audio files here</source>
+        <translation>Drag audio files here</translation>
+    </message>
+    <message id="djsbzj">
+        <extracomment>tooltip of the waveform strip</extracomment>
+        <source>Click to move the play position; drop an audio file here to open it</source>
+        <translation>Click to move the play position; drop an audio file here to open it</translation>
+    </message>
+    <message id="up">
+        <extracomment>tooltip of the move-up button</extracomment>
+        <source>Move up</source>
+        <translation>Move up</translation>
+    </message>
+    <message id="down">
+        <extracomment>tooltip of the move-down button</extracomment>
+        <source>Move down</source>
+        <translation>Move down</translation>
+    </message>
+    <message id="start">
+        <extracomment>title of both convert buttons</extracomment>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message id="url">
+        <extracomment>address of the help page</extracomment>
+        <source>https://splicer.example/help</source>
+        <translation>https://splicer.example/help</translation>
+    </message>
+    <message id="wx">
+        <extracomment>alert: a file that cannot be opened</extracomment>
+        <source>This file cannot be opened. It is not an audio file that Splicer can read, or its length is unknown.</source>
+        <translation>This file cannot be opened. It is not an audio file that Splicer can read, or its length is unknown.</translation>
+    </message>
+    <message id="qcxsr">
+        <extracomment>alert: invalid cut times</extracomment>
+        <source>The cut times are not valid. Enter times as hh:mm:ss.mmm, with the start not later than the end and both within the length of the file.</source>
+        <translation>The cut times are not valid. Enter times as hh:mm:ss.mmm, with the start not later than the end and both within the length of the file.</translation>
+    </message>
+    <message id="mlbcz">
+        <extracomment>alert: no output folder chosen</extracomment>
+        <source>Please choose an output folder first.</source>
+        <translation>Please choose an output folder first.</translation>
+    </message>
+    <message id="zslgwj">
+        <extracomment>alert: fewer than two files to join</extracomment>
+        <source>Add at least two files to join.</source>
+        <translation>Add at least two files to join.</translation>
+    </message>
+    <message id="zb">
+        <extracomment>joiner status: ready</extracomment>
+        <source>Ready</source>
+        <translation>Ready</translation>
+    </message>
+    <message id="wc">
+        <extracomment>joiner status: converted; title of the success report</extracomment>
+        <source>Done</source>
+        <translation>Done</translation>
+    </message>
+    <message id="sb">
+        <extracomment>joiner status: failed</extracomment>
+        <source>Failed</source>
+        <translation>Failed</translation>
+    </message>
+    <message id="dqwj">
+        <extracomment>progress: before the current file's name</extracomment>
+        <source>Converting </source>
+        <translation>Converting </translation>
+    </message>
+    <message id="wjwc">
+        <extracomment>progress: after the current file's percentage</extracomment>
+        <source>done</source>
+        <translation>done</translation>
+    </message>
+    <message id="wjwczg">
+        <extracomment>progress: between the finished count and the total</extracomment>
+        <source>of</source>
+        <translation>of</translation>
+    </message>
+    <message id="wj1">
+        <extracomment>progress: after the total</extracomment>
+        <source>files finished</source>
+        <translation>files finished</translation>
+    </message>
+    <message id="jqcg">
+        <extracomment>message of the success report</extracomment>
+        <source>The conversion finished successfully.</source>
+        <translation>The conversion finished successfully.</translation>
+    </message>
+    <message id="jqsb">
+        <extracomment>message of the failure report</extracomment>
+        <source>The conversion failed.</source>
+        <translation>The conversion failed.</translation>
+    </message>
+    <message id="task">
+        <extracomment>question before cancelling a conversion</extracomment>
+        <source>Cancel the conversion in progress?</source>
+        <translation>Cancel the conversion in progress?</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,192 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name></name>
+    <message id="mp3jq">
+        <extracomment>view switch: cutter segment</extracomment>
+        <source>Cutter</source>
+        <translation>音频剪切</translation>
+    </message>
+    <message id="mp3hb">
+        <extracomment>view switch: joiner segment</extracomment>
+        <source>Joiner</source>
+        <translation>音频合并</translation>
+    </message>
+    <message id="nykyzjsr">
+        <extracomment>tooltip of the start and end time fields</extracomment>
+        <source>You can type a time here (hh:mm:ss.mmm)</source>
+        <translation>您可以在这里直接输入时间（时:分:秒.毫秒）</translation>
+    </message>
+    <message id="bf">
+        <extracomment>tooltip of the play button</extracomment>
+        <source>Play (Space)</source>
+        <translation>播放（空格）</translation>
+    </message>
+    <message id="zanting">
+        <extracomment>tooltip of the play button while playing</extracomment>
+        <source>Pause (Space)</source>
+        <translation>暂停（空格）</translation>
+    </message>
+    <message id="bftz">
+        <extracomment>tooltip of the stop button</extracomment>
+        <source>Stop playback</source>
+        <translation>停止播放</translation>
+    </message>
+    <message id="szksjqd">
+        <extracomment>tooltip of the set-start button</extracomment>
+        <source>Set the start point at the play position</source>
+        <translation>将当前播放位置设为剪切起点</translation>
+    </message>
+    <message id="szjsjqd">
+        <extracomment>tooltip of the set-end button</extracomment>
+        <source>Set the end point at the play position</source>
+        <translation>将当前播放位置设为剪切终点</translation>
+    </message>
+    <message id="bfjqdl">
+        <extracomment>tooltip of the play-span button</extracomment>
+        <source>Play the marked span</source>
+        <translation>播放剪切片段</translation>
+    </message>
+    <message id="ksjq">
+        <extracomment>tooltip of the cutter's convert button</extracomment>
+        <source>Cut the marked span into a new file</source>
+        <translation>开始剪切，将标记的片段保存为新文件</translation>
+    </message>
+    <message id="tjspwj">
+        <extracomment>tooltip of the add buttons</extracomment>
+        <source>Add audio files (Ctrl+O)</source>
+        <translation>添加音频文件（Ctrl+O）</translation>
+    </message>
+    <message id="sc">
+        <extracomment>tooltip of the remove buttons</extracomment>
+        <source>Remove</source>
+        <translation>移除</translation>
+    </message>
+    <message id="bz">
+        <extracomment>tooltip of the cutter's help button</extracomment>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+    <message id="cssz">
+        <extracomment>tooltip of the settings button; title of the settings dialog</extracomment>
+        <source>Output settings</source>
+        <translation>输出参数设置</translation>
+    </message>
+    <message id="hbcygwj">
+        <extracomment>tooltip of the joiner's convert button</extracomment>
+        <source>Join all files of the list into one file</source>
+        <translation>将列表中的所有文件合并成一个文件</translation>
+    </message>
+    <message id="szscml">
+        <extracomment>tooltip of the browse button</extracomment>
+        <source>Choose the output folder</source>
+        <translation>选择输出文件夹</translation>
+    </message>
+    <message id="dkml">
+        <extracomment>tooltip of the reveal button</extracomment>
+        <source>Show the output folder</source>
+        <translation>打开输出文件夹</translation>
+    </message>
+    <message id="tfwjdzl">
+        <extracomment>tooltip of the joiner list and the drop picture</extracomment>
+        <source>Drag audio files here</source>
+        <translation>将音频文件拖放到这里</translation>
+    </message>
+    <message id="djsbzj">
+        <extracomment>tooltip of the waveform strip</extracomment>
+        <source>Click to move the play position; drop an audio file here to open it</source>
+        <translation>单击以调整播放位置；将音频文件拖放到这里即可打开</translation>
+    </message>
+    <message id="up">
+        <extracomment>tooltip of the move-up button</extracomment>
+        <source>Move up</source>
+        <translation>上移</translation>
+    </message>
+    <message id="down">
+        <extracomment>tooltip of the move-down button</extracomment>
+        <source>Move down</source>
+        <translation>下移</translation>
+    </message>
+    <message id="start">
+        <extracomment>title of both convert buttons</extracomment>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+    <message id="url">
+        <extracomment>address of the help page</extracomment>
+        <source>https://splicer.example/help</source>
+        <translation>https://splicer.example/zh_CN/help</translation>
+    </message>
+    <message id="wx">
+        <extracomment>alert: a file that cannot be opened</extracomment>
+        <source>This file cannot be opened. It is not an audio file that Splicer can read, or its length is unknown.</source>
+        <translation>无法打开此文件：它不是可读取的音频文件，或者无法确定其时长。</translation>
+    </message>
+    <message id="qcxsr">
+        <extracomment>alert: invalid cut times</extracomment>
+        <source>The cut times are not valid. Enter times as hh:mm:ss.mmm, with the start not later than the end and both within the length of the file.</source>
+        <translation>剪切时间无效。请按“时:分:秒.毫秒”格式输入，起点不能晚于终点，且都不能超过文件时长。</translation>
+    </message>
+    <message id="mlbcz">
+        <extracomment>alert: no output folder chosen</extracomment>
+        <source>Please choose an output folder first.</source>
+        <translation>请先选择输出文件夹。</translation>
+    </message>
+    <message id="zslgwj">
+        <extracomment>alert: fewer than two files to join</extracomment>
+        <source>Add at least two files to join.</source>
+        <translation>请至少添加两个文件再进行合并。</translation>
+    </message>
+    <message id="zb">
+        <extracomment>joiner status: ready</extracomment>
+        <source>Ready</source>
+        <translation>就绪</translation>
+    </message>
+    <message id="wc">
+        <extracomment>joiner status: converted; title of the success report</extracomment>
+        <source>Done</source>
+        <translation>完成</translation>
+    </message>
+    <message id="sb">
+        <extracomment>joiner status: failed</extracomment>
+        <source>Failed</source>
+        <translation>失败</translation>
+    </message>
+    <message id="dqwj">
+        <extracomment>progress: before the current file's name</extracomment>
+        <source>Converting </source>
+        <translation>正在转换 </translation>
+    </message>
+    <message id="wjwc">
+        <extracomment>progress: after the current file's percentage</extracomment>
+        <source>done</source>
+        <translation>已完成</translation>
+    </message>
+    <message id="wjwczg">
+        <extracomment>progress: between the finished count and the total</extracomment>
+        <source>of</source>
+        <translation>个文件已完成，共</translation>
+    </message>
+    <message id="wj1">
+        <extracomment>progress: after the total</extracomment>
+        <source>files finished</source>
+        <translation>个文件</translation>
+    </message>
+    <message id="jqcg">
+        <extracomment>message of the success report</extracomment>
+        <source>The conversion finished successfully.</source>
+        <translation>转换成功完成。</translation>
+    </message>
+    <message id="jqsb">
+        <extracomment>message of the failure report</extracomment>
+        <source>The conversion failed.</source>
+        <translation>转换失败。</translation>
+    </message>
+    <message id="task">
+        <extracomment>question before cancelling a conversion</extracomment>
+        <source>Cancel the conversion in progress?</source>
+        <translation>确定要取消正在进行的转换吗？</translation>
+    </message>
+</context>
+</TS>

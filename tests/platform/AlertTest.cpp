@@ -1,0 +1,83 @@
+#include "Alert.h"
+#include "Appearance.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(Alert, ResponderRecordsTheRequestAndAnswersWithoutShowing)
+{
+    AlertResponder responder;
+    EXPECT_EQ(runAlertPanel("", "jqsb text", "OK", ""), AlertDefaultReturn);
+    EXPECT_EQ(runAlertPanel("Done", "finished", QString()), AlertDefaultReturn);
+
+    ASSERT_EQ(responder.requests().size(), 2u);
+    const AlertRequest& first = responder.requests()[0];
+    EXPECT_TRUE(first.title.isEmpty());
+    EXPECT_EQ(first.message, "jqsb text");
+    EXPECT_EQ(first.defaultButton, "OK");
+    EXPECT_TRUE(first.alternateButton.isEmpty());
+    EXPECT_EQ(responder.requests()[1].defaultButton, "OK"); // empty default means "OK"
+}
+
+TEST(Alert, ResponderPressesButtonsByTitle)
+{
+    struct Case { const char* press; int expected; };
+    const Case cases[] = {
+        {"Yes", AlertAlternateReturn},
+        {"No", AlertDefaultReturn},
+        {"Maybe", AlertDefaultReturn}, // no such button: the default one
+    };
+    for (const Case& c : cases) {
+        AlertResponder responder;
+        responder.pressButton(c.press);
+        EXPECT_EQ(runAlertPanel("", "cancel?", "No", "Yes"), c.expected) << c.press;
+    }
+}
+
+TEST(Alert, InnermostResponderAnswersAndOuterResumesAfterIt)
+{
+    AlertResponder outer;
+    outer.answerWith(AlertAlternateReturn);
+    {
+        AlertResponder inner;
+        EXPECT_EQ(runAlertPanel("", "m", "No", "Yes"), AlertDefaultReturn);
+        EXPECT_EQ(inner.requests().size(), 1u);
+    }
+    EXPECT_EQ(runAlertPanel("", "m", "No", "Yes"), AlertAlternateReturn);
+    EXPECT_EQ(outer.requests().size(), 1u);
+}
+
+// The real panel: application-modal, dark, its buttons answered through the layer.
+TEST(Alert, ShownPanelIsModalDarkAndReportsThePressedButton)
+{
+    struct Case { const char* alternate; const char* press; int expected; };
+    const Case cases[] = {
+        {"Yes", "Yes", AlertAlternateReturn},
+        {"Yes", "No", AlertDefaultReturn},
+        {"", "No", AlertDefaultReturn},
+    };
+    for (const Case& c : cases) {
+        bool modal = false, dark = false, pressed = false;
+        QStringList buttons;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            modal = box->windowModality() == Qt::ApplicationModal;
+            dark = hasDarkAppearance(box);
+            for (auto* b : box->buttons())
+                buttons << b->text();
+            pressed = pressButtonOfShownAlert(c.press);
+        });
+        EXPECT_EQ(runAlertPanel("", "Cancel the conversion?", "No", c.alternate), c.expected);
+        EXPECT_TRUE(modal);
+        EXPECT_TRUE(dark);
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(buttons.size(), QString(c.alternate).isEmpty() ? 1 : 2);
+    }
+    EXPECT_FALSE(pressButtonOfShownAlert("OK")); // nothing is shown any more
+}
