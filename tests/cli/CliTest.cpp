@@ -1,0 +1,213 @@
+// The commands run in-process on generated media, with their streams captured.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "Commands.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string media(const std::string& name) {
+    const char* dir = std::getenv("SPLICER_MEDIA_DIR");
+    return std::string(dir ? dir : ".") + "/" + name;
+}
+
+std::string lastLine(const std::string& text) {
+    std::string trimmed = text.substr(0, text.find_last_not_of('\n') + 1);
+    return trimmed.substr(trimmed.find_last_of('\n') + 1);
+}
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("splicer-cli-" + std::to_string(getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    Result run(const std::vector<std::string>& words, std::function<bool()> interrupted = {}) {
+        std::ostringstream out, err;
+        CliIo io{out, err, false, std::move(interrupted)};
+        int status = runCli(words, io);
+        return {status, out.str(), err.str()};
+    }
+
+    fs::path dir;
+};
+
+TEST_F(Cli, HelpOfEachCommandGoesToStdout) {
+    for (std::vector<std::string> words : {std::vector<std::string>{"--help"}, {"probe", "--help"},
+                                           {"cut", "--help"}, {"join", "--help"}}) {
+        Result r = run(words);
+        EXPECT_EQ(r.status, 0) << words[0];
+        EXPECT_EQ(r.out.rfind("Usage: splicer-cli " + (words.size() > 1 ? words[0] : std::string("COMMAND")), 0), 0u)
+            << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST_F(Cli, UsageErrorsExitWithTwo) {
+    const std::string out = dir.string();
+    struct Case {
+        std::vector<std::string> words;
+        std::string err;
+    } cases[] = {
+        {{}, "splicer-cli: no command given\nRun 'splicer-cli --help' for usage.\n"},
+        {{"split"}, "splicer-cli: unknown command 'split'\nRun 'splicer-cli --help' for usage.\n"},
+        {{"probe"}, "splicer-cli: no file given\nRun 'splicer-cli probe --help' for usage.\n"},
+        {{"cut", "a.wav", "--start", "00:00:00.000", "--out", out},
+         "splicer-cli: --end is missing\nRun 'splicer-cli cut --help' for usage.\n"},
+        {{"cut", "a.wav", "--speed", "2"}, "splicer-cli: unknown option --speed\nRun 'splicer-cli cut --help' for usage.\n"},
+        {{"cut", "a.wav", "--start"}, "splicer-cli: --start needs a value\nRun 'splicer-cli cut --help' for usage.\n"},
+        {{"join", media("cbr.mp3"), media("mono22.wav"), "--out", out, "--bitrate", "128000"},
+         "splicer-cli: --bitrate takes kbit/s from 8 to 320\nRun 'splicer-cli join --help' for usage.\n"},
+        {{"join", media("cbr.mp3"), media("mono22.wav"), "--out", out, "--rate", "96000"},
+         "splicer-cli: --rate takes 8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100 or 48000\n"
+         "Run 'splicer-cli join --help' for usage.\n"},
+        {{"join", media("cbr.mp3"), media("mono22.wav"), "--out", out, "--channels=3"},
+         "splicer-cli: --channels takes 1 or 2\nRun 'splicer-cli join --help' for usage.\n"},
+    };
+    for (const Case& c : cases) {
+        Result r = run(c.words);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(Cli, ProbeDescribesUsableFilesAndRefusesTheRest) {
+    Result r = run({"probe", media("mono22.wav"), media("video.m4a"), media("aac-named.mp3")});
+    EXPECT_EQ(r.status, 2);
+    std::istringstream lines(r.out);
+    std::string mono, aac, extra;
+    std::getline(lines, mono);
+    std::getline(lines, aac);
+    EXPECT_FALSE(std::getline(lines, extra));
+    EXPECT_EQ(mono, media("mono22.wav") + ": 00:00:06.000, 22050 Hz, 1 channel, 352800 bit/s");
+    EXPECT_EQ(aac.rfind(media("aac-named.mp3") + ": 00:00:10.000, 44100 Hz, 2 channels, ", 0), 0u) << aac;
+    EXPECT_TRUE(aac.ends_with(" bit/s, named .mp3 but holds AAC (a cut re-encodes it to MP3)")) << aac;
+    EXPECT_EQ(r.err, "splicer-cli: " + media("video.m4a") +
+                         ": This file cannot be used: it is not audio that can be read, it holds video, "
+                         "or its length is unknown.\n");
+    EXPECT_EQ(run({"probe", media("stereo44.wav")}).status, 0);
+}
+
+TEST_F(Cli, CutWritesTheNamedSpanAndNumbersTheNextOne) {
+    std::vector<std::string> words = {"cut", media("stereo44.wav"), "--start", "00:00:01.000",
+                                      "--end", "00:00:05.500", "--out", dir.string() + "/"};
+    Result first = run(words);
+    ASSERT_EQ(first.status, 0) << first.err;
+    std::string expected = dir.string() + "/stereo44(00:00:01.000-00:00:05.500).wav";
+    EXPECT_EQ(lastLine(first.out), expected);
+    EXPECT_TRUE(fs::is_regular_file(expected));
+    EXPECT_EQ(lastLine(first.err), "Done: The conversion finished.");
+
+    Result second = run(words);
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(lastLine(second.out), dir.string() + "/stereo44(00:00:01.000-00:00:05.500)_0.wav");
+
+    Result span = run({"probe", lastLine(second.out)});
+    EXPECT_NE(span.out.find(": 00:00:04.5"), std::string::npos) << span.out;
+}
+
+TEST_F(Cli, CutRefusesBadTimesFilesAndFolders) {
+    const std::string file = media("stereo44.wav");
+    const std::string out = dir.string();
+    const std::string badTimes =
+        "splicer-cli: The start and end times are not valid: use HH:MM:SS.mmm, with the start not after the end "
+        "and neither past the end of the file. (file length 00:00:10.000)\n";
+    struct Case {
+        std::vector<std::string> words;
+        std::string err;
+    } cases[] = {
+        {{"cut", file, "--start", "00:00:04.000", "--end", "00:00:03.000", "--out", out}, badTimes},
+        {{"cut", file, "--start", "00:00:00.000", "--end", "00:00:10.001", "--out", out}, badTimes},
+        {{"cut", file, "--start", "00:100:00.000", "--end", "00:00:05.000", "--out", out}, badTimes},
+        {{"cut", file, "--start", "00:00:00.000", "--end", "00:00:05.000", "--out", ""},
+         "splicer-cli: Choose an output folder first.\n"},
+        {{"cut", file, "--start", "00:00:00.000", "--end", "00:00:05.000", "--out", out + "/missing"},
+         "splicer-cli: " + out + "/missing: The output folder does not exist or is not a folder.\n"},
+        {{"cut", media("video.m4a"), "--start", "00:00:00.000", "--end", "00:00:01.000", "--out", out},
+         "splicer-cli: " + media("video.m4a") +
+             ": This file cannot be used: it is not audio that can be read, it holds video, or its length is "
+             "unknown.\n"},
+        {{"cut", out + "/nothing.wav", "--start", "00:00:00.000", "--end", "00:00:01.000", "--out", out},
+         "splicer-cli: " + out + "/nothing.wav: No such file.\n"},
+    };
+    for (const Case& c : cases) {
+        Result r = run(c.words);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(Cli, JoinUsesTheOptionsAsTheSettingsDialogWould) {
+    Result r = run({"join", media("cbr.mp3"), media("tone.flac"), media("mono22.wav"), "--out", dir.string(),
+                    "--bitrate", "96", "--rate", "32000", "--channels", "2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lastLine(r.out), dir.string() + "/join.mp3");
+    Result probe = run({"probe", dir.string() + "/join.mp3"});
+    EXPECT_NE(probe.out.find(", 32000 Hz, 2 channels, 96"), std::string::npos) << probe.out;
+}
+
+TEST_F(Cli, JoinWithoutOptionsTakesTheLastFilesRateAndChannelsAnd128k) {
+    std::ofstream(dir / "join.mp3").put('x');
+    Result r = run({"join", media("stereo44.wav"), media("mono22.wav"), "--out", dir.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lastLine(r.out), dir.string() + "/join_0.mp3");
+    Result probe = run({"probe", dir.string() + "/join_0.mp3"});
+    EXPECT_NE(probe.out.find(", 22050 Hz, 1 channel, 12"), std::string::npos) << probe.out;
+}
+
+TEST_F(Cli, JoinRefusesTooFewUnusableOrTooManyFiles) {
+    const std::string out = dir.string();
+    Result one = run({"join", media("cbr.mp3"), "--out", out});
+    EXPECT_EQ(one.status, 2);
+    EXPECT_EQ(one.err, "splicer-cli: Add at least two files to join.\n");
+
+    Result refused = run({"join", media("cbr.mp3"), media("random.mp3"), media("mono22.wav"), "--out", out});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err.rfind("splicer-cli: " + media("random.mp3") + ": This file cannot be used", 0), 0u)
+        << refused.err;
+
+    std::vector<std::string> many = {"join", "--out", out};
+    many.insert(many.end(), 10000, media("cbr.mp3"));
+    Result tooMany = run(many);
+    EXPECT_EQ(tooMany.status, 2);
+    EXPECT_EQ(tooMany.err, "splicer-cli: A join takes at most 9999 files. (10000 given)\n");
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(Cli, FailedConversionSaysWhatFailedAndWhy) {
+    // LAME cannot encode 96 kHz, which the join inherits from its last file.
+    Result r = run({"join", media("mono22.wav"), media("hi96.wav"), "--out", dir.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("splicer-cli: The conversion failed.\nsplicer-cli: "), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(Cli, InterruptCancelsTheRunAndWaitsForTheWorker) {
+    Result r = run({"join", media("long10min.mp3"), media("long60s.flac"), "--out", dir.string()},
+                   [] { return true; });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(lastLine(r.err), "splicer-cli: The conversion was cancelled.");
+    EXPECT_EQ(r.out, "");
+}
+
+} // namespace

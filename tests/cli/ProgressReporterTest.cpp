@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "ProgressReporter.h"
+
+namespace {
+
+RunSnapshot at(int index, int percent, const char* file = "b.flac") {
+    RunSnapshot s;
+    s.currentIndex = index;
+    s.fileProgress = percent;
+    s.jobCount = 3;
+    s.currentFile = file;
+    return s;
+}
+
+TEST(ProgressReporter, PlainLinesPerFileAndTenthOnly) {
+    std::ostringstream err;
+    ProgressReporter progress(err, false);
+    progress.update(at(-1, -1, ""));  // still filling: nothing
+    progress.update(at(1, 12));
+    progress.update(at(1, 18));       // same tenth: nothing
+    progress.update(at(1, 20));
+    progress.update(at(3, 100, ""));
+    progress.finish();
+    EXPECT_EQ(err.str(),
+              "Converting b.flac 12% done  1 of 3 files done\n"
+              "Converting b.flac 20% done  1 of 3 files done\n"
+              "3 of 3 files done\n");
+}
+
+TEST(ProgressReporter, TerminalBarIsRedrawnInPlaceAndEndedOnce) {
+    std::ostringstream err;
+    ProgressReporter progress(err, true);
+    progress.update(at(0, 50, "a.mp3"));
+    progress.finish();
+    progress.finish();
+    EXPECT_EQ(err.str(), "\r[###############---------------] Converting a.mp3 50% done  0 of 3 files done\033[K\n");
+}
+
+} // namespace
