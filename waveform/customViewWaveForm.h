@@ -72,6 +72,8 @@ public:
 
     // The playhead image's size, fixed at the first drawing (invalid before).
     QSize knobSize() const { return mCustomKnob_.isNull() ? QSize() : mCustomKnob_.size(); }
+    // Height of the playhead and of the shading, fixed at the first drawing (-1 before).
+    int knobHeight() const { return knobHeight_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -92,6 +94,7 @@ private:
     std::unique_ptr<PreviewPlayer> player_;
     float playProgress_ = 0;
     QPixmap mCustomKnob_;
+    int knobHeight_ = -1;
     float leftVal_ = -1;
     float rightVal_ = -1;
     int playerStatus_ = STATUS_UNINITIALIZED;

@@ -1,0 +1,19 @@
+#include "cTextField.h"
+
+#include "NotificationCenter.h"
+#include "SystemLog.h"
+
+cTextField::cTextField(QWidget* parent)
+    : QLineEdit(parent)
+{
+    // textEdited fires for typing, pasting and undo, never for setText, so the times the
+    // view writes into the field do not come back as user edits.
+    connect(this, &QLineEdit::textEdited, this, [this] { textDidChange(); });
+}
+
+void cTextField::textDidChange()
+{
+    qCInfo(splicerLog) << "textDidChange";
+    platform::NotificationCenter::defaultCenter().postNotification(
+        QStringLiteral("onTextDidChangeNotify"), QVariant::fromValue<QObject*>(this));
+}

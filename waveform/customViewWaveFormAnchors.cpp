@@ -1,0 +1,88 @@
+// Cut anchors and seeking by click of customViewWaveForm.
+#include "customViewWaveForm.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+#include "SystemLog.h"
+#include "WaveGeometry.h"
+
+namespace {
+
+void setFieldText(QWidget* field, const QString& text)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(field))
+        edit->setText(text);
+    else if (auto* label = qobject_cast<QLabel*>(field))
+        label->setText(text);
+}
+
+} // namespace
+
+// Setting the start at or after the end moves the end to the file's end.
+float customViewWaveForm::setAnchorLeft()
+{
+    const double duration = currentDuration();
+    leftVal_ = float(currentTime() / duration);
+    const float start = float(leftVal_ * duration);
+    setFieldText(mTextStartPoint_, timeToString(start));
+    if (leftVal_ >= rightVal_) {
+        rightVal_ = 1;
+        setFieldText(mTextEndPoint_, timeToString(float(duration)));
+    }
+    setFieldText(mTextClipTime_, timeToString(float((rightVal_ - leftVal_) * duration)));
+    return start;
+}
+
+// Setting the end at or before the start moves the start to the file's beginning.
+float customViewWaveForm::setAnchorRight()
+{
+    const double duration = currentDuration();
+    rightVal_ = float(currentTime() / duration);
+    if (leftVal_ >= rightVal_) {
+        leftVal_ = 0;
+        setFieldText(mTextStartPoint_, timeToString(0));
+    }
+    qCInfo(splicerLog).noquote() << QString::asprintf("set right:%f", rightVal_);
+    setFieldText(mTextEndPoint_, timeToString(float(rightVal_ * duration)));
+    setFieldText(mTextClipTime_, timeToString(float((rightVal_ - leftVal_) * duration)));
+    return float(rightVal_ * duration);
+}
+
+float customViewWaveForm::setAnchorLeft_1(float fraction)
+{
+    leftVal_ = fraction;
+    if (leftVal_ >= rightVal_)
+        rightVal_ = 1;
+    if (leftVal_ > 1)
+        leftVal_ = 1;
+    return float(fraction * currentDuration());
+}
+
+float customViewWaveForm::setAnchorRight_1(float fraction)
+{
+    rightVal_ = fraction;
+    if (leftVal_ >= rightVal_)
+        leftVal_ = 0;
+    if (rightVal_ > 1)
+        rightVal_ = 1;
+    return float(rightVal_ * currentDuration());
+}
+
+// A click seeks the preview; it moves no anchor and turns a clip play into a whole-file play.
+void customViewWaveForm::mousePressEvent(QMouseEvent* event)
+{
+    if (playerStatus_ == STATUS_UNINITIALIZED) {
+        qCInfo(splicerLog) << "STATUS_UNINITIALIZED";
+        return;
+    }
+    float target = 0;
+    if (width() > 2 * kClickInset) {
+        const float fraction = wavegeometry::clickFraction(event->position().x(), width(), kClickInset);
+        target = float(fraction * currentDuration());
+        seekPlayer(target);
+    }
+    playingType_ = 0;
+    qCInfo(splicerLog).noquote() << QString::asprintf("Clicked time : %f", target);
+}

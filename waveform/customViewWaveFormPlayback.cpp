@@ -1,0 +1,152 @@
+// Preview playback of customViewWaveForm: the player, its position report and its end.
+#include "customViewWaveForm.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <cmath>
+
+#include "NotificationCenter.h"
+#include "PreviewDecoder.h"
+#include "PreviewPlayer.h"
+#include "SystemLog.h"
+#include "TimeCode.h"
+
+namespace {
+
+void setFieldText(QWidget* field, const QString& text)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(field))
+        edit->setText(text);
+    else if (auto* label = qobject_cast<QLabel*>(field))
+        label->setText(text);
+}
+
+} // namespace
+
+QString customViewWaveForm::timeToString(float seconds)
+{
+    return QString::fromStdString(::timeToString(seconds));
+}
+
+void customViewWaveForm::openAudioURL(const QUrl& url)
+{
+    leftVal_ = 0;
+    rightVal_ = 0;
+    playerStatus_ = STATUS_READY;
+    mUrl_ = url;
+    startAudio();
+}
+
+void customViewWaveForm::startAudio()
+{
+    // Only local files: a remote address gives a player that plays nothing.
+    const QString path = mUrl_.isLocalFile() ? mUrl_.toLocalFile() : QString();
+    player_.reset(); // the old player's thread ends before the new one starts
+    player_ = std::make_unique<PreviewPlayer>(path);
+    qCInfo(splicerLog).noquote() << QStringLiteral("player:%1 url:%2")
+        .arg(quintptr(player_.get()), 0, 16).arg(path);
+    PreviewPlayer* player = player_.get();
+    connect(player, &PreviewPlayer::periodicTime, this, [this, player](double position) { tick(player, position); });
+    connect(player, &PreviewPlayer::didPlayToEnd, this, [this, player] { playerItemDidReachEnd(player); });
+    playAudio();
+}
+
+void customViewWaveForm::tick(PreviewPlayer* player, double position)
+{
+    const double duration = player->duration();
+    if (position > 0) {
+        setFieldText(mTextPlayedTime_, timeToString(float(position)));
+        setFieldText(mTextPlayedTime_1_, timeToString(float(duration)));
+    }
+    const bool clipMode = mPlayerClipFlag_ && playingType_ == 1;
+    if (clipMode && playerStatus_ == STATUS_PLAYING && rightVal_ > 0 && position > rightVal_ * duration) {
+        qCInfo(splicerLog).noquote() << QString::asprintf("player end cur:%f right:%f", position, rightVal_ * duration);
+        stopAudio();
+    }
+    playProgress_ = float(position / duration);
+    update();
+}
+
+void customViewWaveForm::playerItemDidReachEnd(PreviewPlayer* item)
+{
+    platform::NotificationCenter::defaultCenter().postNotification(
+        QStringLiteral("playFinished"), QVariant::fromValue<QObject*>(item));
+}
+
+void customViewWaveForm::seekPlayer(double seconds)
+{
+    if (!player_ || !std::isfinite(seconds))
+        return;
+    player_->seekToTime(qint64(std::llround(seconds * 1e9)));
+}
+
+double customViewWaveForm::currentDuration() const
+{
+    return player_ ? player_->duration() : std::nan("");
+}
+
+double customViewWaveForm::currentTime() const
+{
+    return player_ ? player_->currentTime() : 0.0;
+}
+
+void customViewWaveForm::playAudio()
+{
+    qCInfo(splicerLog) << "play audio";
+    if (player_)
+        player_->play();
+    playerStatus_ = STATUS_PLAYING;
+    playingType_ = 0;
+}
+
+void customViewWaveForm::playAudioWithClipTime(float, float)
+{
+    if (mPlayerClipFlag_)
+        seekPlayer(leftVal_ > 0 ? leftVal_ * currentDuration() : 0.0);
+    if (player_)
+        player_->play();
+    playerStatus_ = STATUS_PLAYING;
+    playingType_ = 1;
+}
+
+void customViewWaveForm::setPlayClipTime(bool clip)
+{
+    mPlayerClipFlag_ = clip;
+}
+
+void customViewWaveForm::pauseAudio()
+{
+    qCInfo(splicerLog) << "pause audio";
+    if (player_)
+        player_->pause();
+    playerStatus_ = STATUS_PAUSED;
+}
+
+void customViewWaveForm::stopAudio()
+{
+    qCInfo(splicerLog) << "stop audio";
+    seekPlayer(0.0);
+    if (player_)
+        player_->pause();
+    playerStatus_ = STATUS_STOPPED;
+    qCInfo(splicerLog).noquote() << QString::asprintf("left:%f right:%f", leftVal_, rightVal_);
+}
+
+qint64 customViewWaveForm::getPlayerStatus() const
+{
+    return playerStatus_;
+}
+
+float customViewWaveForm::fileDuration(const QUrl& url)
+{
+    mAudioPlayer_.reset();
+    if (!url.isLocalFile())
+        return 0;
+    std::string error;
+    mAudioPlayer_ = PreviewDecoder::open(QFile::encodeName(url.toLocalFile()).toStdString(), error);
+    if (!mAudioPlayer_)
+        return 0;
+    const double duration = mAudioPlayer_->duration();
+    return std::isfinite(duration) ? float(duration) : 0.0f;
+}
