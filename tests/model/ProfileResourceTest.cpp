@@ -23,9 +23,7 @@ const ProfileSettingItem* item(const ProfileEntry& entry, const std::string& nam
 } // namespace
 
 TEST(ProfileResource, ShippedProfileOffersMp3Choices) {
-    const char* source = std::getenv("SPLICER_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    auto entries = loadProfileFile(std::string(source) + "/resources/profile.plist");
+    auto entries = loadProfileFile(SPLICER_PROFILE_PLIST);
     ASSERT_EQ(entries.size(), 1u);
     const ProfileEntry& mp3 = entries[0];
     ASSERT_TRUE(mp3.name);
