@@ -21,6 +21,14 @@ StepError readProblem(int ret) {
     return failure(ret, "cannot read the file");
 }
 
+// An input that should have given audio but gave none is not reported as converted
+// (a window past the real end of the audio, or nothing decodable).
+StepError emptyResult(bool wroteAudio, bool audioExpected, bool cancelled) {
+    if (wroteAudio || !audioExpected || cancelled)
+        return {};
+    return {AVERROR_INVALIDDATA, "no audio could be read in the chosen span"};
+}
+
 } // namespace
 
 EngineRun::EngineRun(ConversionContext* ctx)
@@ -40,7 +48,7 @@ void EngineRun::execute() {
         if (i + 1 >= inputCount_)
             break;
     }
-    finishOutput(true); // a cancel between two inputs still leaves a finished file
+    finishOutput(); // a cancel between two inputs still leaves a finished file
 }
 
 EngineRun::Outcome EngineRun::convertInput(int i) {
@@ -53,7 +61,7 @@ EngineRun::Outcome EngineRun::convertInput(int i) {
     if (error)
         return endRun(i, error);
     if (i == inputCount_ - 1 || ctx_->abortRequested.load()) {
-        if (StepError finishError = finishOutput(true))
+        if (StepError finishError = finishOutput())
             return endRun(i, finishError);
     }
     if (inputProblem)
@@ -63,9 +71,10 @@ EngineRun::Outcome EngineRun::convertInput(int i) {
     return Outcome::Next;
 }
 
-// The output is closed as a complete file before the failure is published.
+// The output is closed as a complete file, holding all audio of the inputs before, before the
+// failure is published.
 EngineRun::Outcome EngineRun::endRun(int i, const StepError& error) {
-    finishOutput(false);
+    finishOutput();
     markFailed(i, error);
     return Outcome::EndRun;
 }
@@ -193,6 +202,8 @@ StepError EngineRun::reencodeInput(int i, InputState& input, StepError& inputPro
     }
     StepError error = audio.flush();
     ctx_->position = encoder_->position();
+    if (!inputProblem)
+        inputProblem = emptyResult(audio.samplesWritten() > 0, ctx_->isJoin || span > 0, ctx_->abortRequested.load());
     return error;
 }
 
@@ -219,15 +230,17 @@ StepError EngineRun::copyInput(int i, InputState& input, StepError& inputProblem
             break;
     }
     ctx_->position = copier_.position();
+    if (!inputProblem)
+        inputProblem = emptyResult(copier_.packetsOfInput() > 0, span > 0, ctx_->abortRequested.load());
     return {};
 }
 
-StepError EngineRun::finishOutput(bool flushAudio) {
+StepError EngineRun::finishOutput() {
     if (!outputFormat_)
         return {};
     StepError error;
     if (headerWritten_) {
-        if (flushAudio && encoder_)
+        if (encoder_)
             error = encoder_->finish();
         if (encoder_)
             ctx_->position = encoder_->position();
@@ -242,5 +255,5 @@ StepError EngineRun::finishOutput(bool flushAudio) {
         }
     }
     outputFormat_.reset();
-    return flushAudio ? error : StepError{};
+    return error;
 }

@@ -29,7 +29,7 @@ private:
     void seekToCutStart(int i, InputState& input);
     StepError reencodeInput(int i, InputState& input, StepError& inputProblem);
     StepError copyInput(int i, InputState& input, StepError& inputProblem);
-    StepError finishOutput(bool flushAudio);
+    StepError finishOutput();
     void updateProgress(int i, double position);
     void markFailed(int i, const StepError& error);
 

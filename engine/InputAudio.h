@@ -19,6 +19,7 @@ public:
     // sampleLimit output samples (negative for no limit).
     void setWindow(double startSeconds, int64_t sampleLimit);
     bool limitReached() const { return sampleLimit_ >= 0 && written_ >= sampleLimit_; }
+    int64_t samplesWritten() const { return written_; }
 
     StepError decodePacket(const AVPacket* packet);
     StepError flush();

@@ -52,6 +52,7 @@ void StreamCopier::mapInput(InputState& input) {
 
 void StreamCopier::startInput(double windowStart) {
     windowStart_ = windowStart;
+    packetsOfInput_ = 0;
     for (OutputTrack& track : tracks_)
         track.seenInInput = false;
 }
@@ -106,5 +107,6 @@ StepError StreamCopier::copyPacket(InputState& input, AVPacket* packet, double s
     int ret = av_interleaved_write_frame(output_, packet);
     if (ret < 0)
         return {ret, "cannot write the output: " + ff::errorText(ret)};
+    ++packetsOfInput_;
     return {};
 }

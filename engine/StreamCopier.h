@@ -20,6 +20,7 @@ public:
     StepError copyPacket(InputState& input, AVPacket* packet, double span, bool& spanReached);
 
     double position() const { return position_; }
+    int64_t packetsOfInput() const { return packetsOfInput_; }
 
 private:
     struct OutputTrack {
@@ -33,4 +34,5 @@ private:
     std::vector<OutputTrack> tracks_;
     double windowStart_ = 0;
     double position_ = 0;
+    int64_t packetsOfInput_ = 0;
 };

@@ -1,0 +1,76 @@
+// Cuts that copy the input's packets: where they start, how long they last, what they keep.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "EngineTestSupport.h"
+#include "Transcoder.h"
+
+namespace {
+
+constexpr double kMp3Packet = 1152.0 / 44100; // one MPEG-1 Layer III frame
+
+int runCut(const std::string& input, const std::string& output, double start, double span) {
+    ConversionContext* ctx = conversionContext();
+    fillContext(ctx, {.inputs = {input}, .output = output, .startSeconds = start, .spanSeconds = span});
+    runConversion(ctx);
+    return ctx->fileStatus[0].load();
+}
+
+// Where in the reference (seconds) the output's audio begins, found by matching samples.
+double startInReference(const DecodedAudio& reference, double referenceStart, const DecodedAudio& out,
+                        double expected, double window) {
+    const long centre = std::lround((expected - referenceStart) * reference.rate);
+    const long reach = std::lround(window * reference.rate);
+    // Past the first frames, whose decoding depends on audio before the cut.
+    const size_t from = 4096, length = 4096;
+    const long lag = bestLag(reference, out, from, length, centre - reach, centre + reach);
+    EXPECT_LT(lagError(reference, out, from, length, lag), 1e-8) << "no exact match near the expected start";
+    return referenceStart + double(lag) / reference.rate;
+}
+
+} // namespace
+
+TEST(CopyCut, SixtySecondsFromFiveMinutesOfATenMinuteMp3) {
+    ScratchDir dir;
+    const std::string input = mediaFile("long10min.mp3"), output = dir.path("cut.mp3");
+    ASSERT_EQ(runCut(input, output, 300, 60), kStatusConverted);
+    EXPECT_EQ(probeText("-show_entries stream=codec_name,sample_rate -of csv=p=0", output), "mp3,44100\n");
+
+    const DecodedAudio out = decodeAudio(output);
+    const DecodedAudio reference = decodeAudio(input, "-ss 295 -t 70");
+    EXPECT_NEAR(startInReference(reference, 295, out, 300, 0.1), 300, kMp3Packet);
+    EXPECT_NEAR(out.seconds(), 60, kMp3Packet);
+}
+
+TEST(CopyCut, StartAtZeroDoesNotSeekAndKeepsTheBeginning) {
+    ScratchDir dir;
+    const std::string input = mediaFile("cbr.mp3"), output = dir.path("cut.mp3");
+    ASSERT_EQ(runCut(input, output, 0, 4), kStatusConverted);
+    EXPECT_EQ(conversionContext()->startSeconds[0], 0.0); // the container start time is not added
+    const DecodedAudio out = decodeAudio(output);
+    // The copy keeps the encoder's start-up samples that the source's header told players to skip.
+    EXPECT_NEAR(startInReference(decodeAudio(input), 0, out, 0, 0.05), 0, kMp3Packet);
+    EXPECT_NEAR(out.seconds(), 4, 2 * kMp3Packet);
+}
+
+TEST(CopyCut, StartCountsFromTheContainersOwnStartTime) {
+    ScratchDir dir;
+    const std::string output = dir.path("cut.mka");
+    ASSERT_EQ(runCut(mediaFile("offset.mka"), output, 4, 2), kStatusConverted);
+    EXPECT_DOUBLE_EQ(conversionContext()->inputStartTime, 1.2);
+    EXPECT_DOUBLE_EQ(conversionContext()->startSeconds[0], 5.2);
+    const double flacPacket = 4608.0 / 44100;
+    const DecodedAudio out = decodeAudio(output);
+    EXPECT_NEAR(startInReference(decodeAudio(mediaFile("stereo44.wav")), 0, out, 4, 0.2), 4, flacPacket);
+    EXPECT_NEAR(out.seconds(), 2, flacPacket);
+}
+
+TEST(CopyCut, KeepsTitleArtistAlbumAndLeavesTheCoverOut) {
+    ScratchDir dir;
+    const std::string output = dir.path("cut.mp3");
+    ASSERT_EQ(runCut(mediaFile("tagged.mp3"), output, 1, 3), kStatusConverted);
+    EXPECT_EQ(probeText("-show_entries stream=codec_type -of csv=p=0", output), "audio\n");
+    EXPECT_EQ(probeText("-show_entries format_tags=title,artist,album -of default=nw=1", output),
+              "TAG:title=Test Title\nTAG:artist=Test Artist\nTAG:album=Test Album\n");
+}

@@ -1,0 +1,142 @@
+#include "EngineTestSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <stdexcept>
+
+extern "C" {
+#include <libavcodec/codec_id.h>
+#include <libavutil/log.h>
+}
+
+namespace {
+
+// FFmpeg's own chatter (format dumps) is noise in test logs.
+const bool quietFfmpeg = [] {
+    av_log_set_level(AV_LOG_ERROR);
+    return true;
+}();
+
+std::string quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+} // namespace
+
+std::string mediaFile(const std::string& name) {
+    const char* dir = std::getenv("SPLICER_MEDIA_DIR");
+    if (!dir)
+        throw std::runtime_error("SPLICER_MEDIA_DIR is not set");
+    return std::string(dir) + "/" + name;
+}
+
+ScratchDir::ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "splicer-engine-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a scratch folder");
+    dir_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+}
+
+void fillContext(ConversionContext* ctx, const RunSpec& spec) {
+    (void)quietFfmpeg;
+    // The run record's path outlives the run, as the front end's does.
+    static std::string outputPath;
+    outputPath = spec.output;
+    const int count = static_cast<int>(spec.inputs.size());
+    ctx->jobCount = count;
+    ctx->inputCount = count;
+    ctx->joinTotalSeconds = spec.joinTotalSeconds;
+    for (int i = 0; i < count && i < kMaxInputs; ++i) {
+        ctx->inputPaths[i] = spec.inputs[i];
+        ctx->outputPaths[i] = outputPath.c_str();
+        ctx->startSeconds[i] = spec.join ? 0 : spec.startSeconds;
+        ctx->endSeconds[i] = spec.join ? 0 : spec.startSeconds + spec.spanSeconds;
+        ctx->spanSeconds[i] = spec.join ? 0 : spec.spanSeconds;
+    }
+    ctx->audioBitRate = spec.bitRate;
+    ctx->audioSampleRate = spec.sampleRate;
+    ctx->audioChannels = spec.channels;
+    ctx->audioCodecId = AV_CODEC_ID_MP3;
+    ctx->currentIndex = -1;
+    ctx->abortRequested = 0;
+    ctx->fileProgress = 0;
+    ctx->isJoin = spec.join ? 1 : 0;
+    ctx->reEncode = spec.reEncode ? 1 : 0;
+}
+
+std::vector<int> statusesOf(const ConversionContext* ctx, int count) {
+    std::vector<int> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back(ctx->fileStatus[i].load());
+    return out;
+}
+
+std::string commandOutput(const std::string& command) {
+    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+    if (!pipe)
+        throw std::runtime_error("cannot run " + command);
+    std::string out;
+    char buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+std::string probeText(const std::string& args, const std::string& path) {
+    return commandOutput("ffprobe -v error " + args + " " + quoted(path));
+}
+
+bool fileExists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
+
+DecodedAudio decodeAudio(const std::string& path, const std::string& outputOptions) {
+    DecodedAudio audio;
+    std::string rate = probeText("-select_streams a:0 -show_entries stream=sample_rate -of csv=p=0", path);
+    audio.rate = std::atoi(rate.c_str());
+    std::string raw = commandOutput("ffmpeg -v error -nostdin -i " + quoted(path) + " " + outputOptions +
+                                    " -map 0:a:0 -ac 1 -f f32le -c:a pcm_f32le -");
+    audio.samples.resize(raw.size() / sizeof(float));
+    if (!audio.samples.empty())
+        std::memcpy(audio.samples.data(), raw.data(), audio.samples.size() * sizeof(float));
+    return audio;
+}
+
+double lagError(const DecodedAudio& whole, const DecodedAudio& part, size_t partStart, size_t length, long lag) {
+    const long first = static_cast<long>(partStart) + lag;
+    if (first < 0 || size_t(first) + length > whole.samples.size() || partStart + length > part.samples.size())
+        return std::numeric_limits<double>::infinity();
+    double sum = 0;
+    for (size_t k = 0; k < length; ++k) {
+        const double d = double(whole.samples[first + k]) - part.samples[partStart + k];
+        sum += d * d;
+    }
+    return sum / double(length);
+}
+
+long bestLag(const DecodedAudio& whole, const DecodedAudio& part, size_t partStart, size_t length, long from,
+             long to) {
+    long best = from;
+    double bestError = std::numeric_limits<double>::infinity();
+    for (long lag = from; lag <= to; ++lag) {
+        const double error = lagError(whole, part, partStart, length, lag);
+        if (error < bestError) {
+            bestError = error;
+            best = lag;
+        }
+    }
+    return best;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// Helpers of the engine tests: fixture paths, scratch folders, filling the context the way the
+// driver does, and inspecting outputs with the ffmpeg and ffprobe command lines.
+
+#include <string>
+#include <utility>
+#include <vector>
+#include "ConversionContext.h"
+
+// Path of a generated media fixture.
+std::string mediaFile(const std::string& name);
+
+// A fresh folder for a test's outputs, removed with its contents at the end.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+private:
+    std::string dir_;
+};
+
+struct RunSpec {
+    std::vector<std::string> inputs;
+    std::string output;
+    bool join = false;
+    bool reEncode = false;
+    double startSeconds = 0; // cut window of every input
+    double spanSeconds = 0;
+    int32_t joinTotalSeconds = 0;
+    int32_t bitRate = 128000;
+    int32_t sampleRate = 44100;
+    int32_t channels = 2;
+};
+
+// Writes a run into the context as the driver does before it starts the engine.
+void fillContext(ConversionContext* ctx, const RunSpec& spec);
+std::vector<int> statusesOf(const ConversionContext* ctx, int count);
+
+// Standard output of a command line (stderr discarded).
+std::string commandOutput(const std::string& command);
+// ffprobe -v error <args> <path>, its standard output.
+std::string probeText(const std::string& args, const std::string& path);
+bool fileExists(const std::string& path);
+
+// The first audio stream of a file decoded by the ffmpeg command line, mixed to one channel.
+struct DecodedAudio {
+    int rate = 0;
+    std::vector<float> samples;
+    double seconds() const { return rate ? double(samples.size()) / rate : 0; }
+};
+DecodedAudio decodeAudio(const std::string& path, const std::string& outputOptions = "");
+
+// Offset into whole at which part[partStart, partStart+length) fits best (least squares),
+// searched over whole offsets from-to, expressed as whole index minus part index.
+long bestLag(const DecodedAudio& whole, const DecodedAudio& part, size_t partStart, size_t length, long from,
+             long to);
+// Mean square difference at that lag.
+double lagError(const DecodedAudio& whole, const DecodedAudio& part, size_t partStart, size_t length, long lag);

@@ -1,0 +1,48 @@
+// Cuts that decode and encode to MP3: the window is exact to the sample.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "EngineTestSupport.h"
+#include "Transcoder.h"
+
+namespace {
+
+struct ReencodedCut {
+    const char* input;
+    double start, span;
+    double sourceStart; // where the window starts in the decoded source
+    int rate, channels;
+    long tolerance; // samples; Matroska stamps packets to the millisecond
+};
+
+class ReencodeCut : public testing::TestWithParam<ReencodedCut> {};
+
+} // namespace
+
+TEST_P(ReencodeCut, WritesExactlyTheWindow) {
+    const ReencodedCut& c = GetParam();
+    ScratchDir dir;
+    const std::string output = dir.path("cut.mp3");
+    ConversionContext* ctx = conversionContext();
+    fillContext(ctx, {.inputs = {mediaFile(c.input)}, .output = output, .reEncode = true, .startSeconds = c.start,
+                      .spanSeconds = c.span, .bitRate = 192000, .sampleRate = c.rate, .channels = c.channels});
+    runConversion(ctx);
+    ASSERT_EQ(ctx->fileStatus[0].load(), kStatusConverted);
+    EXPECT_EQ(ctx->currentIndex.load(), 1);
+    EXPECT_EQ(probeText("-show_entries stream=codec_name,sample_rate,channels -of csv=p=0", output),
+              "mp3," + std::to_string(c.rate) + "," + std::to_string(c.channels) + "\n");
+
+    const DecodedAudio out = decodeAudio(output);
+    EXPECT_NEAR(double(out.samples.size()), c.span * c.rate, 2.0);
+    const DecodedAudio source = decodeAudio(mediaFile(c.input), "-ar " + std::to_string(c.rate));
+    const long expected = std::lround(c.sourceStart * c.rate);
+    const long lag = bestLag(source, out, 2048, 4096, expected - 200, expected + 200);
+    EXPECT_NEAR(lag, expected, c.tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReencodeCut,
+                         testing::Values(ReencodedCut{"stereo44.wav", 2.5, 3, 2.5, 44100, 2, 2},
+                                         ReencodedCut{"wav-named.MP3", 0, 4, 0, 44100, 2, 2},
+                                         ReencodedCut{"offset.mka", 4.25, 2, 4.25, 44100, 2, 23},
+                                         ReencodedCut{"aac-named.mp3", 1, 3, 1, 22050, 1, 2}));
