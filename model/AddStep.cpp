@@ -10,6 +10,7 @@
 #include "OpenInput.h"
 #include "NodeSetting.h"
 #include "OutputName.h"
+#include "ProbeFlags.h"
 #include "TimeCode.h"
 
 namespace {
@@ -73,6 +74,7 @@ AddOutcome addFile(const std::string& path, const Localiser& tr) {
     outcome.extension = parts.extension;
     fillRecord(*node, outcome.duration, parts, path, tr);
     writeProfile(ctx);
+    rememberProbeFlags(node.get(), ctx);
     outcome.node = node.get();
     CommonAction::fileArray().push_back(std::move(node));
     outcome.accepted = true;

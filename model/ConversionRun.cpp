@@ -10,6 +10,7 @@
 #include "ConverterThread.h"
 #include "EngineError.h"
 #include "MessageKeys.h"
+#include "ProbeFlags.h"
 
 namespace {
 
@@ -59,6 +60,8 @@ bool runTooLarge(int32_t inputCount) { return inputCount > kMaxInputs; }
 ConversionRun::ConversionRun(ConverterInfo info) : info_(std::move(info)) {
     { std::lock_guard wait(workerGate()); }
     resetForNewRun(conversionContext(), CommonAction::getSeleteCount());
+    if (info_.isCutter() != 0 && CommonAction::getSeleteCount() > 0)
+        restoreProbeFlags(CommonAction::getSeleteObject(0), conversionContext());
     worker_ = std::thread([this] {
         std::lock_guard running(workerGate());
         ConverterThread::beginConverter(info_);

@@ -23,7 +23,8 @@ struct RunSnapshot {
 
 class ConversionRun {
 public:
-    // Starts ConverterThread::beginConverter(info) on a new thread over fileArray.
+    // Starts ConverterThread::beginConverter(info) on a new thread over fileArray. A cut runs
+    // with the mislabelled-.mp3 flags its own file's add found, not those of the latest probe.
     explicit ConversionRun(ConverterInfo info);
     ~ConversionRun(); // cancels a run still going, then joins the worker
     ConversionRun(const ConversionRun&) = delete;

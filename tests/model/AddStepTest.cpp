@@ -2,6 +2,7 @@
 #include <string>
 
 #include "AddStep.h"
+#include "ConversionRun.h"
 #include "ModelFixture.h"
 
 namespace {
@@ -62,6 +63,31 @@ TEST_F(AddStep, RefusedFilesChangeNothing) {
     }
     EXPECT_TRUE(CommonAction::cutArray().empty());
     EXPECT_EQ(currentSetting().aBitrate(), "192");
+}
+
+} // namespace
+
+namespace {
+
+// The cut decides copy or re-encode by its own file, even after adds in the joiner probed others.
+TEST_F(AddStep, CutIsJudgedByItsOwnFilesProbeNotTheLatest) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"aac-named.mp3", "stereo44.wav"}, // must re-encode: AAC under an .mp3 name
+        {"stereo44.wav", "aac-named.mp3"}, // must copy: a plain WAV
+    };
+    for (auto [cutFile, joinFile] : cases) {
+        reset();
+        uint8_t reEncode = 9;
+        ConverterThread::setEngine([&](ConversionContext* ctx) { reEncode = ctx->reEncode; });
+        ASSERT_TRUE(addFile(media(cutFile)).accepted);
+        CommonAction::selectJoinArray();
+        ASSERT_TRUE(addFile(media(joinFile)).accepted);
+        CommonAction::selectCutArray();
+        ConverterInfo info;
+        info.setIsCutter(1);
+        { ConversionRun run(info); }
+        EXPECT_EQ(reEncode, std::string(cutFile) == "aac-named.mp3" ? 1 : 0) << cutFile;
+    }
 }
 
 } // namespace

@@ -1,0 +1,33 @@
+#include "ProbeFlags.h"
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "ConversionContext.h"
+
+namespace {
+
+struct Flags {
+    uint8_t aac = 0, mp2 = 0, pcm = 0, flac = 0;
+};
+
+// Keyed by record; an address reused by a later record is overwritten by that record's add.
+std::unordered_map<const NodeInfo*, Flags>& table() {
+    static std::unordered_map<const NodeInfo*, Flags> flags;
+    return flags;
+}
+
+} // namespace
+
+void rememberProbeFlags(const NodeInfo* node, const ConversionContext* ctx) {
+    table()[node] = {ctx->mp3HoldsAac, ctx->mp3HoldsMp2, ctx->mp3HoldsPcm, ctx->mp3HoldsFlac};
+}
+
+void restoreProbeFlags(const NodeInfo* node, ConversionContext* ctx) {
+    auto found = table().find(node);
+    Flags f = found == table().end() ? Flags{} : found->second;
+    ctx->mp3HoldsAac = f.aac;
+    ctx->mp3HoldsMp2 = f.mp2;
+    ctx->mp3HoldsPcm = f.pcm;
+    ctx->mp3HoldsFlac = f.flac;
+}
