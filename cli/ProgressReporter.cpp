@@ -29,7 +29,8 @@ void ProgressReporter::update(const RunSnapshot& s) {
 }
 
 void ProgressReporter::drawBar(const RunSnapshot& s) {
-    int percent = std::clamp(s.fileProgress, 0, 100);
+    // The last file may end below 100% in the engine's count; a finished run shows a full bar.
+    int percent = s.phase == RunPhase::Succeeded ? 100 : std::clamp(s.fileProgress, 0, 100);
     int filled = percent * kBarWidth / 100;
     err_ << "\r[" << std::string(filled, '#') << std::string(kBarWidth - filled, '-') << "] " << describe(s)
          << "\033[K" << std::flush;
