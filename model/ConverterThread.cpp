@@ -49,6 +49,15 @@ int32_t joinBitRate(int32_t profileValue) {
     return profileValue * 1000;
 }
 
+// Running total of a join in whole seconds, truncated after each addition; a bogus huge
+// duration saturates instead of overflowing the int32.
+int32_t truncatedSum(double seconds, int32_t total) {
+    double sum = seconds + total;
+    if (!(sum < 2147483647.0))
+        return INT32_MAX;
+    return sum > -2147483648.0 ? static_cast<int32_t>(sum) : INT32_MIN;
+}
+
 void readSettings(ConversionContext* ctx) {
     const NodeSetting& setting = currentSetting();
     ctx->audioBitRate = leadingInt(setting.aBitrate());
@@ -68,7 +77,7 @@ void fillInput(ConversionContext* ctx, const ConverterInfo& info, int32_t i) {
     if (info.isCutter() != 0)
         ctx->spanSeconds[i] = ctx->endSeconds[i] - ctx->startSeconds[i];
     else
-        ctx->joinTotalSeconds = static_cast<int32_t>(ctx->endSeconds[i] * 1000 + ctx->joinTotalSeconds);
+        ctx->joinTotalSeconds = truncatedSum(ctx->endSeconds[i] * 1000, ctx->joinTotalSeconds);
     readSettings(ctx);
     ctx->audioCodecId = AV_CODEC_ID_MP3;
 }
