@@ -1,0 +1,183 @@
+// Opening, replacing, refusing and removing the cutter's file.
+#include "MainWindowFixture.h"
+
+#include "platform/Alert.h"
+#include "platform/Localization.h"
+#include "platform/NotificationCenter.h"
+#include "waveform/AcceptedExtensions.h"
+#include "waveform/cTextField.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+using platform::localized;
+
+TEST_F(MainWindowTest, OpenPanelOffersOneAudioFileAsASheet)
+{
+    platform::OpenPanelResponder panel;
+    panel.cancel();
+    controller->mButCutAdd->click();
+    ASSERT_EQ(panel.requests().size(), 1u);
+    const platform::OpenPanelOptions& options = panel.requests().front();
+    EXPECT_FALSE(options.allowsMultipleSelection);
+    EXPECT_FALSE(options.canChooseDirectories);
+    EXPECT_EQ(options.allowedFileTypes.size(), 80);
+    EXPECT_TRUE(options.allowedFileTypes.contains("mp+"));
+    EXPECT_TRUE(CommonAction::cutArray().empty());
+    EXPECT_FALSE(controller->mFileLoaded);
+}
+
+TEST_F(MainWindowTest, OpeningAFileFillsTheCutterAndPlaysAtOnce)
+{
+    MainWindowController& c = *controller;
+    openThroughPanel(media("cbr.mp3"));
+
+    ASSERT_EQ(CommonAction::cutArray().size(), 1u);
+    const NodeInfo& node = *CommonAction::cutArray().front();
+    EXPECT_EQ(cutterPath(), media("cbr.mp3"));
+    EXPECT_EQ(status(), STATUS_PLAYING);
+    EXPECT_EQ(wave()->url(), QUrl::fromLocalFile(media("cbr.mp3")));
+    EXPECT_TRUE(c.mFileLoaded);
+    EXPECT_TRUE(c.mButCutPlay->isEnabled());
+    EXPECT_TRUE(c.mButCutStop->isEnabled());
+    EXPECT_TRUE(sameIcon(c.mButCutPlay->icon(), c.mImagePause));
+    EXPECT_EQ(c.mButCutPlay->toolTip(), localized("zanting"));
+
+    const QString duration = customViewWaveForm::timeToString(node.duration());
+    EXPECT_EQ(c.mTextStartPoint->text(), "00:00:00.000");
+    EXPECT_EQ(c.mTextEndPoint->text(), duration);
+    EXPECT_EQ(c.mTextClipTime->text(), duration);
+    EXPECT_EQ(c.mTextPlayedTime_1->text(), duration);
+    EXPECT_GT(c.mDurationValue, 9900.f);
+    EXPECT_LT(c.mDurationValue, 10200.f);
+    EXPECT_EQ(c.mDurationValue, float(int(c.mDurationValue)));
+    EXPECT_EQ(c.mTextFileName->text(), media("cbr.mp3"));
+    EXPECT_EQ(c.mFileName, "cbr");
+    EXPECT_EQ(c.mExtension, "mp3");
+
+    EXPECT_TRUE(wave()->isVisible());
+    EXPECT_FALSE(c.mImageViewBgTitle->isVisible());
+    EXPECT_FALSE(c.mTextStartPoint->isReadOnly());
+    EXPECT_FALSE(c.mTextEndPoint->isReadOnly());
+    EXPECT_NE(c.mTextStartPoint->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(MainWindowTest, OpeningASecondFileReplacesTheFirst)
+{
+    openThroughPanel(media("cbr.mp3"));
+    ASSERT_EQ(status(), STATUS_PLAYING);
+    openThroughPanel(media("tone.flac"));
+
+    ASSERT_EQ(CommonAction::cutArray().size(), 1u);
+    EXPECT_EQ(cutterPath(), media("tone.flac"));
+    EXPECT_EQ(wave()->url(), QUrl::fromLocalFile(media("tone.flac")));
+    EXPECT_EQ(status(), STATUS_PLAYING);
+    EXPECT_TRUE(controller->mFileLoaded);
+    EXPECT_EQ(controller->mFileName, "tone");
+    EXPECT_EQ(controller->mExtension, "flac");
+}
+
+TEST_F(MainWindowTest, ARefusedFileShowsOneAlertAndChangesNothing)
+{
+    MainWindowController& c = *controller;
+    openThroughPanel(media("cbr.mp3"));
+    const QString end = c.mTextEndPoint->text();
+
+    for (const char* refused : {"video.m4a", "random.mp3", "empty.mp3", "no-such-file.mp3"}) {
+        SCOPED_TRACE(refused);
+        platform::AlertResponder alerts;
+        openThroughPanel(media(refused));
+        ASSERT_EQ(alerts.requests().size(), 1u);
+        const platform::AlertRequest& alert = alerts.requests().front();
+        EXPECT_TRUE(alert.title.isEmpty());
+        EXPECT_EQ(alert.message, localized("wx"));
+        EXPECT_EQ(alert.defaultButton, "OK");
+        EXPECT_TRUE(alert.alternateButton.isEmpty());
+
+        ASSERT_EQ(CommonAction::cutArray().size(), 1u);
+        EXPECT_EQ(cutterPath(), media("cbr.mp3"));
+        EXPECT_EQ(wave()->url(), QUrl::fromLocalFile(media("cbr.mp3")));
+        EXPECT_EQ(status(), STATUS_PLAYING);
+        EXPECT_EQ(c.mTextEndPoint->text(), end);
+        EXPECT_EQ(c.mTextFileName->text(), media("cbr.mp3"));
+        EXPECT_EQ(c.mFileName, "cbr");
+    }
+}
+
+TEST_F(MainWindowTest, AnOpenPanelWithoutExactlyOneFileChangesNothing)
+{
+    platform::AlertResponder alerts;
+    openThroughPanel(QStringList{});
+    openThroughPanel(QStringList{media("cbr.mp3"), media("tone.flac")});
+    {
+        platform::OpenPanelResponder panel;
+        panel.cancel();
+        controller->mButCutAdd->click();
+    }
+    EXPECT_TRUE(CommonAction::cutArray().empty());
+    EXPECT_FALSE(controller->mFileLoaded);
+    EXPECT_TRUE(alerts.requests().empty());
+}
+
+TEST_F(MainWindowTest, ADroppedFileIsAddedLikeAnOpenedOne)
+{
+    auto& centre = platform::NotificationCenter::defaultCenter();
+    centre.postNotification(QStringLiteral("dropFileChange"), media("cbr.mp3"));
+    ASSERT_EQ(CommonAction::cutArray().size(), 1u);
+    EXPECT_EQ(status(), STATUS_PLAYING);
+    EXPECT_TRUE(wave()->isVisible());
+    EXPECT_EQ(controller->mTextFileName->text(), media("cbr.mp3"));
+
+    platform::AlertResponder alerts;
+    centre.postNotification(QStringLiteral("dropFileChange"), media("cover.png"));
+    EXPECT_EQ(alerts.requests().size(), 1u);
+    ASSERT_EQ(CommonAction::cutArray().size(), 1u);
+    EXPECT_EQ(cutterPath(), media("cbr.mp3"));
+
+    centre.postNotification(QStringLiteral("dropFileChange"), media("tone.m4a"));
+    ASSERT_EQ(CommonAction::cutArray().size(), 1u);
+    EXPECT_EQ(cutterPath(), media("tone.m4a"));
+}
+
+TEST_F(MainWindowTest, RemoveWithNothingLoadedDoesNothing)
+{
+    controller->mButCutRemove->click();
+    EXPECT_FALSE(controller->mFileLoaded);
+    EXPECT_TRUE(CommonAction::cutArray().empty());
+    EXPECT_EQ(status(), STATUS_READY);
+}
+
+TEST_F(MainWindowTest, RemoveUnloadsTheFileButKeepsTheFieldsAndTheStrip)
+{
+    MainWindowController& c = *controller;
+    openThroughPanel(media("cbr.mp3"));
+    const QString end = c.mTextEndPoint->text();
+    c.mButCutRemove->click();
+
+    EXPECT_EQ(status(), STATUS_STOPPED);
+    EXPECT_TRUE(CommonAction::cutArray().empty());
+    EXPECT_FALSE(c.mFileLoaded);
+    EXPECT_FALSE(c.mButCutPlay->isEnabled());
+    EXPECT_FALSE(c.mButCutStop->isEnabled());
+    EXPECT_TRUE(sameIcon(c.mButCutPlay->icon(), c.mImagePlayUnactive));
+    EXPECT_TRUE(c.mImageViewBgTitle->isVisible());
+    EXPECT_EQ(c.mTextStartPoint->text(), "00:00:00.000");
+    EXPECT_EQ(c.mTextEndPoint->text(), end);
+    EXPECT_FALSE(c.mTextStartPoint->isReadOnly());
+    EXPECT_TRUE(wave()->isVisible());
+    EXPECT_EQ(c.mUrl, QUrl::fromLocalFile(media("cbr.mp3")));
+}
+
+TEST_F(MainWindowTest, ListRemovalKeepsTheEntriesAtOddPositions)
+{
+    for (const char* name : {"a", "b", "c", "d", "e"}) {
+        auto node = std::make_unique<NodeInfo>();
+        node->setInputFile(name);
+        CommonAction::fileArray().push_back(std::move(node));
+    }
+    controller->removeObject();
+    ASSERT_EQ(CommonAction::cutArray().size(), 2u);
+    EXPECT_EQ(CommonAction::cutArray()[0]->inputFile(), "b");
+    EXPECT_EQ(CommonAction::cutArray()[1]->inputFile(), "d");
+}

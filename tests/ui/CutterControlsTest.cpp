@@ -1,0 +1,94 @@
+// The cutter's play, stop, set-start, set-end and play-span buttons.
+#include "MainWindowFixture.h"
+
+#include "platform/Localization.h"
+#include "platform/NotificationCenter.h"
+#include "waveform/PreviewPlayer.h"
+#include "waveform/cTextField.h"
+
+#include <QLineEdit>
+#include <QToolButton>
+
+using platform::localized;
+
+namespace {
+constexpr qint64 kNanosecondsPerSecond = 1000000000;
+}
+
+TEST_F(MainWindowTest, ControlsDoNothingWithNothingLoaded)
+{
+    MainWindowController& c = *controller;
+    c.button_play(nullptr);
+    c.button_stop(nullptr);
+    c.button_left_set(nullptr);
+    c.button_right_set(nullptr);
+    c.button_play_clip(nullptr);
+    EXPECT_EQ(status(), STATUS_READY);
+    EXPECT_EQ(wave()->leftVal(), -1.f);
+    EXPECT_EQ(wave()->rightVal(), -1.f);
+    EXPECT_TRUE(c.mTextStartPoint->text().isEmpty());
+    EXPECT_FALSE(wave()->playClipFlag());
+}
+
+TEST_F(MainWindowTest, PlayTogglesPauseAndStopReturnsToTheBeginning)
+{
+    MainWindowController& c = *controller;
+    openThroughPanel(media("cbr.mp3"));
+
+    c.mButCutPlay->click();
+    EXPECT_EQ(status(), STATUS_PAUSED);
+    EXPECT_TRUE(sameIcon(c.mButCutPlay->icon(), c.mImagePlayActive));
+    EXPECT_EQ(c.mButCutPlay->toolTip(), localized("bf"));
+
+    c.mButCutPlay->click();
+    EXPECT_EQ(status(), STATUS_PLAYING);
+    EXPECT_TRUE(sameIcon(c.mButCutPlay->icon(), c.mImagePause));
+    EXPECT_EQ(c.mButCutPlay->toolTip(), localized("zanting"));
+
+    c.mButCutStop->click();
+    EXPECT_EQ(status(), STATUS_STOPPED);
+    EXPECT_EQ(wave()->player()->currentTime(), 0.0);
+    EXPECT_TRUE(sameIcon(c.mButCutPlay->icon(), c.mImagePlayActive));
+    EXPECT_EQ(c.mButCutPlay->toolTip(), localized("zanting"));
+
+    c.mButCutPlay->click();
+    EXPECT_EQ(status(), STATUS_PLAYING);
+}
+
+TEST_F(MainWindowTest, TheEndOfTheFileStopsWithThePlayImage)
+{
+    MainWindowController& c = *controller;
+    openThroughPanel(media("cbr.mp3"));
+    platform::NotificationCenter::defaultCenter().postNotification(
+        QStringLiteral("playFinished"), QVariant::fromValue<QObject*>(wave()->player()));
+    EXPECT_EQ(status(), STATUS_STOPPED);
+    EXPECT_TRUE(sameIcon(c.mButCutPlay->icon(), c.mImagePlayActive));
+    EXPECT_EQ(c.mButCutPlay->toolTip(), localized("zanting"));
+}
+
+TEST_F(MainWindowTest, CutPointsComeFromThePlayPositionAndTheSpanPlays)
+{
+    MainWindowController& c = *controller;
+    openThroughPanel(media("cbr.mp3"));
+    c.mButCutPlay->click();
+    ASSERT_EQ(status(), STATUS_PAUSED);
+
+    wave()->player()->seekToTime(3 * kNanosecondsPerSecond);
+    c.mButCutStart->click();
+    EXPECT_EQ(c.mTextStartPoint->text(), "00:00:03.000");
+    EXPECT_GT(wave()->leftVal(), 0.f);
+    EXPECT_EQ(wave()->rightVal(), 1.f);
+
+    wave()->player()->seekToTime(7 * kNanosecondsPerSecond);
+    c.mButCutEnd->click();
+    EXPECT_EQ(c.mTextEndPoint->text(), "00:00:07.000");
+    EXPECT_EQ(c.mTextClipTime->text(), "00:00:04.000");
+    EXPECT_LT(wave()->rightVal(), 1.f);
+
+    c.mButCutClip->click();
+    EXPECT_EQ(status(), STATUS_PLAYING);
+    EXPECT_TRUE(wave()->playClipFlag());
+    EXPECT_EQ(wave()->playingType(), 1);
+    EXPECT_NEAR(wave()->player()->currentTime(), 3.0, 0.05);
+    EXPECT_TRUE(sameIcon(c.mButCutPlay->icon(), c.mImagePause));
+}

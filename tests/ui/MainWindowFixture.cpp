@@ -1,0 +1,10 @@
+#include "MainWindowFixture.h"
+
+#include "ui/SegmentedControl.h"
+
+#include <QAbstractButton>
+
+void MainWindowTest::clickSegment(int segment)
+{
+    static_cast<QAbstractButton*>(controller->mButtonSeg->segmentButton(segment))->click();
+}

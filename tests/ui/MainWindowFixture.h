@@ -1,0 +1,68 @@
+#pragma once
+// A fresh main window per test, shown on the offscreen platform, with the process-wide
+// lists and profile emptied before and after.
+
+#include "model/CommonAction.h"
+#include "model/NodeSetting.h"
+#include "platform/OpenPanel.h"
+#include "ui/MainWindowController.h"
+#include "waveform/customViewWaveForm.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMainWindow>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetModel();
+        controller = std::make_unique<MainWindowController>();
+        controller->showWindow();
+        QCoreApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        controller.reset();
+        resetModel();
+    }
+
+    static void resetModel()
+    {
+        CommonAction::cutArray().clear();
+        CommonAction::joinArray().clear();
+        CommonAction::selectCutArray();
+        currentSetting() = NodeSetting();
+    }
+
+    static QString media(const char* name)
+    {
+        return QDir(qEnvironmentVariable("SPLICER_MEDIA_DIR")).absoluteFilePath(QString::fromLatin1(name));
+    }
+
+    // Presses the cutter's add button and answers its open panel with `paths`.
+    void openThroughPanel(const QStringList& paths)
+    {
+        platform::OpenPanelResponder panel;
+        panel.choose(paths);
+        controller->mButCutAdd->click();
+    }
+    void openThroughPanel(const QString& path) { openThroughPanel(QStringList{path}); }
+
+    // Clicks a segment of the view switch the way a user does.
+    void clickSegment(int segment);
+
+    customViewWaveForm* wave() const { return controller->mCustomWaveForm; }
+    qint64 status() const { return wave()->getPlayerStatus(); }
+    QString cutterPath(size_t index = 0) const
+    {
+        return QString::fromStdString(CommonAction::cutArray().at(index)->inputFile());
+    }
+    static bool sameIcon(const QIcon& a, const QIcon& b) { return a.cacheKey() == b.cacheKey(); }
+
+    std::unique_ptr<MainWindowController> controller;
+};

@@ -1,0 +1,38 @@
+#include "ui/ApplicationMain.h"
+
+#include "model/DiagnosticLog.h"
+#include "platform/Appearance.h"
+#include "platform/Localization.h"
+#include "platform/NamedImage.h"
+#include "platform/SystemLog.h"
+#include "ui/AppDelegate.h"
+#include "ui/MainWindowController.h"
+
+#include <QApplication>
+#include <QTimer>
+
+int applicationMain(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Splicer"));
+    QApplication::setWindowIcon(platform::namedImage(QStringLiteral("splicer")));
+    setDiagnosticSink([](const std::string& line) { qCInfo(splicerLog, "%s", line.c_str()); });
+    platform::installTranslator();
+    platform::installDarkAppearance();
+
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    MainWindowController controller;
+    controller.showWindow();
+
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1) {
+        const QString path = arguments.at(1);
+        QTimer::singleShot(0, &controller, [&controller, path] { controller.onDropFileChange(path); });
+    }
+
+    const int status = QApplication::exec();
+    delegate.applicationWillTerminate();
+    setDiagnosticSink(nullptr);
+    return status;
+}

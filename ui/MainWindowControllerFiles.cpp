@@ -1,0 +1,126 @@
+// Adding the cutter's file (open panel, drop, command line) and removing it.
+#include "ui/MainWindowController.h"
+
+#include "model/AddStep.h"
+#include "model/CommonAction.h"
+#include "platform/Alert.h"
+#include "platform/Localization.h"
+#include "platform/OpenPanel.h"
+#include "platform/SystemLog.h"
+#include "ui/NamedPicture.h"
+#include "ui/SegmentedControl.h"
+#include "waveform/AcceptedExtensions.h"
+#include "waveform/PlayerStatus.h"
+#include "waveform/cTextField.h"
+#include "waveform/cuImageView.h"
+#include "waveform/customViewWaveForm.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QToolButton>
+
+using platform::localized;
+
+namespace {
+
+std::string localizedText(std::string_view key)
+{
+    return localized(QString::fromUtf8(key.data(), qsizetype(key.size()))).toStdString();
+}
+
+} // namespace
+
+void MainWindowController::fileOpen()
+{
+    platform::OpenPanelOptions options;
+    options.allowsMultipleSelection = false;
+    options.allowedFileTypes = acceptedAudioExtensionList();
+    platform::beginSheetModalForWindow(mMainWindow, options, [this](int response, const QStringList& paths) {
+        if (response != platform::OpenPanelOK || paths.size() != 1)
+            return;
+        qCInfo(splicerLog, "open url:%s", qUtf8Printable(paths.first()));
+        mUrl = QUrl::fromLocalFile(paths.first());
+        if (addNewObject2(mUrl) != 0)
+            return;
+        showCutterLoadedLook();
+        showLoadedStrip();
+    });
+}
+
+void MainWindowController::onDropFileChange(const QVariant& object)
+{
+    const QString path = object.toString();
+    if (path.isEmpty())
+        return;
+    mUrl = QUrl::fromLocalFile(path);
+    if (addNewObject2(mUrl) != 0)
+        return;
+    showCutterLoadedLook();
+}
+
+// What follows an accepted file in the cutter: the previous file goes, the new one plays.
+void MainWindowController::showCutterLoadedLook()
+{
+    removeAudio();
+    setFileLoaded(true);
+    storeUrl(mUrl);
+    mCustomWaveForm->openAudioURL(mUrl);
+    showPauseLook();
+}
+
+void MainWindowController::showLoadedStrip()
+{
+    mTextFileName->setText(mUrl.toLocalFile());
+    setNamedPicture(mImageView, "bg_black");
+    mCustomWaveForm->setHidden(false);
+    setTimeFieldsEditable(true);
+}
+
+int32_t MainWindowController::addNewObject2(const QUrl& url)
+{
+    const AddOutcome outcome = addFile(url.toLocalFile().toStdString(), localizedText);
+    if (!outcome.accepted) {
+        platform::runAlertPanel(QString(), localized(outcome.refusalKey.c_str()), QStringLiteral("OK"), QString());
+        return -1;
+    }
+    if (mButtonSeg->selectedSegment() == 0) {
+        mDurationValue = outcome.durationMs;
+        mTextStartPoint->setText(mCustomWaveForm->timeToString(0));
+        const QString duration = mCustomWaveForm->timeToString(outcome.duration);
+        mTextEndPoint->setText(duration);
+        mTextClipTime->setText(duration);
+        mTextPlayedTime_1->setText(duration);
+        showPauseLook();
+        showLoadedStrip();
+    }
+    return 0;
+}
+
+void MainWindowController::storeUrl(const QUrl& url)
+{
+    const QFileInfo file(url.toLocalFile());
+    mExtension = pathExtension(file.filePath());
+    mFileName = mExtension.isEmpty() ? file.fileName() : file.fileName().chopped(mExtension.size() + 1);
+}
+
+void MainWindowController::removeAudio()
+{
+    if (!mFileLoaded)
+        return;
+    if (mCustomWaveForm->getPlayerStatus() == STATUS_PLAYING)
+        mCustomWaveForm->stopAudio();
+    mCustomWaveForm->update();
+    setFileLoaded(false);
+    removeObject();
+}
+
+// Removes every other entry, starting with the first. The cutter relies on this: right
+// after an add its list holds the previous record and the new one, and only the previous
+// one must go.
+void MainWindowController::removeObject()
+{
+    NodeList& list = CommonAction::fileArray();
+    for (size_t index = 0; index < list.size(); ++index)
+        list.erase(list.begin() + std::ptrdiff_t(index));
+}

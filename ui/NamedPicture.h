@@ -1,0 +1,11 @@
+#pragma once
+// Shows a named image of the resources in a picture label.
+
+#include "platform/NamedImage.h"
+
+#include <QLabel>
+
+inline void setNamedPicture(QLabel* label, const char* name)
+{
+    label->setPixmap(platform::namedPixmap(QString::fromLatin1(name)));
+}
