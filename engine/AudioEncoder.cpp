@@ -11,9 +11,6 @@ namespace {
 // Encoders without a fixed frame size take any number of samples; this is how many per frame.
 constexpr int kVariableFrameSamples = 1152;
 
-StepError failure(int code, const char* what) {
-    return {code, std::string(what) + ": " + ff::errorText(code)};
-}
 
 void applySettings(AVCodecContext* enc, const AVCodec* codec, const ConversionContext& ctx,
                    const AVFormatContext* output) {
@@ -54,10 +51,10 @@ StepError AudioEncoder::open(const ConversionContext& ctx, AVFormatContext* outp
     int ret = avcodec_open2(encoder_.get(), codec, &rawOptions);
     ff::DictionaryPtr unusedOptions(rawOptions);
     if (ret < 0)
-        return failure(ret, "cannot open the encoder");
+        return stepFailure(ret, "cannot open the encoder");
     ret = avcodec_parameters_from_context(stream->codecpar, encoder_.get());
     if (ret < 0)
-        return failure(ret, "cannot describe the output stream");
+        return stepFailure(ret, "cannot describe the output stream");
     stream->time_base = encoder_->time_base;
     frameSize_ = encoder_->frame_size > 0 ? encoder_->frame_size : kVariableFrameSamples;
     fifo_.reset(av_audio_fifo_alloc(encoder_->sample_fmt, encoder_->ch_layout.nb_channels, frameSize_));
@@ -69,8 +66,7 @@ StepError AudioEncoder::open(const ConversionContext& ctx, AVFormatContext* outp
 StepError AudioEncoder::write(uint8_t* const* data, int samples) {
     if (samples <= 0)
         return {};
-    void* const* planes = reinterpret_cast<void* const*>(data);
-    int written = av_audio_fifo_write(fifo_.get(), const_cast<void**>(planes), samples);
+    int written = av_audio_fifo_write(fifo_.get(), reinterpret_cast<void* const*>(data), samples);
     if (written < samples)
         return {written < 0 ? written : AVERROR(ENOMEM), "cannot queue samples for the encoder"};
     while (av_audio_fifo_size(fifo_.get()) >= frameSize_) {
@@ -105,7 +101,7 @@ StepError AudioEncoder::encodeFromFifo(int samples) {
     if (ret >= 0)
         ret = av_frame_get_buffer(frame.get(), 0);
     if (ret < 0)
-        return failure(ret, "cannot allocate an encoder frame");
+        return stepFailure(ret, "cannot allocate an encoder frame");
     if (padded)
         av_samples_set_silence(frame->data, 0, frameSize_, frame->ch_layout.nb_channels, encoder_->sample_fmt);
     if (av_audio_fifo_read(fifo_.get(), reinterpret_cast<void**>(frame->data), samples) < samples)
@@ -120,13 +116,13 @@ StepError AudioEncoder::sendFrame(AVFrame* frame) {
     if (ret < 0 && frame)
         return {}; // a frame the encoder refuses is dropped, as a bad input packet would be
     if (ret < 0)
-        return failure(ret, "cannot drain the encoder");
+        return stepFailure(ret, "cannot drain the encoder");
     for (;;) {
         ret = avcodec_receive_packet(encoder_.get(), packet_.get());
         if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF)
             return {};
         if (ret < 0)
-            return failure(ret, "cannot encode audio");
+            return stepFailure(ret, "cannot encode audio");
         StepError error = writePacket(packet_.get());
         av_packet_unref(packet_.get());
         if (error)
@@ -146,6 +142,6 @@ StepError AudioEncoder::writePacket(AVPacket* packet) {
     position_ = packet->pts * av_q2d(stream->time_base);
     int ret = av_interleaved_write_frame(output_, packet);
     if (ret < 0)
-        return failure(ret, "cannot write the output");
+        return stepFailure(ret, "cannot write the output");
     return {};
 }

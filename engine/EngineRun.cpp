@@ -10,15 +10,11 @@
 
 namespace {
 
-StepError failure(int code, const char* what) {
-    return {code, std::string(what) + ": " + ff::errorText(code)};
-}
-
 // A read error other than the end of the file means the input was not read through.
 StepError readProblem(int ret) {
     if (ret == AVERROR_EOF)
         return {};
-    return failure(ret, "cannot read the file");
+    return stepFailure(ret, "cannot read the file");
 }
 
 // An input that should have given audio but gave none is not reported as converted
@@ -108,7 +104,7 @@ StepError EngineRun::createOutput() {
     AVFormatContext* raw = nullptr;
     int ret = avformat_alloc_output_context2(&raw, nullptr, nullptr, outputPath_.c_str());
     if (ret < 0 || !raw)
-        return failure(ret < 0 ? ret : AVERROR_MUXER_NOT_FOUND, "no output format for this file name");
+        return stepFailure(ret < 0 ? ret : AVERROR_MUXER_NOT_FOUND, "no output format for this file name");
     outputFormat_.reset(raw);
     return {};
 }
@@ -129,14 +125,14 @@ StepError EngineRun::writeHeader() {
         int ret = avio_open2(&out->pb, outputPath_.c_str(), AVIO_FLAG_WRITE, nullptr, &rawOptions);
         ff::DictionaryPtr unusedOptions(rawOptions);
         if (ret < 0)
-            return failure(ret, "cannot create the output file");
+            return stepFailure(ret, "cannot create the output file");
     }
     int ret = avformat_write_header(out, nullptr);
     if (ret < 0) {
         outputFormat_.reset();
         if (ownsFile)
             std::remove(outputPath_.c_str()); // nothing usable was written
-        return failure(ret, "cannot write the output header");
+        return stepFailure(ret, "cannot write the output header");
     }
     headerWritten_ = true;
     return {};
@@ -246,12 +242,12 @@ StepError EngineRun::finishOutput() {
             ctx_->position = encoder_->position();
         int ret = av_write_trailer(outputFormat_.get());
         if (ret < 0 && !error)
-            error = failure(ret, "cannot finish the output");
+            error = stepFailure(ret, "cannot finish the output");
         AVFormatContext* out = outputFormat_.get();
         if (!(out->oformat->flags & AVFMT_NOFILE)) {
             ret = avio_closep(&out->pb);
             if (ret < 0 && !error)
-                error = failure(ret, "cannot close the output");
+                error = stepFailure(ret, "cannot close the output");
         }
     }
     outputFormat_.reset();

@@ -10,10 +10,6 @@ extern "C" {
 
 namespace {
 
-StepError failure(int code, const char* what) {
-    return {code, std::string(what) + ": " + ff::errorText(code)};
-}
-
 // Decoders that only know the channel count are taken to use the usual layout for it.
 void layoutOf(const AVFrame* frame, AVChannelLayout* layout) {
     if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
@@ -137,7 +133,7 @@ StepError InputAudio::matchResampler(const AVFrame* frame) {
         ret = swr_init(resampler_.get());
     if (ret < 0) {
         resampler_.reset();
-        return failure(ret, "cannot set up the resampler");
+        return stepFailure(ret, "cannot set up the resampler");
     }
     ctx_->resampler = resampler_.get();
     return {};
@@ -147,7 +143,7 @@ StepError InputAudio::convert(const uint8_t** in, int samples) {
     const AVCodecContext* enc = encoder_.context();
     const int capacity = swr_get_out_samples(resampler_.get(), samples);
     if (capacity < 0)
-        return failure(capacity, "cannot convert the audio");
+        return stepFailure(capacity, "cannot convert the audio");
     if (capacity == 0)
         return {};
     ff::FramePtr out = ff::makeFrame();
@@ -160,10 +156,10 @@ StepError InputAudio::convert(const uint8_t** in, int samples) {
     if (ret >= 0)
         ret = av_frame_get_buffer(out.get(), 0);
     if (ret < 0)
-        return failure(ret, "cannot allocate resampled audio");
+        return stepFailure(ret, "cannot allocate resampled audio");
     const int produced = swr_convert(resampler_.get(), out->extended_data, capacity, in, samples);
     if (produced < 0)
-        return failure(produced, "cannot convert the audio");
+        return stepFailure(produced, "cannot convert the audio");
     return deliver(out->extended_data, produced);
 }
 

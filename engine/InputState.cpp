@@ -18,7 +18,7 @@ StepError fillDecoder(ff::CodecContextPtr& decoder, const AVStream* stream, cons
         return {AVERROR(ENOMEM), "cannot allocate a decoder"};
     int ret = avcodec_parameters_to_context(decoder.get(), stream->codecpar);
     if (ret < 0)
-        return {ret, "cannot set up the decoder: " + ff::errorText(ret)};
+        return stepFailure(ret, "cannot set up the decoder");
     // Frames then carry time stamps in the stream's time base, which the cut window needs.
     decoder->pkt_timebase = stream->time_base;
     return {};
@@ -29,11 +29,11 @@ StepError fillDecoder(ff::CodecContextPtr& decoder, const AVStream* stream, cons
 StepError openInputFile(InputState& input, const std::string& path) {
     ff::OpenedInput opened = ff::openInput(path);
     if (!opened.format)
-        return {opened.error, "cannot open the file: " + ff::errorText(opened.error)};
+        return stepFailure(opened.error, "cannot open the file");
     input.inputFormat = std::move(opened.format);
     int ret = avformat_find_stream_info(input.inputFormat.get(), nullptr);
     if (ret < 0)
-        return {ret, "cannot read the stream information: " + ff::errorText(ret)};
+        return stepFailure(ret, "cannot read the stream information");
     try {
         input.streamSlots.resize(input.inputFormat->nb_streams);
     } catch (const std::bad_alloc&) {
@@ -60,7 +60,7 @@ StepError setUpDecoders(InputState& input) {
             input.tagAlbum = containerTag(format, "album");
             int ret = avcodec_open2(decoder.get(), codec, nullptr);
             if (ret < 0)
-                return {ret, "cannot open the audio decoder: " + ff::errorText(ret)};
+                return stepFailure(ret, "cannot open the audio decoder");
             if (input.selectedAudioStream == -1)
                 input.selectedAudioStream = static_cast<int>(s);
         }

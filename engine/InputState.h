@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "StepError.h"
 #include "StreamSlot.h"
 
 struct InputState {
@@ -11,13 +12,6 @@ struct InputState {
     std::vector<StreamSlot> streamSlots;
     int selectedAudioStream = -1; // first audio stream with an open decoder
     std::optional<std::string> tagTitle, tagArtist, tagAlbum;
-};
-
-// Why a step failed, for the user: FFmpeg's error code and a short description.
-struct StepError {
-    int code = 0;
-    std::string reason;
-    explicit operator bool() const { return code < 0; }
 };
 
 // Opens path (plain files only) and reads its stream information into input.

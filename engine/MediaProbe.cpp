@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <new>
 #include "InputState.h"
+#include "OpenInput.h"
 
 namespace {
 
@@ -82,8 +84,17 @@ int probeStreams(ConversionContext* ctx, InputState& input, bool& sawVideo) {
 int probeMedia(ConversionContext* ctx) {
     ctx->mp3HoldsAac = ctx->mp3HoldsMp2 = ctx->mp3HoldsPcm = ctx->mp3HoldsFlac = 0;
     InputState input; // everything it opens is released on every return
-    if (StepError error = openInputFile(input, ctx->probePath))
-        return error.code == AVERROR(ENOMEM) && input.inputFormat ? error.code : -1;
+    ff::OpenedInput opened = ff::openInput(ctx->probePath);
+    if (!opened.format)
+        return -1;
+    input.inputFormat = std::move(opened.format);
+    if (avformat_find_stream_info(input.inputFormat.get(), nullptr) < 0)
+        return -1;
+    try {
+        input.streamSlots.resize(input.inputFormat->nb_streams);
+    } catch (const std::bad_alloc&) {
+        return AVERROR(ENOMEM);
+    }
     bool sawVideo = false;
     if (int ret = probeStreams(ctx, input, sawVideo); ret < 0)
         return ret;

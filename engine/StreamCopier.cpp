@@ -27,7 +27,7 @@ StepError StreamCopier::setUp(InputState& input, AVFormatContext* output) {
             return {AVERROR(ENOMEM), "cannot create an output stream"};
         int ret = avcodec_parameters_copy(out->codecpar, in->codecpar);
         if (ret < 0)
-            return {ret, "cannot copy the stream parameters: " + ff::errorText(ret)};
+            return stepFailure(ret, "cannot copy the stream parameters");
         out->codecpar->codec_tag = 0; // the muxer picks its own
         out->time_base = in->time_base;
         input.streamSlots[k].outIndex = out->index;
@@ -106,7 +106,7 @@ StepError StreamCopier::copyPacket(InputState& input, AVPacket* packet, double s
     }
     int ret = av_interleaved_write_frame(output_, packet);
     if (ret < 0)
-        return {ret, "cannot write the output: " + ff::errorText(ret)};
+        return stepFailure(ret, "cannot write the output");
     ++packetsOfInput_;
     return {};
 }

@@ -67,6 +67,17 @@ TEST(RunOutcome, CancelFromAnotherThreadDuringSecondInput) {
     EXPECT_LT(seconds, 600.0);
 }
 
+TEST(RunOutcome, JoinInputWithoutAudioFailsAndTheRunGoesOn) {
+    ScratchDir dir;
+    ConversionContext* ctx = conversionContext();
+    fillContext(ctx, joinOf({"mono22.wav", "cover.png", "cbr.mp3"}, dir.path("join.mp3"), 16));
+    runConversion(ctx);
+    EXPECT_EQ(statusesOf(ctx, 3), (std::vector<int>{1, 2, 1}));
+    EXPECT_EQ(ctx->currentIndex.load(), 3);
+    EXPECT_NE(lastEngineError().find("cover.png"), std::string::npos) << lastEngineError();
+    EXPECT_NEAR(decodeAudio(dir.path("join.mp3")).seconds(), 16.0, 0.03);
+}
+
 TEST(RunOutcome, MoreInputsThanTheRecordHoldsAreRefusedUnwritten) {
     ScratchDir dir;
     ConversionContext* ctx = conversionContext();
