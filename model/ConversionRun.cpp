@@ -125,7 +125,9 @@ RunPhase ConversionRun::judge(bool returned, const RunSnapshot& s) {
         ctx->abortRequested = 1;
         return RunPhase::Failed;
     }
-    if (s.jobCount > 0 && s.currentIndex == s.jobCount)
+    // All files through: the engine may still be finishing the output file, so success waits
+    // for the worker to return (and a late failure is still seen).
+    if (s.jobCount > 0 && s.currentIndex == s.jobCount && returned)
         return allConverted(ctx, s.jobCount) ? RunPhase::Succeeded : RunPhase::Failed;
     // The engine came back without getting through every file and without marking one as
     // failed (nothing to convert, or an early stop): that is not a success.

@@ -30,8 +30,9 @@ public:
     ConversionRun(const ConversionRun&) = delete;
     ConversionRun& operator=(const ConversionRun&) = delete;
 
-    // Reads the context. The phase leaves Running once: all files through (Succeeded), a file
-    // failed or the engine returned early (Failed; the run is then told to stop), or cancel().
+    // Reads the context. The phase leaves Running once: all files through and the worker back
+    // (Succeeded), a file failed or the engine returned early (Failed; the run is then told to
+    // stop), or cancel() (Cancelled).
     RunSnapshot poll();
     // Asks the engine to stop at its next check (like the progress window's cancel).
     void cancel();
