@@ -47,7 +47,10 @@ int showAlert(const AlertRequest& request)
     if (!request.alternateButton.isEmpty())
         alternateButton = box.addButton(request.alternateButton, QMessageBox::RejectRole);
     box.setDefaultButton(defaultButton);
-    box.setEscapeButton(alternateButton ? alternateButton : defaultButton);
+    // Escape must never pick a destructive answer by accident ("Yes" to cancelling a
+    // conversion): it means the alternate button only when that one is titled "Cancel".
+    const bool alternateCancels = alternateButton && request.alternateButton == QLatin1String("Cancel");
+    box.setEscapeButton(alternateCancels ? alternateButton : defaultButton);
     setDarkAppearance(&box);
     box.exec();
     const bool alternate = alternateButton && box.clickedButton() == alternateButton;

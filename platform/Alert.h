@@ -23,8 +23,8 @@ struct AlertRequest {
 };
 
 // Shows a dark, application-modal alert and waits until it is answered.
-// Returns AlertDefaultReturn or AlertAlternateReturn. Closing the panel with Escape
-// counts as the alternate button when there is one, otherwise as the default button.
+// Returns AlertDefaultReturn or AlertAlternateReturn. Escape (or closing the panel)
+// counts as the default button, unless the alternate button is titled "Cancel".
 int runAlertPanel(const QString& title, const QString& message,
                   const QString& defaultButton = QStringLiteral("OK"),
                   const QString& alternateButton = QString());

@@ -1,6 +1,7 @@
 #include "OpenPanel.h"
 
 #include "Appearance.h"
+#include "Localization.h"
 
 #include <QFileDialog>
 #include <QPointer>
@@ -15,7 +16,7 @@ QString nameFilter(const QStringList& extensions)
     QStringList patterns;
     for (const QString& ext : extensions)
         patterns << QStringLiteral("*.%1").arg(ext);
-    return QFileDialog::tr("Audio files (%1)").arg(patterns.join(QLatin1Char(' ')));
+    return QStringLiteral("%1 (%2)").arg(localized("audioFiles"), patterns.join(QLatin1Char(' ')));
 }
 
 void configure(QFileDialog& dialog, const OpenPanelOptions& options)

@@ -188,5 +188,10 @@
         <source>Cancel the conversion in progress?</source>
         <translation>Cancel the conversion in progress?</translation>
     </message>
+    <message id="audioFiles">
+        <extracomment>file type filter of the open panels</extracomment>
+        <source>Audio files</source>
+        <translation>Audio files</translation>
+    </message>
 </context>
 </TS>

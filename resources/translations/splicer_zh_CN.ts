@@ -188,5 +188,10 @@
         <source>Cancel the conversion in progress?</source>
         <translation>确定要取消正在进行的转换吗？</translation>
     </message>
+    <message id="audioFiles">
+        <extracomment>file type filter of the open panels</extracomment>
+        <source>Audio files</source>
+        <translation>音频文件</translation>
+    </message>
 </context>
 </TS>

@@ -53,16 +53,21 @@ TEST(Alert, InnermostResponderAnswersAndOuterResumesAfterIt)
 }
 
 // The real panel: application-modal, dark, its buttons answered through the layer.
+// Closing it (Escape, the title bar) never picks "Yes"; only a "Cancel" button is implied.
 TEST(Alert, ShownPanelIsModalDarkAndReportsThePressedButton)
 {
-    struct Case { const char* alternate; const char* press; int expected; };
+    struct Case { const char* defaultButton; const char* alternate; const char* press; int expected; };
     const Case cases[] = {
-        {"Yes", "Yes", AlertAlternateReturn},
-        {"Yes", "No", AlertDefaultReturn},
-        {"", "No", AlertDefaultReturn},
+        {"No", "Yes", "Yes", AlertAlternateReturn},
+        {"No", "Yes", "No", AlertDefaultReturn},
+        {"OK", "", "OK", AlertDefaultReturn},
+        {"No", "Yes", nullptr, AlertDefaultReturn},
+        {"OK", "Cancel", nullptr, AlertAlternateReturn},
+        {"OK", "", nullptr, AlertDefaultReturn},
     };
     for (const Case& c : cases) {
-        bool modal = false, dark = false, pressed = false;
+        const QString label = QString("%1/%2/%3").arg(c.defaultButton, c.alternate, c.press ? c.press : "close");
+        bool modal = false, dark = false, answered = false;
         QStringList buttons;
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -71,12 +76,13 @@ TEST(Alert, ShownPanelIsModalDarkAndReportsThePressedButton)
             dark = hasDarkAppearance(box);
             for (auto* b : box->buttons())
                 buttons << b->text();
-            pressed = pressButtonOfShownAlert(c.press);
+            answered = c.press ? pressButtonOfShownAlert(c.press) : box->close();
         });
-        EXPECT_EQ(runAlertPanel("", "Cancel the conversion?", "No", c.alternate), c.expected);
+        EXPECT_EQ(runAlertPanel("", "Cancel the conversion?", c.defaultButton, c.alternate),
+                  c.expected) << label.toStdString();
         EXPECT_TRUE(modal);
         EXPECT_TRUE(dark);
-        EXPECT_TRUE(pressed);
+        EXPECT_TRUE(answered) << label.toStdString();
         EXPECT_EQ(buttons.size(), QString(c.alternate).isEmpty() ? 1 : 2);
     }
     EXPECT_FALSE(pressButtonOfShownAlert("OK")); // nothing is shown any more

@@ -16,6 +16,7 @@ const char* const kKeys[] = {
     "ksjq", "tjspwj", "sc", "bz", "cssz", "hbcygwj", "szscml", "dkml", "tfwjdzl", "djsbzj",
     "up", "down", "start", "url", "wx", "qcxsr", "mlbcz", "zslgwj", "zb", "wc", "sb",
     "dqwj", "wjwc", "wjwczg", "wj1", "jqcg", "jqsb", "task",
+    "audioFiles", // the open panels' type filter
 };
 
 class Localization : public ::testing::Test {
