@@ -1,5 +1,6 @@
 #include "EngineTestSupport.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,13 @@ std::string quoted(const std::string& text) {
 }
 
 } // namespace
+
+std::string testNameOf(const std::string& fileName) {
+    std::string name = fileName;
+    for (char& c : name)
+        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
 
 std::string mediaFile(const std::string& name) {
     const char* dir = std::getenv("SPLICER_MEDIA_DIR");

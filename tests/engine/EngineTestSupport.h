@@ -7,6 +7,9 @@
 #include <vector>
 #include "ConversionContext.h"
 
+// A file name as a test name ("wav-named.MP3" gives "wav_named_MP3").
+std::string testNameOf(const std::string& fileName);
+
 // Path of a generated media fixture.
 std::string mediaFile(const std::string& name);
 

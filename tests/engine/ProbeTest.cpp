@@ -40,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(Files, ProbeFlags,
                          testing::Values(Mislabel{"wav-named.MP3", 0, 0, 1, 0}, Mislabel{"aac-named.mp3", 1, 0, 0, 0},
                                          Mislabel{"mp2-named.mp3", 0, 1, 0, 0}, Mislabel{"flac-named.mp3", 0, 0, 0, 1},
                                          Mislabel{"cbr.mp3", 0, 0, 0, 0}, Mislabel{"tone.m4a", 0, 0, 0, 0},
-                                         Mislabel{"tone.flac", 0, 0, 0, 0}));
+                                         Mislabel{"tone.flac", 0, 0, 0, 0}),
+                         [](const auto& info) { return testNameOf(info.param.file); });
 
 TEST(Probe, ReportsAudioParametersAndDuration) {
     ConversionContext* ctx = conversionContext();

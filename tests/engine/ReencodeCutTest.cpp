@@ -45,4 +45,5 @@ INSTANTIATE_TEST_SUITE_P(Files, ReencodeCut,
                          testing::Values(ReencodedCut{"stereo44.wav", 2.5, 3, 2.5, 44100, 2, 2},
                                          ReencodedCut{"wav-named.MP3", 0, 4, 0, 44100, 2, 2},
                                          ReencodedCut{"offset.mka", 4.25, 2, 4.25, 44100, 2, 23},
-                                         ReencodedCut{"aac-named.mp3", 1, 3, 1, 22050, 1, 2}));
+                                         ReencodedCut{"aac-named.mp3", 1, 3, 1, 22050, 1, 2}),
+                         [](const auto& info) { return testNameOf(info.param.input); });

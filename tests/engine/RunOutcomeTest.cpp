@@ -78,6 +78,25 @@ TEST(RunOutcome, JoinInputWithoutAudioFailsAndTheRunGoesOn) {
     EXPECT_NEAR(decodeAudio(dir.path("join.mp3")).seconds(), 16.0, 0.03);
 }
 
+TEST(RunOutcome, CancelledCutStillLeavesAFinishedFile) {
+    ScratchDir dir;
+    ConversionContext* ctx = conversionContext();
+    fillContext(ctx, {.inputs = {mediaFile("long10min.mp3")}, .output = dir.path("cut.mp3"), .reEncode = true,
+                      .startSeconds = 0, .spanSeconds = 600});
+    std::thread canceller([ctx] {
+        while (ctx->fileProgress.load() < 1)
+            std::this_thread::yield();
+        ctx->abortRequested.store(1);
+    });
+    runConversion(ctx);
+    canceller.join();
+    EXPECT_EQ(statusesOf(ctx, 1), std::vector<int>{kStatusNotProcessed});
+    EXPECT_EQ(ctx->currentIndex.load(), 1);
+    const double seconds = decodeAudio(dir.path("cut.mp3")).seconds();
+    EXPECT_GE(seconds, 6.0);
+    EXPECT_LT(seconds, 600.0);
+}
+
 TEST(RunOutcome, MoreInputsThanTheRecordHoldsAreRefusedUnwritten) {
     ScratchDir dir;
     ConversionContext* ctx = conversionContext();
