@@ -1,0 +1,38 @@
+#include "WaveformTestSupport.h"
+
+#include <QTest>
+
+#include "NotificationCenter.h"
+
+QString mediaPath(const QString& name)
+{
+    return qEnvironmentVariable("SPLICER_MEDIA_DIR") + '/' + name;
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    return QTest::qWaitFor(done, timeoutMs);
+}
+
+bool runWithoutSoundServer()
+{
+    return qEnvironmentVariable("PULSE_SERVER") == QLatin1String("unix:/nonexistent");
+}
+
+NotificationRecorder::NotificationRecorder(const QString& name)
+    : token_(platform::NotificationCenter::defaultCenter().addObserver(
+          name, [this](const QVariant& object) { objects.append(object); }))
+{
+}
+
+NotificationRecorder::~NotificationRecorder()
+{
+    platform::NotificationCenter::defaultCenter().removeObserver(token_);
+}
+
+WiredStrip::WiredStrip()
+{
+    view.resize(600, 40);
+    view.setTextField(&start, &end, &clip, &played);
+    view.setTextPlayedTime_1(&total);
+}
