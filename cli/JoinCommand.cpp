@@ -49,8 +49,15 @@ std::string applySettings(const std::map<std::string, std::string>& options) {
     return {};
 }
 
-bool addAll(CliIo& io, const std::vector<std::string>& paths) {
+// False (message written) at the first file that cannot be used, or when Ctrl-C came first.
+bool addAll(CliIo& io, const std::vector<std::string>& paths, int& status) {
     for (const std::string& path : paths) {
+        if (io.interrupted && io.interrupted()) {
+            io.err << "splicer-cli: " << cliText(clikey::cancelled) << "\n";
+            status = kExitFailed;
+            return false;
+        }
+        status = kExitRefused;
         AddOutcome outcome;
         if (!addForCli(io, path, outcome))
             return false;
@@ -77,9 +84,9 @@ int joinCommand(const std::vector<std::string>& words, CliIo& io) {
     std::string folder = trimFolder(args.options["out"]);
     if (std::string problem = folderProblem(folder); !problem.empty())
         return refuse(io, folder, problem);
-    if (!addAll(io, args.positional)) {
+    if (int status = kExitOk; !addAll(io, args.positional, status)) {
         resetModel();
-        return kExitRefused;
+        return status;
     }
     if (std::string key = checkJoinCount(); !key.empty()) {
         resetModel();

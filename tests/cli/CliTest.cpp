@@ -203,7 +203,8 @@ TEST_F(Cli, FailedConversionSaysWhatFailedAndWhy) {
 }
 
 TEST_F(Cli, InterruptCancelsTheRunAndWaitsForTheWorker) {
-    Result r = run({"join", media("long10min.mp3"), media("long60s.flac"), "--out", dir.string()},
+    Result r = run({"cut", media("long10min.mp3"), "--start", "00:00:00.000", "--end", "00:10:00.000", "--out",
+                    dir.string()},
                    [] { return true; });
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(lastLine(r.err), "splicer-cli: The conversion was cancelled.");
