@@ -26,27 +26,32 @@ const char* kJoinHelp =
 
 const std::set<long> kMp3Rates = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
 
-// The options as the settings dialog's OK would write them; a message when one is out of range.
-std::string applySettings(const std::map<std::string, std::string>& options) {
-    auto value = [&](const char* name) -> std::optional<long> {
-        auto found = options.find(name);
-        return found == options.end() ? std::nullopt : wholeNumber(found->second);
-    };
-    bool hasBitrate = options.count("bitrate"), hasRate = options.count("rate"), hasChannels = options.count("channels");
-    auto bitrate = value("bitrate"), rate = value("rate"), channels = value("channels");
-    if (hasBitrate && (!bitrate || *bitrate < 8 || *bitrate > 320))
+std::optional<long> optionValue(const std::map<std::string, std::string>& options, const char* name) {
+    auto found = options.find(name);
+    return found == options.end() ? std::nullopt : wholeNumber(found->second);
+}
+
+// A message when an option is out of range (checked before any file is probed).
+std::string settingsProblem(const std::map<std::string, std::string>& options) {
+    auto bitrate = optionValue(options, "bitrate"), rate = optionValue(options, "rate"),
+         channels = optionValue(options, "channels");
+    if (options.count("bitrate") && (!bitrate || *bitrate < 8 || *bitrate > 320))
         return "--bitrate takes kbit/s from 8 to 320";
-    if (hasRate && (!rate || !kMp3Rates.count(*rate)))
+    if (options.count("rate") && (!rate || !kMp3Rates.count(*rate)))
         return "--rate takes 8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100 or 48000";
-    if (hasChannels && (!channels || *channels < 1 || *channels > 2))
+    if (options.count("channels") && (!channels || *channels < 1 || *channels > 2))
         return "--channels takes 1 or 2";
-    if (bitrate)
-        currentSetting().setABitrate(std::to_string(*bitrate));
-    if (rate)
-        currentSetting().setASamplerate(std::to_string(*rate));
-    if (channels)
-        currentSetting().setAChannels(std::to_string(*channels));
     return {};
+}
+
+// The options replace what the adds left, as the settings dialog's OK would.
+void applySettings(const std::map<std::string, std::string>& options) {
+    if (auto bitrate = optionValue(options, "bitrate"))
+        currentSetting().setABitrate(std::to_string(*bitrate));
+    if (auto rate = optionValue(options, "rate"))
+        currentSetting().setASamplerate(std::to_string(*rate));
+    if (auto channels = optionValue(options, "channels"))
+        currentSetting().setAChannels(std::to_string(*channels));
 }
 
 // False (message written) at the first file that cannot be used, or when Ctrl-C came first.
@@ -77,6 +82,8 @@ int joinCommand(const std::vector<std::string>& words, CliIo& io) {
         return usageError(io, "join", args.error);
     if (!args.options.count("out"))
         return usageError(io, "join", "--out is missing");
+    if (std::string problem = settingsProblem(args.options); !problem.empty())
+        return usageError(io, "join", problem);
     if (runTooLarge(static_cast<int32_t>(std::min<size_t>(args.positional.size(), INT32_MAX))))
         return refuse(io, "", clikey::tooManyFiles, std::to_string(args.positional.size()) + " given");
     resetModel();
@@ -92,10 +99,7 @@ int joinCommand(const std::vector<std::string>& words, CliIo& io) {
         resetModel();
         return refuse(io, "", key);
     }
-    if (std::string problem = applySettings(args.options); !problem.empty()) {
-        resetModel();
-        return usageError(io, "join", problem);
-    }
+    applySettings(args.options);
     ConverterInfo info;
     info.setIsCutter(0);
     info.setFullPath(joinOutputPath(folder));
