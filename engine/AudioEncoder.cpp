@@ -66,7 +66,7 @@ StepError AudioEncoder::open(const ConversionContext& ctx, AVFormatContext* outp
 StepError AudioEncoder::write(uint8_t* const* data, int samples) {
     if (samples <= 0)
         return {};
-    int written = av_audio_fifo_write(fifo_.get(), reinterpret_cast<void* const*>(data), samples);
+    int written = av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(const_cast<uint8_t**>(data)), samples);
     if (written < samples)
         return {written < 0 ? written : AVERROR(ENOMEM), "cannot queue samples for the encoder"};
     while (av_audio_fifo_size(fifo_.get()) >= frameSize_) {

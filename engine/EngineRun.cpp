@@ -10,6 +10,9 @@
 
 namespace {
 
+// Seconds decoded before a re-encoded cut's start, so that its first frame decodes cleanly.
+constexpr double kDecoderPreroll = 0.5;
+
 // A read error other than the end of the file means the input was not read through.
 StepError readProblem(int ret) {
     if (ret == AVERROR_EOF)
@@ -144,8 +147,14 @@ void EngineRun::seekToCutStart(int i, InputState& input) {
     if (ctx_->isJoin || ctx_->startSeconds[i] <= 0)
         return;
     ctx_->startSeconds[i] += ctx_->inputStartTime;
+    // Decoding starts a little earlier so the first kept frame has the frames it leans on (MP3
+    // bit reservoir, AAC overlap); the cut window drops the extra samples. A copy starts at the
+    // packet that holds the start.
+    double target = ctx_->startSeconds[i];
+    if (ctx_->reEncode)
+        target = std::max(target - kDecoderPreroll, ctx_->inputStartTime);
     // A failed seek leaves reading at the start; the cut window still drops what lies before.
-    av_seek_frame(format, -1, static_cast<int64_t>(ctx_->startSeconds[i] * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
+    av_seek_frame(format, -1, static_cast<int64_t>(target * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
 }
 
 void EngineRun::updateProgress(int i, double position) {

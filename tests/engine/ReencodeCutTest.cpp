@@ -39,11 +39,18 @@ TEST_P(ReencodeCut, WritesExactlyTheWindow) {
     const long expected = std::lround(c.sourceStart * c.rate);
     const long lag = bestLag(source, out, 2048, 4096, expected - 200, expected + 200);
     EXPECT_NEAR(lag, expected, c.tolerance);
+    // The first frame after the seek decodes as cleanly as the rest (MP3 and AAC frames lean on
+    // the frames before them).
+    const DecodedAudio silence{c.rate, std::vector<float>(4096, 0.0f)};
+    const double power = lagError(source, silence, 0, 4096, lag + 2048); // mean square of the source
+    const double head = lagError(source, out, 0, 1024, lag), body = lagError(source, out, 2048, 4096, lag);
+    EXPECT_LT(head, std::max(4 * body, power / 1000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReencodeCut,
                          testing::Values(ReencodedCut{"stereo44.wav", 2.5, 3, 2.5, 44100, 2, 2},
                                          ReencodedCut{"wav-named.MP3", 0, 4, 0, 44100, 2, 2},
                                          ReencodedCut{"offset.mka", 4.25, 2, 4.25, 44100, 2, 23},
-                                         ReencodedCut{"aac-named.mp3", 1, 3, 1, 22050, 1, 2}),
+                                         ReencodedCut{"aac-named.mp3", 1, 3, 1, 22050, 1, 2},
+                                         ReencodedCut{"cbr.mp3", 5.5, 2, 5.5, 44100, 2, 2}),
                          [](const auto& info) { return testNameOf(info.param.input); });
