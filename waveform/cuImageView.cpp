@@ -29,8 +29,10 @@ cuImageView::cuImageView(QWidget* parent)
 void cuImageView::dragEnterEvent(QDragEnterEvent* event)
 {
     qCInfo(splicerLog) << "drag entered.";
-    if (firstLocalPath(event->mimeData()).isEmpty())
+    if (firstLocalPath(event->mimeData()).isEmpty()) {
+        event->ignore();
         return;
+    }
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }
@@ -45,8 +47,10 @@ void cuImageView::dropEvent(QDropEvent* event)
 {
     qCInfo(splicerLog) << "prepareing drag";
     const QString path = firstLocalPath(event->mimeData());
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        event->ignore();
         return;
+    }
     qCInfo(splicerLog) << "perform drag";
     event->setDropAction(Qt::CopyAction);
     event->accept();

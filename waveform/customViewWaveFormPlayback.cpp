@@ -126,9 +126,10 @@ void customViewWaveForm::pauseAudio()
 void customViewWaveForm::stopAudio()
 {
     qCInfo(splicerLog) << "stop audio";
-    seekPlayer(0.0);
+    // Paused before the seek, so no moment of play after it moves the position off zero.
     if (player_)
         player_->pause();
+    seekPlayer(0.0);
     playerStatus_ = STATUS_STOPPED;
     qCInfo(splicerLog).noquote() << QString::asprintf("left:%f right:%f", leftVal_, rightVal_);
 }

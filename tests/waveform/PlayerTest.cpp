@@ -122,7 +122,7 @@ TEST_F(Player, ClipPlayStopsAtTheFirstReportPastTheEndAnchor)
     EXPECT_TRUE(finished.objects.isEmpty());
 }
 
-TEST_F(Player, PlayAfterPauseOrClickTurnsAClipIntoAWholeFilePlay)
+TEST_F(Player, PlayAfterPauseTurnsAClipIntoAWholeFilePlay)
 {
     open("stereo44.wav");
     strip.view.resize(612, 40);
