@@ -70,6 +70,8 @@ int probeStreams(ConversionContext* ctx, InputState& input, bool& sawVideo) {
         if (ret < 0)
             return ret;
         const AVCodecID codecId = decoder->codec_id;
+        if (decoder->codec_type == AVMEDIA_TYPE_AUDIO && input.selectedAudioStream < 0)
+            input.selectedAudioStream = static_cast<int>(s);
         input.streamSlots[s].decoder = std::move(decoder);
         ctx->probedStartOffset = 0;
         ctx->probedDuration = format->duration;
@@ -99,5 +101,7 @@ int probeMedia(ConversionContext* ctx) {
     if (int ret = probeStreams(ctx, input, sawVideo); ret < 0)
         return ret;
     av_dump_format(input.inputFormat.get(), 0, ctx->probePath.c_str(), 0);
-    return sawVideo ? -1 : 0;
+    // A file without decodable audio (a lone picture, say) has nothing to cut or join, and
+    // its duration fields would still hold the previous file's.
+    return sawVideo || input.selectedAudioStream < 0 ? -1 : 0;
 }

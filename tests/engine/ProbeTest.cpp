@@ -68,6 +68,10 @@ TEST(Probe, RefusesVideoButStillReportsItsAudio) {
     EXPECT_EQ(ctx->audioChannels, 2);
 }
 
+TEST(Probe, RefusesAFileWithoutAudio) {
+    EXPECT_EQ(probe(mediaFile("cover.png")), -1);
+}
+
 TEST(Probe, UnopenableFileLeavesThePreviousValues) {
     ConversionContext* ctx = conversionContext();
     ASSERT_EQ(probe(mediaFile("mono22.wav")), 0);
