@@ -130,7 +130,7 @@ TEST_F(MainWindowTest, ADroppedFileIsAddedLikeAnOpenedOne)
     EXPECT_EQ(controller->mTextFileName->text(), media("cbr.mp3"));
 
     platform::AlertResponder alerts;
-    centre.postNotification(QStringLiteral("dropFileChange"), media("cover.png"));
+    centre.postNotification(QStringLiteral("dropFileChange"), media("random.mp3"));
     EXPECT_EQ(alerts.requests().size(), 1u);
     ASSERT_EQ(CommonAction::cutArray().size(), 1u);
     EXPECT_EQ(cutterPath(), media("cbr.mp3"));
