@@ -13,6 +13,12 @@ SegmentedControl::SegmentedControl(QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     connect(group_, &QButtonGroup::idClicked, this, &SegmentedControl::segmentClicked);
+    // The chosen segment must stand out at a glance, as on a segmented switch.
+    setStyleSheet(QStringLiteral(
+        "QToolButton { padding: 4px 18px; border: 1px solid palette(mid); background: palette(button); }"
+        "QToolButton:checked { background: palette(highlight); color: palette(highlighted-text);"
+        " border-color: palette(highlight); }"
+        "QToolButton:hover:!checked { background: palette(light); }"));
     setSegmentCount(2);
 }
 

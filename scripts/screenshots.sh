@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Takes docs/cutter.png (a file playing in the cutter, with a marked span) and
+# docs/joiner.png of the real window under Xvfb, from the Release build in build/.
+# The clicks below are placed for the window's default layout (900x520, centred).
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+install_missing_packages
+build_tree "$ROOT/build" -DCMAKE_BUILD_TYPE=Release
+media=$ROOT/build/media
+"$ROOT/tests/media/make-media.sh" "$media"
+source "$ROOT/scripts/null-sink.sh"
+start_null_sink
+
+display=:99
+socket=/tmp/.X11-unix/X${display#:}
+Xvfb $display -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+app=
+cleanup() {
+    if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; fi
+    kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+for _ in $(seq 100); do [ -S "$socket" ] && break; sleep 0.1; done
+export DISPLAY=$display QT_QPA_PLATFORM=xcb
+
+"$ROOT/build/ui/splicer" "$media/long60s.flac" >/dev/null 2>&1 &
+app=$!
+window=$(xdotool search --sync --onlyvisible --name '^Splicer$' | head -1)
+eval "$(xdotool getwindowgeometry --shell "$window")" # sets X, Y, WIDTH, HEIGHT
+sleep 2
+
+# Clicks a point given relative to the window's top-left corner.
+click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.4; }
+# Clicks the strip at a percentage of its width (it spans x 16..884, y 70..358).
+seek() { click $((16 + 868 * $1 / 100)) 200; }
+# Parks the pointer off the window so no tooltip or hover shows in the picture.
+park() { xdotool mousemove 1270 790; sleep 1.2; }
+shoot() { /usr/bin/import -window root "$ROOT/docs/$1"; echo "wrote docs/$1"; }
+
+mkdir -p "$ROOT/docs"
+seek 20; click 138 413    # set the start point
+seek 68; click 445 413    # set the end point
+seek 36
+park
+shoot cutter.png
+
+click 490 45              # the joiner segment
+park
+shoot joiner.png
