@@ -48,7 +48,7 @@ signals:
     void periodicTime(double seconds);
     // Playback reached the end of the file; the player is paused there.
     void didPlayToEnd();
-    // The first audio of a play went to the device (or the silent clock started).
+    // The first audio of this player went to the device (or into the silent clock).
     void soundStarted();
 
 private:

@@ -1,24 +1,11 @@
 // Cut anchors and seeking by click of customViewWaveForm.
 #include "customViewWaveForm.h"
 
-#include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 
+#include "FieldText.h"
 #include "SystemLog.h"
 #include "WaveGeometry.h"
-
-namespace {
-
-void setFieldText(QWidget* field, const QString& text)
-{
-    if (auto* edit = qobject_cast<QLineEdit*>(field))
-        edit->setText(text);
-    else if (auto* label = qobject_cast<QLabel*>(field))
-        label->setText(text);
-}
-
-} // namespace
 
 // Setting the start at or after the end moves the end to the file's end.
 float customViewWaveForm::setAnchorLeft()

@@ -2,27 +2,14 @@
 #include "customViewWaveForm.h"
 
 #include <QFile>
-#include <QLabel>
-#include <QLineEdit>
 #include <cmath>
 
+#include "FieldText.h"
 #include "NotificationCenter.h"
 #include "PreviewDecoder.h"
 #include "PreviewPlayer.h"
 #include "SystemLog.h"
 #include "TimeCode.h"
-
-namespace {
-
-void setFieldText(QWidget* field, const QString& text)
-{
-    if (auto* edit = qobject_cast<QLineEdit*>(field))
-        edit->setText(text);
-    else if (auto* label = qobject_cast<QLabel*>(field))
-        label->setText(text);
-}
-
-} // namespace
 
 QString customViewWaveForm::timeToString(float seconds)
 {

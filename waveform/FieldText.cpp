@@ -1,0 +1,13 @@
+#include "FieldText.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+void setFieldText(QWidget* field, const QString& text)
+{
+    // setText, not an edit: a cTextField posts nothing for it.
+    if (auto* edit = qobject_cast<QLineEdit*>(field))
+        edit->setText(text);
+    else if (auto* label = qobject_cast<QLabel*>(field))
+        label->setText(text);
+}

@@ -1,0 +1,7 @@
+#pragma once
+// The main window's time displays may be line edits or labels; the strip writes either.
+
+class QString;
+class QWidget;
+
+void setFieldText(QWidget* field, const QString& text);
