@@ -127,6 +127,16 @@ TEST_F(Anchors, ClickMovesNoAnchorAndEndsClipPlay)
     EXPECT_FLOAT_EQ(strip.view.rightVal(), 0.75f);
 }
 
+TEST_F(Anchors, ClipPlayWithoutClipRequestPlaysOnFromWhereItIs)
+{
+    strip.view.setAnchorRight_1(0.2f);
+    strip.view.setAnchorLeft_1(0.1f);
+    at(50);
+    strip.view.playAudioWithClipTime(0, 0); // setPlayClipTime was never called
+    EXPECT_NEAR(strip.view.player()->currentTime(), 50.0, 0.5);
+    EXPECT_EQ(strip.view.getPlayerStatus(), STATUS_PLAYING);
+}
+
 TEST_F(Anchors, AnchorWritesAreNotUserEdits)
 {
     NotificationRecorder edits("onTextDidChangeNotify");

@@ -1,8 +1,28 @@
 #include "WaveformTestSupport.h"
 
+#include <QCoreApplication>
 #include <QTest>
+#include <gtest/gtest.h>
 
 #include "NotificationCenter.h"
+
+namespace {
+
+// `--no-sound-server` (the second run of the player tests) hides the sound server before
+// anything in the process contacts it.
+class SoundServerChoice : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (QCoreApplication::arguments().contains(QStringLiteral("--no-sound-server")))
+            qputenv("PULSE_SERVER", "unix:/nonexistent");
+    }
+};
+
+[[maybe_unused]] const ::testing::Environment* const soundServerChoice =
+    ::testing::AddGlobalTestEnvironment(new SoundServerChoice);
+
+} // namespace
 
 QString mediaPath(const QString& name)
 {

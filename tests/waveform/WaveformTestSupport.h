@@ -17,7 +17,8 @@ QString mediaPath(const QString& name);
 // Waits until `done` holds, running the event loop; false after `timeoutMs`.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 15000);
 
-// True when the run was told there is no sound server (PULSE_SERVER=unix:/nonexistent).
+// True when the run was told there is no sound server: --no-sound-server, or
+// PULSE_SERVER=unix:/nonexistent in the environment.
 bool runWithoutSoundServer();
 
 // Records every object posted under one notification name while it lives.
