@@ -19,6 +19,10 @@ struct Mislabel {
     uint8_t aac, mp2, pcm, flac;
 };
 
+void PrintTo(const Mislabel& c, std::ostream* os) {
+    *os << c.file;
+}
+
 class ProbeFlags : public testing::TestWithParam<Mislabel> {};
 
 } // namespace

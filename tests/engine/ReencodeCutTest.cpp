@@ -16,6 +16,10 @@ struct ReencodedCut {
     long tolerance; // samples; Matroska stamps packets to the millisecond
 };
 
+void PrintTo(const ReencodedCut& c, std::ostream* os) {
+    *os << c.input << " from " << c.start << " s for " << c.span << " s";
+}
+
 class ReencodeCut : public testing::TestWithParam<ReencodedCut> {};
 
 } // namespace
