@@ -159,5 +159,6 @@ void PreviewPlayer::onReachedEnd(quint64 generation)
     playing_ = false;
     reportTimer_.stop();
     emit periodicTime(currentTime());
+    // Last statement: a handler may replace the strip's player, deleting this one.
     emit didPlayToEnd();
 }
