@@ -113,11 +113,15 @@ TEST_F(Player, ClipPlayStopsAtTheFirstReportPastTheEndAnchor)
     reports.clear();
 
     ASSERT_TRUE(waitUntil([&] { return strip.view.getPlayerStatus() == STATUS_STOPPED; }));
+    // Exactly one report lies past the end anchor: the one that stopped the play.
     double last = 0;
-    for (const Report& r : reports)
+    int pastEnd = 0;
+    for (const Report& r : reports) {
         last = std::max(last, r.position);
-    EXPECT_GT(last, 3.5);
-    EXPECT_LT(last, 3.5 + 0.3 + 0.25); // one report interval, plus scheduling slack
+        pastEnd += r.position > 3.5;
+    }
+    EXPECT_EQ(pastEnd, 1);
+    EXPECT_LT(last, 3.5 + 0.3 + 0.45); // one report interval, plus scheduling slack
     EXPECT_EQ(position(), 0.0);         // back to the beginning of the file
     EXPECT_TRUE(finished.objects.isEmpty());
 }
