@@ -190,7 +190,7 @@ PreviewDecoder::Status PreviewDecoder::feedDecoder(std::string& error)
         return Status::EndOfFile;
     for (;;) {
         int ret = av_read_frame(format_.get(), packet_.get());
-        if (ret == AVERROR_EOF || (ret < 0 && avio_feof(format_->pb))) {
+        if (ret == AVERROR_EOF || (ret < 0 && format_->pb && avio_feof(format_->pb))) {
             inputEnded_ = true;
             avcodec_send_packet(codec_.get(), nullptr);
             return Status::Ok;
