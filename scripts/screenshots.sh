@@ -36,7 +36,11 @@ click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.4; }
 seek() { click $((16 + 868 * $1 / 100)) 200; }
 # Parks the pointer off the window so no tooltip or hover shows in the picture.
 park() { xdotool mousemove 1270 790; sleep 1.2; }
-shoot() { /usr/bin/import -window root "$ROOT/docs/$1"; echo "wrote docs/$1"; }
+# The picture is the screen cut down to the window.
+shoot() {
+    /usr/bin/import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$ROOT/docs/$1"
+    echo "wrote docs/$1"
+}
 
 mkdir -p "$ROOT/docs"
 seek 20; click 138 413    # set the start point

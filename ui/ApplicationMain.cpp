@@ -9,6 +9,7 @@
 #include "ui/MainWindowController.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTimer>
 
 int applicationMain(int argc, char** argv)
@@ -27,7 +28,7 @@ int applicationMain(int argc, char** argv)
 
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() > 1) {
-        const QString path = arguments.at(1);
+        const QString path = QFileInfo(arguments.at(1)).absoluteFilePath();
         QTimer::singleShot(0, &controller, [&controller, path] { controller.onDropFileChange(path); });
     }
 

@@ -150,6 +150,7 @@ private:
     void observe(const char* name, void (MainWindowController::*handler)(const QVariant&));
     void showPauseLook();
     void setPlayTooltip(const char* key);
+    bool acceptAsCurrentFile(const QUrl& url);
     void showCutterLoadedLook();
     void showLoadedStrip();
     void setTimeFieldsEditable(bool editable);

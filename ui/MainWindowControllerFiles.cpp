@@ -40,8 +40,7 @@ void MainWindowController::fileOpen()
         if (response != platform::OpenPanelOK || paths.size() != 1)
             return;
         qCInfo(splicerLog, "open url:%s", qUtf8Printable(paths.first()));
-        mUrl = QUrl::fromLocalFile(paths.first());
-        if (addNewObject2(mUrl) != 0)
+        if (!acceptAsCurrentFile(QUrl::fromLocalFile(paths.first())))
             return;
         showCutterLoadedLook();
         showLoadedStrip();
@@ -53,10 +52,21 @@ void MainWindowController::onDropFileChange(const QVariant& object)
     const QString path = object.toString();
     if (path.isEmpty())
         return;
-    mUrl = QUrl::fromLocalFile(path);
-    if (addNewObject2(mUrl) != 0)
+    if (!acceptAsCurrentFile(QUrl::fromLocalFile(path)))
         return;
     showCutterLoadedLook();
+}
+
+// The add step reads mUrl, so it is set first; a refused file must not stay behind as the
+// cutter's current file while the previous one is still loaded and playing.
+bool MainWindowController::acceptAsCurrentFile(const QUrl& url)
+{
+    const QUrl previous = mUrl;
+    mUrl = url;
+    if (addNewObject2(mUrl) == 0)
+        return true;
+    mUrl = previous;
+    return false;
 }
 
 // What follows an accepted file in the cutter: the previous file goes, the new one plays.

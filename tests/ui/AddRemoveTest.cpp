@@ -102,6 +102,7 @@ TEST_F(MainWindowTest, ARefusedFileShowsOneAlertAndChangesNothing)
         EXPECT_EQ(c.mTextEndPoint->text(), end);
         EXPECT_EQ(c.mTextFileName->text(), media("cbr.mp3"));
         EXPECT_EQ(c.mFileName, "cbr");
+        EXPECT_EQ(c.mUrl, QUrl::fromLocalFile(media("cbr.mp3")));
     }
 }
 
