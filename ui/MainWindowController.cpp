@@ -11,8 +11,7 @@
 #include "ui_MainWindow.h"
 #include "waveform/customViewWaveForm.h"
 
-#include <QApplication>
-#include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
 #include <QScreen>
@@ -27,7 +26,6 @@ MainWindowController::MainWindowController(QObject* parent)
       joinerUi_(std::make_unique<Ui::JoinerView>())
 {
     mMainWindow = new QMainWindow();
-    mMainWindow->setAttribute(Qt::WA_DeleteOnClose, false);
     mainUi_->setupUi(mMainWindow);
     mCutterView = new QWidget(mainUi_->mCurView);
     cutterUi_->setupUi(mCutterView);

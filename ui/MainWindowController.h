@@ -162,5 +162,4 @@ private:
     std::unique_ptr<Ui::CutterView> cutterUi_;
     std::unique_ptr<Ui::JoinerView> joinerUi_;
     std::vector<int> observerTokens_;
-    bool centred_ = false;
 };
