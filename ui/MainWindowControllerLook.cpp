@@ -149,6 +149,7 @@ void MainWindowController::installShortcuts()
         if (mButtonSeg->selectedSegment() == 0)
             button_cutter_add(mButCutAdd);
     });
-    auto* quit = new QShortcut(QKeySequence::Quit, mMainWindow);
+    // Spelt out: the standard Quit binding is empty under some keyboard schemes.
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), mMainWindow);
     connect(quit, &QShortcut::activated, this, &MainWindowController::closeApplication);
 }

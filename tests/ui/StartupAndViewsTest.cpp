@@ -171,6 +171,23 @@ TEST_F(MainWindowTest, SpaceTogglesPlaybackAndTooltipsNameTheShortcuts)
     EXPECT_TRUE(c.mButCutAdd->toolTip().contains(open)) << c.mButCutAdd->toolTip().toStdString();
 }
 
+TEST_F(MainWindowTest, CtrlOOpensTheCutterPanelAndCtrlQQuits)
+{
+    QMainWindow* window = controller->mMainWindow;
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    {
+        platform::OpenPanelResponder panel;
+        panel.cancel();
+        QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+        EXPECT_EQ(panel.requests().size(), 1u);
+    }
+    QTimer::singleShot(0, window, [window] { QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier); });
+    // Only a safety net so a missing shortcut cannot hang the suite.
+    QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
 namespace {
 
 QSet<QString> keysOfEnglishTable()
