@@ -12,7 +12,7 @@ install_missing_packages() {
     echo "Installing: ${missing[*]}" >&2
     local sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo
     $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >&2
 }
 
 # Configures and builds into $1 with the extra cmake arguments that follow.
