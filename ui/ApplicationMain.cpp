@@ -12,9 +12,15 @@
 #include <QFileInfo>
 #include <QTimer>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 int applicationMain(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // FFmpeg describes every stream it opens at info level; a user only needs its errors.
+    av_log_set_level(AV_LOG_ERROR);
     QApplication::setApplicationName(QStringLiteral("Splicer"));
     QApplication::setWindowIcon(platform::namedImage(QStringLiteral("splicer")));
     setDiagnosticSink([](const std::string& line) { qCInfo(splicerLog, "%s", line.c_str()); });
