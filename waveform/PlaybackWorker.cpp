@@ -67,17 +67,10 @@ void PlaybackWorker::seek(quint64 generation, double seconds)
     if (!decoder_)
         return;
     generation_ = generation;
-    std::string error;
-    if (!decoder_->seek(seconds, error))
-        qCWarning(splicerLog) << "preview seek failed:" << error.c_str();
-    pending_.clear();
-    pendingOffset_ = 0;
-    decoderDone_ = false;
     ended_ = false;
     if (output_)
         output_->discardQueued();
-    segmentStart_ = seconds;
-    segmentBytes_ = output_ ? output_->bytesWritten() : 0;
+    restartAt(seconds);
     lastPosition_ = seconds;
     clock_->publish(generation_, seconds);
     if (playing_)
@@ -94,6 +87,11 @@ void PlaybackWorker::startOutput()
         }
     }
     qCInfo(splicerLog) << "no sound device: keeping time silently";
+    startSilentOutput();
+}
+
+void PlaybackWorker::startSilentOutput()
+{
     output_ = std::make_unique<SilentAudioOutput>(format_.bytesForDuration(1'000'000), format_.bytesPerFrame());
     output_->start();
     clock_->silent = true;
@@ -103,19 +101,23 @@ void PlaybackWorker::startOutput()
 void PlaybackWorker::switchToSilent()
 {
     qCWarning(splicerLog) << "sound device lost at" << lastPosition_ << "s: keeping time silently";
-    output_ = std::make_unique<SilentAudioOutput>(format_.bytesForDuration(1'000'000), format_.bytesPerFrame());
-    output_->start();
+    startSilentOutput();
     if (!playing_)
         output_->suspend();
-    clock_->silent = true;
+    restartAt(lastPosition_);
+}
+
+// Decoding starts over at `seconds`, and the output's position counts from there.
+void PlaybackWorker::restartAt(double seconds)
+{
     std::string error;
-    if (!decoder_->seek(lastPosition_, error))
+    if (!decoder_->seek(seconds, error))
         qCWarning(splicerLog) << "preview seek failed:" << error.c_str();
     pending_.clear();
     pendingOffset_ = 0;
     decoderDone_ = false;
-    segmentStart_ = lastPosition_;
-    segmentBytes_ = 0;
+    segmentStart_ = seconds;
+    segmentBytes_ = output_ ? output_->bytesWritten() : 0;
 }
 
 void PlaybackWorker::pump()

@@ -34,7 +34,9 @@ signals:
 
 private:
     void startOutput();
+    void startSilentOutput();
     void switchToSilent();
+    void restartAt(double seconds);
     void pump();
     void fill();
     bool refillPending();
