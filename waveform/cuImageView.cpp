@@ -2,22 +2,9 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
 
-#include "NotificationCenter.h"
+#include "FileDrop.h"
 #include "SystemLog.h"
-
-namespace {
-
-// The first dragged item as a local path, or "" when it is not a local file.
-QString firstLocalPath(const QMimeData* mime)
-{
-    if (!mime || !mime->hasUrls() || mime->urls().isEmpty())
-        return {};
-    return mime->urls().first().toLocalFile();
-}
-
-} // namespace
 
 cuImageView::cuImageView(QWidget* parent)
     : QLabel(parent)
@@ -29,12 +16,7 @@ cuImageView::cuImageView(QWidget* parent)
 void cuImageView::dragEnterEvent(QDragEnterEvent* event)
 {
     qCInfo(splicerLog) << "drag entered.";
-    if (firstLocalPath(event->mimeData()).isEmpty()) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    acceptFileDrag(event, firstLocalPath(event->mimeData()));
 }
 
 void cuImageView::dragLeaveEvent(QDragLeaveEvent* event)
@@ -46,13 +28,5 @@ void cuImageView::dragLeaveEvent(QDragLeaveEvent* event)
 void cuImageView::dropEvent(QDropEvent* event)
 {
     qCInfo(splicerLog) << "prepareing drag";
-    const QString path = firstLocalPath(event->mimeData());
-    if (path.isEmpty()) {
-        event->ignore();
-        return;
-    }
-    qCInfo(splicerLog) << "perform drag";
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    platform::NotificationCenter::defaultCenter().postNotification(QStringLiteral("dropFileChange"), path);
+    takeFileDrop(event, firstLocalPath(event->mimeData()));
 }

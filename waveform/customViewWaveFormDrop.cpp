@@ -3,10 +3,9 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
 
 #include "AcceptedExtensions.h"
-#include "NotificationCenter.h"
+#include "FileDrop.h"
 #include "SystemLog.h"
 
 namespace {
@@ -14,9 +13,7 @@ namespace {
 // The first dragged path when it is a local audio file; the others are not looked at.
 QString acceptedFirstPath(const QMimeData* mime)
 {
-    if (!mime || !mime->hasUrls() || mime->urls().isEmpty())
-        return {};
-    const QString path = mime->urls().first().toLocalFile();
+    const QString path = firstLocalPath(mime);
     return isAcceptedAudioPath(path) ? path : QString();
 }
 
@@ -24,12 +21,7 @@ QString acceptedFirstPath(const QMimeData* mime)
 
 void customViewWaveForm::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (acceptedFirstPath(event->mimeData()).isEmpty()) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    acceptFileDrag(event, acceptedFirstPath(event->mimeData()));
 }
 
 void customViewWaveForm::dragLeaveEvent(QDragLeaveEvent* event)
@@ -40,13 +32,5 @@ void customViewWaveForm::dragLeaveEvent(QDragLeaveEvent* event)
 
 void customViewWaveForm::dropEvent(QDropEvent* event)
 {
-    const QString path = acceptedFirstPath(event->mimeData());
-    if (path.isEmpty()) {
-        event->ignore();
-        return;
-    }
-    qCInfo(splicerLog) << "perform drag";
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    platform::NotificationCenter::defaultCenter().postNotification(QStringLiteral("dropFileChange"), path);
+    takeFileDrop(event, acceptedFirstPath(event->mimeData()));
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "AcceptedExtensions.h"
+#include "FileDrop.h"
 #include "WaveformTestSupport.h"
 #include "cuImageView.h"
 #include "customViewWaveForm.h"
@@ -69,6 +70,28 @@ TEST(AcceptedExtensions, PathTable)
     };
     for (const auto& c : cases)
         EXPECT_EQ(isAcceptedAudioPath(c.path), c.accepted) << c.path;
+}
+
+TEST(FileDrop, FirstLocalPathTable)
+{
+    QMimeData noUrls;
+    noUrls.setText("/music/song.mp3");
+    QMimeData emptyList;
+    emptyList.setData("text/uri-list", "");
+    QMimeData remoteFirst;
+    remoteFirst.setUrls({QUrl("https://example.com/song.mp3"), QUrl::fromLocalFile("/music/a.mp3")});
+    QMimeData localFirst;
+    localFirst.setUrls({QUrl::fromLocalFile("/music/a b.txt"), QUrl::fromLocalFile("/music/c.mp3")});
+
+    const struct { const char* name; const QMimeData* mime; QString path; } cases[] = {
+        {"no data", nullptr, ""},
+        {"text only", &noUrls, ""},
+        {"an empty list", &emptyList, ""},
+        {"a web address first", &remoteFirst, ""}, // the local file behind it is not looked at
+        {"a local file first", &localFirst, "/music/a b.txt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(firstLocalPath(c.mime), c.path) << c.name;
 }
 
 TEST(StripDrop, AcceptsAudioByExtensionAndAnnouncesTheFullPath)
