@@ -107,18 +107,22 @@ bool PreviewDecoder::setOutputFormat(const PcmFormat& format, std::string& error
     return true;
 }
 
-double PreviewDecoder::secondsOf(int64_t timestamp) const
+// Seconds count from the stream's start time, so seek targets and the frames' times agree.
+int64_t PreviewDecoder::startTimestamp() const
 {
     const AVStream* stream = format_->streams[streamIndex_];
-    const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
-    return (timestamp - start) * av_q2d(stream->time_base);
+    return stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+}
+
+double PreviewDecoder::secondsOf(int64_t timestamp) const
+{
+    return (timestamp - startTimestamp()) * av_q2d(format_->streams[streamIndex_]->time_base);
 }
 
 bool PreviewDecoder::seek(double seconds, std::string& error)
 {
     const AVStream* stream = format_->streams[streamIndex_];
-    const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
-    const int64_t target = start + int64_t(std::llround(seconds / av_q2d(stream->time_base)));
+    const int64_t target = startTimestamp() + int64_t(std::llround(seconds / av_q2d(stream->time_base)));
     // The last key point at or before the target; the samples up to it are dropped after decoding.
     int ret = avformat_seek_file(format_.get(), streamIndex_, INT64_MIN, target, target, 0);
     if (ret < 0)

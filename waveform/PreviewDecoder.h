@@ -52,6 +52,7 @@ private:
     Status feedDecoder(std::string& error);
     bool convert(const AVFrame* frame, std::vector<uint8_t>& out, std::string& error);
     void dropBeforeSeekTarget(const AVFrame* frame, std::vector<uint8_t>& out);
+    int64_t startTimestamp() const;
     double secondsOf(int64_t timestamp) const;
 
     ff::InputFormatPtr format_;
