@@ -10,8 +10,6 @@
 namespace platform {
 namespace {
 
-AlertResponder* g_responder = nullptr;
-
 QString buttonTitle(const QAbstractButton* button)
 {
     QString text = button->text();
@@ -65,8 +63,8 @@ int runAlertPanel(const QString& title, const QString& message,
     const AlertRequest request{title, message,
                                defaultButton.isEmpty() ? QStringLiteral("OK") : defaultButton,
                                alternateButton};
-    if (g_responder)
-        return g_responder->respond(request);
+    if (AlertResponder* responder = AlertResponder::current())
+        return responder->respond(request);
     return showAlert(request);
 }
 
@@ -84,16 +82,7 @@ bool pressButtonOfShownAlert(const QString& title)
     return false;
 }
 
-AlertResponder::AlertResponder(Answer answer)
-    : answer_(std::move(answer)), previous_(g_responder)
-{
-    g_responder = this;
-}
-
-AlertResponder::~AlertResponder()
-{
-    g_responder = previous_;
-}
+AlertResponder::AlertResponder(Answer answer) : answer_(std::move(answer)) {}
 
 void AlertResponder::answerWith(int value)
 {

@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "TestSeam.h"
+
 namespace platform {
 
 // Which button closed an alert (the values the callers compare against).
@@ -31,13 +33,10 @@ int runAlertPanel(const QString& title, const QString& message,
 
 // Test seam: while alive, alerts are not shown; each is recorded and answered by the
 // given function (default: press the default button). Responders nest; the newest answers.
-class AlertResponder {
+class AlertResponder : public TestSeam<AlertResponder> {
 public:
     using Answer = std::function<int(const AlertRequest&)>;
     explicit AlertResponder(Answer answer = {});
-    ~AlertResponder();
-    AlertResponder(const AlertResponder&) = delete;
-    AlertResponder& operator=(const AlertResponder&) = delete;
 
     // Every alert answered by this responder, in order.
     const std::vector<AlertRequest>& requests() const { return requests_; }
@@ -52,7 +51,6 @@ public:
 private:
     Answer answer_;
     std::vector<AlertRequest> requests_;
-    AlertResponder* previous_;
 };
 
 // Presses the button titled `title` of the alert that is on screen now (shown by

@@ -20,7 +20,6 @@ struct Session {
 };
 
 std::vector<Session*> g_sessions;
-ModalSessionObserver* g_observer = nullptr;
 
 void endSession(Session& session, int code, bool explicitly)
 {
@@ -74,8 +73,9 @@ int runModalForWindow(QWidget* window)
     const QMetaObject::Connection destroyed = QObject::connect(window, &QObject::destroyed,
         &loop, [&session] { endSession(session, ModalResponseAbort, false); });
     QTimer::singleShot(0, &loop, [&session] {
-        if (!session.stopped && session.window && g_observer)
-            g_observer->notifyStarted(session.window);
+        ModalSessionObserver* observer = ModalSessionObserver::current();
+        if (!session.stopped && session.window && observer)
+            observer->notifyStarted(session.window);
     });
 
     if (!session.stopped) {
@@ -110,16 +110,7 @@ QWidget* modalWindow()
     return g_sessions.empty() ? nullptr : g_sessions.back()->window.data();
 }
 
-ModalSessionObserver::ModalSessionObserver(Started onStarted)
-    : onStarted_(std::move(onStarted)), previous_(g_observer)
-{
-    g_observer = this;
-}
-
-ModalSessionObserver::~ModalSessionObserver()
-{
-    g_observer = previous_;
-}
+ModalSessionObserver::ModalSessionObserver(Started onStarted) : onStarted_(std::move(onStarted)) {}
 
 void ModalSessionObserver::notifyStarted(QWidget* window)
 {

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "TestSeam.h"
+
 namespace platform {
 
 // Codes returned by runModalForWindow.
@@ -32,13 +34,10 @@ QWidget* modalWindow();
 
 // Test seam: while alive, `onStarted` runs once for every modal session, from inside its
 // loop, right after the window is shown (e.g. to press a button or call stopModal).
-class ModalSessionObserver {
+class ModalSessionObserver : public TestSeam<ModalSessionObserver> {
 public:
     using Started = std::function<void(QWidget* window)>;
     explicit ModalSessionObserver(Started onStarted);
-    ~ModalSessionObserver();
-    ModalSessionObserver(const ModalSessionObserver&) = delete;
-    ModalSessionObserver& operator=(const ModalSessionObserver&) = delete;
 
     // Number of modal sessions started while this observer was installed.
     int sessionsStarted() const { return started_; }
@@ -47,7 +46,6 @@ public:
 private:
     Started onStarted_;
     int started_ = 0;
-    ModalSessionObserver* previous_;
 };
 
 } // namespace platform

@@ -9,8 +9,6 @@
 namespace platform {
 namespace {
 
-OpenPanelResponder* g_responder = nullptr;
-
 QString nameFilter(const QStringList& extensions)
 {
     QStringList patterns;
@@ -39,8 +37,8 @@ void configure(QFileDialog& dialog, const OpenPanelOptions& options)
 void beginSheetModalForWindow(QWidget* window, const OpenPanelOptions& options,
                               OpenPanelCompletion completion)
 {
-    if (g_responder) {
-        g_responder->respond(options, completion);
+    if (OpenPanelResponder* responder = OpenPanelResponder::current()) {
+        responder->respond(options, completion);
         return;
     }
     auto* dialog = new QFileDialog(window);
@@ -56,16 +54,6 @@ void beginSheetModalForWindow(QWidget* window, const OpenPanelOptions& options,
                 completion(ok ? OpenPanelOK : OpenPanelCancel, paths);
         });
     dialog->open();
-}
-
-OpenPanelResponder::OpenPanelResponder() : previous_(g_responder)
-{
-    g_responder = this;
-}
-
-OpenPanelResponder::~OpenPanelResponder()
-{
-    g_responder = previous_;
 }
 
 void OpenPanelResponder::choose(const QStringList& paths)

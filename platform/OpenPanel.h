@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "TestSeam.h"
+
 namespace platform {
 
 // Responses passed to the completion.
@@ -34,13 +36,8 @@ void beginSheetModalForWindow(QWidget* window, const OpenPanelOptions& options,
 
 // Test seam: while alive, no panel is shown; each request is recorded and the completion
 // runs synchronously, inside beginSheetModalForWindow, with the answer given here.
-class OpenPanelResponder {
+class OpenPanelResponder : public TestSeam<OpenPanelResponder> {
 public:
-    OpenPanelResponder();
-    ~OpenPanelResponder();
-    OpenPanelResponder(const OpenPanelResponder&) = delete;
-    OpenPanelResponder& operator=(const OpenPanelResponder&) = delete;
-
     // The next panels answer OK with these paths (an empty list still answers OK).
     void choose(const QStringList& paths);
     // The next panels answer Cancel.
@@ -53,7 +50,6 @@ private:
     int response_ = OpenPanelCancel;
     QStringList paths_;
     std::vector<OpenPanelOptions> requests_;
-    OpenPanelResponder* previous_;
 };
 
 } // namespace platform

@@ -8,8 +8,6 @@
 namespace platform {
 namespace {
 
-WorkspaceRecorder* g_recorder = nullptr;
-
 bool isWebAddress(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
@@ -25,8 +23,8 @@ bool openURL(const QUrl& url)
         qCDebug(splicerLog) << "not a web address, nothing opened:" << url.toString();
         return false;
     }
-    if (g_recorder) {
-        g_recorder->openedUrls.push_back(url);
+    if (WorkspaceRecorder* recorder = WorkspaceRecorder::current()) {
+        recorder->openedUrls.push_back(url);
         return true;
     }
     return QDesktopServices::openUrl(url);
@@ -38,21 +36,11 @@ bool openFolder(const QString& path)
     if (path.isEmpty() || !QFileInfo(path).isDir())
         return false;
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    if (g_recorder) {
-        g_recorder->openedFolders << absolute;
+    if (WorkspaceRecorder* recorder = WorkspaceRecorder::current()) {
+        recorder->openedFolders << absolute;
         return true;
     }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(absolute));
-}
-
-WorkspaceRecorder::WorkspaceRecorder() : previous_(g_recorder)
-{
-    g_recorder = this;
-}
-
-WorkspaceRecorder::~WorkspaceRecorder()
-{
-    g_recorder = previous_;
 }
 
 } // namespace platform

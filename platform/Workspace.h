@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <vector>
 
+#include "TestSeam.h"
+
 namespace platform {
 
 // Opens an absolute http or https address in the default browser. Anything else
@@ -18,18 +20,10 @@ bool openFolder(const QString& path);
 
 // Test seam: while alive, nothing is opened; the calls that would open something are
 // recorded (rejected ones are not).
-class WorkspaceRecorder {
+class WorkspaceRecorder : public TestSeam<WorkspaceRecorder> {
 public:
-    WorkspaceRecorder();
-    ~WorkspaceRecorder();
-    WorkspaceRecorder(const WorkspaceRecorder&) = delete;
-    WorkspaceRecorder& operator=(const WorkspaceRecorder&) = delete;
-
     std::vector<QUrl> openedUrls;
     QStringList openedFolders;
-
-private:
-    WorkspaceRecorder* previous_;
 };
 
 } // namespace platform
