@@ -149,18 +149,10 @@ void MainWindowController::showWindow()
 void MainWindowController::setFileLoaded(bool loaded)
 {
     mFileLoaded = loaded;
-    if (loaded) {
-        mCustomWaveForm->fileDuration(mUrl);
-        mButCutPlay->setIcon(mImagePlayActive);
-        mButCutPlay->setEnabled(true);
-        mButCutStop->setIcon(mImageStopActive);
-        mButCutStop->setEnabled(true);
-    } else {
-        mButCutPlay->setIcon(mImagePlayUnactive);
-        mButCutPlay->setEnabled(false);
-        mButCutStop->setIcon(mImageStopUnactive);
-        mButCutStop->setEnabled(false);
-    }
+    mButCutPlay->setIcon(loaded ? mImagePlayActive : mImagePlayUnactive);
+    mButCutPlay->setEnabled(loaded);
+    mButCutStop->setIcon(loaded ? mImageStopActive : mImageStopUnactive);
+    mButCutStop->setEnabled(loaded);
     mTextPlayedTime->setText(mCustomWaveForm->timeToString(0));
     if (mImageViewBgTitle)
         mImageViewBgTitle->setVisible(!loaded);
