@@ -6,7 +6,6 @@
 #include "waveform/PlayerStatus.h"
 #include "waveform/customViewWaveForm.h"
 
-#include <QThread>
 #include <QToolButton>
 
 void MainWindowController::setPlayTooltip(const char* key)
@@ -57,13 +56,9 @@ void MainWindowController::fileStop()
     }
 }
 
+// Posted on the main thread: the preview player delivers its end there.
 void MainWindowController::onPlayFinished(const QVariant&)
 {
-    // The end of a file may be reported from the player's own thread.
-    if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this] { fileStop(); }, Qt::QueuedConnection);
-        return;
-    }
     fileStop();
 }
 
