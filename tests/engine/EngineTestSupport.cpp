@@ -56,31 +56,31 @@ ScratchDir::~ScratchDir() {
     std::filesystem::remove_all(dir_, ignored);
 }
 
-void fillContext(ConversionContext* ctx, const RunSpec& spec) {
+void fillContext(ConversionContext* ctx, const RunPlan& plan) {
     (void)quietFfmpeg;
     // The run record's path outlives the run, as the front end's does.
     static std::string outputPath;
-    outputPath = spec.output;
-    const int count = static_cast<int>(spec.inputs.size());
+    outputPath = plan.output;
+    const int count = static_cast<int>(plan.inputs.size());
     ctx->jobCount = count;
     ctx->inputCount = count;
-    ctx->joinTotalSeconds = spec.joinTotalSeconds;
+    ctx->joinTotalSeconds = plan.joinTotalSeconds;
     for (int i = 0; i < count && i < kMaxInputs; ++i) {
-        ctx->inputPaths[i] = spec.inputs[i];
+        ctx->inputPaths[i] = plan.inputs[i];
         ctx->outputPaths[i] = outputPath.c_str();
-        ctx->startSeconds[i] = spec.join ? 0 : spec.startSeconds;
-        ctx->endSeconds[i] = spec.join ? 0 : spec.startSeconds + spec.spanSeconds;
-        ctx->spanSeconds[i] = spec.join ? 0 : spec.spanSeconds;
+        ctx->startSeconds[i] = plan.join ? 0 : plan.startSeconds;
+        ctx->endSeconds[i] = plan.join ? 0 : plan.startSeconds + plan.spanSeconds;
+        ctx->spanSeconds[i] = plan.join ? 0 : plan.spanSeconds;
     }
-    ctx->audioBitRate = spec.bitRate;
-    ctx->audioSampleRate = spec.sampleRate;
-    ctx->audioChannels = spec.channels;
+    ctx->audioBitRate = plan.bitRate;
+    ctx->audioSampleRate = plan.sampleRate;
+    ctx->audioChannels = plan.channels;
     ctx->audioCodecId = AV_CODEC_ID_MP3;
     ctx->currentIndex = -1;
     ctx->abortRequested = 0;
     ctx->fileProgress = 0;
-    ctx->isJoin = spec.join ? 1 : 0;
-    ctx->reEncode = spec.reEncode ? 1 : 0;
+    ctx->isJoin = plan.join ? 1 : 0;
+    ctx->reEncode = plan.reEncode ? 1 : 0;
 }
 
 std::vector<int> statusesOf(const ConversionContext* ctx, int count) {

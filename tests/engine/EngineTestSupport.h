@@ -24,7 +24,7 @@ private:
     std::string dir_;
 };
 
-struct RunSpec {
+struct RunPlan {
     std::vector<std::string> inputs;
     std::string output;
     bool join = false;
@@ -38,7 +38,7 @@ struct RunSpec {
 };
 
 // Writes a run into the context as the driver does before it starts the engine.
-void fillContext(ConversionContext* ctx, const RunSpec& spec);
+void fillContext(ConversionContext* ctx, const RunPlan& plan);
 std::vector<int> statusesOf(const ConversionContext* ctx, int count);
 
 // Standard output of a command line (stderr discarded).

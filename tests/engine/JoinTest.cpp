@@ -9,11 +9,11 @@
 namespace {
 
 void runJoin(const std::vector<std::string>& names, const std::string& output) {
-    RunSpec spec{.inputs = {}, .output = output, .join = true, .reEncode = true, .joinTotalSeconds = 24};
+    RunPlan plan{.inputs = {}, .output = output, .join = true, .reEncode = true, .joinTotalSeconds = 24};
     for (const std::string& name : names)
-        spec.inputs.push_back(mediaFile(name));
+        plan.inputs.push_back(mediaFile(name));
     ConversionContext* ctx = conversionContext();
-    fillContext(ctx, spec);
+    fillContext(ctx, plan);
     runConversion(ctx);
     ASSERT_EQ(statusesOf(ctx, int(names.size())), std::vector<int>(names.size(), kStatusConverted));
 }

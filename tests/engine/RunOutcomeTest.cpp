@@ -10,11 +10,11 @@
 
 namespace {
 
-RunSpec joinOf(std::vector<std::string> names, const std::string& output, int totalSeconds) {
-    RunSpec spec{.inputs = {}, .output = output, .join = true, .reEncode = true, .joinTotalSeconds = totalSeconds};
+RunPlan joinOf(std::vector<std::string> names, const std::string& output, int totalSeconds) {
+    RunPlan plan{.inputs = {}, .output = output, .join = true, .reEncode = true, .joinTotalSeconds = totalSeconds};
     for (const std::string& name : names)
-        spec.inputs.push_back(mediaFile(name));
-    return spec;
+        plan.inputs.push_back(mediaFile(name));
+    return plan;
 }
 
 } // namespace
@@ -36,9 +36,9 @@ TEST(RunOutcome, CompleteRunMarksEveryInputConverted) {
 TEST(RunOutcome, UnopenableSecondInputEndsTheRunThere) {
     ScratchDir dir;
     ConversionContext* ctx = conversionContext();
-    RunSpec spec = joinOf({"cbr.mp3", "tone.flac", "mono22.wav"}, dir.path("join.mp3"), 24);
-    spec.inputs[1] = dir.path("vanished.flac");
-    fillContext(ctx, spec);
+    RunPlan plan = joinOf({"cbr.mp3", "tone.flac", "mono22.wav"}, dir.path("join.mp3"), 24);
+    plan.inputs[1] = dir.path("vanished.flac");
+    fillContext(ctx, plan);
     runConversion(ctx);
     EXPECT_EQ(statusesOf(ctx, 3), (std::vector<int>{1, 2, -1}));
     EXPECT_EQ(ctx->currentIndex.load(), 1);
@@ -100,8 +100,8 @@ TEST(RunOutcome, CancelledCutStillLeavesAFinishedFile) {
 TEST(RunOutcome, MoreInputsThanTheRecordHoldsAreRefusedUnwritten) {
     ScratchDir dir;
     ConversionContext* ctx = conversionContext();
-    RunSpec spec = joinOf({"cbr.mp3"}, dir.path("join.mp3"), 10);
-    fillContext(ctx, spec);
+    RunPlan plan = joinOf({"cbr.mp3"}, dir.path("join.mp3"), 10);
+    fillContext(ctx, plan);
     ctx->inputCount = ctx->jobCount = kMaxInputs + 1;
     runConversion(ctx);
     EXPECT_EQ(ctx->fileStatus[0].load(), kStatusFailed);
@@ -123,7 +123,7 @@ TEST(RunOutcome, JoinWithoutAWholeSecondDoesNotDivideByZero) {
 
 TEST(RunOutcome, EmptyRunReturnsAtOnce) {
     ConversionContext* ctx = conversionContext();
-    fillContext(ctx, RunSpec{});
+    fillContext(ctx, RunPlan{});
     runConversion(ctx);
     EXPECT_EQ(ctx->currentIndex.load(), 0);
     EXPECT_EQ(ctx->fileProgress.load(), 0);
