@@ -13,7 +13,6 @@ public:
     StepError open(const ConversionContext& ctx, AVFormatContext* output);
 
     AVCodecContext* context() const { return encoder_.get(); }
-    int streamIndex() const { return audioOutStream_; }
 
     // Queues samples in the encoder's format and layout and encodes every full frame.
     StepError write(uint8_t* const* data, int samples);
