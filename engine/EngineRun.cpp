@@ -20,6 +20,30 @@ StepError readProblem(int ret) {
     return stepFailure(ret, "cannot read the file");
 }
 
+// Reads the input's packets until its end, a cancel, or handle sets stop; a read error other
+// than the end of the file is the input's problem, not the run's.
+template <typename Handle>
+StepError readPackets(InputState& input, const ConversionContext& ctx, StepError& inputProblem, Handle handle) {
+    ff::PacketPtr packet = ff::makePacket();
+    if (!packet)
+        return {AVERROR(ENOMEM), "out of memory"};
+    while (!ctx.abortRequested.load()) {
+        int ret = av_read_frame(input.inputFormat.get(), packet.get());
+        if (ret < 0) {
+            inputProblem = readProblem(ret);
+            break;
+        }
+        bool stop = false;
+        StepError error = handle(packet.get(), stop);
+        av_packet_unref(packet.get());
+        if (error)
+            return error;
+        if (stop)
+            break;
+    }
+    return {};
+}
+
 // An input that should have given audio but gave none is not reported as converted
 // (a window past the real end of the audio, or nothing decodable).
 StepError emptyResult(bool wroteAudio, bool audioExpected, bool cancelled) {
@@ -184,27 +208,18 @@ StepError EngineRun::reencodeInput(int i, InputState& input, StepError& inputPro
         const int64_t limit = span > 0 ? std::llround(span * encoder_->context()->sample_rate) : 0;
         audio.setWindow(std::max(ctx_->startSeconds[i], 0.0), limit);
     }
-    ff::PacketPtr packet = ff::makePacket();
-    if (!packet)
-        return {AVERROR(ENOMEM), "out of memory"};
-    while (!ctx_->abortRequested.load()) {
-        int ret = av_read_frame(input.inputFormat.get(), packet.get());
-        if (ret < 0) {
-            inputProblem = readProblem(ret);
-            break;
-        }
+    StepError readError = readPackets(input, *ctx_, inputProblem, [&](const AVPacket* packet, bool& stop) -> StepError {
         if (!ctx_->isJoin && (span <= 0 || audio.limitReached())) {
-            av_packet_unref(packet.get());
-            break;
+            stop = true;
+            return {};
         }
         updateProgress(i, encoder_->position());
-        StepError error;
-        if (packet->stream_index == input.selectedAudioStream)
-            error = audio.decodePacket(packet.get());
-        av_packet_unref(packet.get());
-        if (error)
-            return error;
-    }
+        if (packet->stream_index != input.selectedAudioStream)
+            return {};
+        return audio.decodePacket(packet);
+    });
+    if (readError)
+        return readError;
     StepError error = audio.flush();
     ctx_->position = encoder_->position();
     if (!inputProblem)
@@ -216,24 +231,12 @@ StepError EngineRun::copyInput(int i, InputState& input, StepError& inputProblem
     const bool cut = !ctx_->isJoin;
     copier_.startInput(cut ? std::max(ctx_->startSeconds[i], 0.0) : 0);
     const double span = cut ? ctx_->spanSeconds[i] : HUGE_VAL;
-    ff::PacketPtr packet = ff::makePacket();
-    if (!packet)
-        return {AVERROR(ENOMEM), "out of memory"};
-    while (!ctx_->abortRequested.load()) {
-        int ret = av_read_frame(input.inputFormat.get(), packet.get());
-        if (ret < 0) {
-            inputProblem = readProblem(ret);
-            break;
-        }
+    StepError error = readPackets(input, *ctx_, inputProblem, [&](AVPacket* packet, bool& stop) {
         updateProgress(i, copier_.position());
-        bool spanReached = false;
-        StepError error = copier_.copyPacket(input, packet.get(), span, spanReached);
-        av_packet_unref(packet.get());
-        if (error)
-            return error;
-        if (spanReached)
-            break;
-    }
+        return copier_.copyPacket(input, packet, span, stop);
+    });
+    if (error)
+        return error;
     ctx_->position = copier_.position();
     if (!inputProblem)
         inputProblem = emptyResult(copier_.packetsOfInput() > 0, span > 0, ctx_->abortRequested.load());
@@ -245,10 +248,10 @@ StepError EngineRun::finishOutput() {
         return {};
     StepError error;
     if (headerWritten_) {
-        if (encoder_)
+        if (encoder_) {
             error = encoder_->finish();
-        if (encoder_)
             ctx_->position = encoder_->position();
+        }
         int ret = av_write_trailer(outputFormat_.get());
         if (ret < 0 && !error)
             error = stepFailure(ret, "cannot finish the output");
