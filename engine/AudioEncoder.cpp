@@ -63,6 +63,16 @@ StepError AudioEncoder::open(const ConversionContext& ctx, AVFormatContext* outp
     return {};
 }
 
+int AudioEncoder::prepareFrame(AVFrame* frame, int samples) const {
+    frame->nb_samples = samples;
+    frame->format = encoder_->sample_fmt;
+    frame->sample_rate = encoder_->sample_rate;
+    int ret = av_channel_layout_copy(&frame->ch_layout, &encoder_->ch_layout);
+    if (ret < 0)
+        return ret;
+    return av_frame_get_buffer(frame, 0);
+}
+
 StepError AudioEncoder::write(uint8_t* const* data, int samples) {
     if (samples <= 0)
         return {};
@@ -94,13 +104,7 @@ StepError AudioEncoder::encodeFromFifo(int samples) {
     // Encoders that need whole frames get the last short one padded with silence.
     const bool padded = samples < frameSize_ && encoder_->frame_size > 0 &&
                         !(encoder_->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME);
-    frame->nb_samples = padded ? frameSize_ : samples;
-    frame->format = encoder_->sample_fmt;
-    frame->sample_rate = encoder_->sample_rate;
-    int ret = av_channel_layout_copy(&frame->ch_layout, &encoder_->ch_layout);
-    if (ret >= 0)
-        ret = av_frame_get_buffer(frame.get(), 0);
-    if (ret < 0)
+    if (int ret = prepareFrame(frame.get(), padded ? frameSize_ : samples); ret < 0)
         return stepFailure(ret, "cannot allocate an encoder frame");
     if (padded)
         av_samples_set_silence(frame->data, 0, frameSize_, frame->ch_layout.nb_channels, encoder_->sample_fmt);

@@ -13,6 +13,9 @@ public:
     StepError open(const ConversionContext& ctx, AVFormatContext* output);
 
     AVCodecContext* context() const { return encoder_.get(); }
+    // Gives an empty frame the encoder's sample format, rate and channel layout and buffers for
+    // samples; a negative FFmpeg code when it cannot.
+    int prepareFrame(AVFrame* frame, int samples) const;
 
     // Queues samples in the encoder's format and layout and encodes every full frame.
     StepError write(uint8_t* const* data, int samples);

@@ -131,7 +131,6 @@ StepError InputAudio::matchResampler(const AVFrame* frame) {
 }
 
 StepError InputAudio::convert(const uint8_t** in, int samples) {
-    const AVCodecContext* enc = encoder_.context();
     const int capacity = swr_get_out_samples(resampler_.get(), samples);
     if (capacity < 0)
         return stepFailure(capacity, "cannot convert the audio");
@@ -140,13 +139,7 @@ StepError InputAudio::convert(const uint8_t** in, int samples) {
     ff::FramePtr out = ff::makeFrame();
     if (!out)
         return {AVERROR(ENOMEM), "out of memory"};
-    out->nb_samples = capacity;
-    out->format = enc->sample_fmt;
-    out->sample_rate = enc->sample_rate;
-    int ret = av_channel_layout_copy(&out->ch_layout, &enc->ch_layout);
-    if (ret >= 0)
-        ret = av_frame_get_buffer(out.get(), 0);
-    if (ret < 0)
+    if (int ret = encoder_.prepareFrame(out.get(), capacity); ret < 0)
         return stepFailure(ret, "cannot allocate resampled audio");
     const int produced = swr_convert(resampler_.get(), out->extended_data, capacity, in, samples);
     if (produced < 0)
