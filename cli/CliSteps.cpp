@@ -17,8 +17,6 @@ namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(100);
 
-bool interrupted(const CliIo& io) { return io.interrupted && io.interrupted(); }
-
 // Sleeps one poll interval, or less when the worker is back.
 void pause(const ConversionRun& run) {
     for (int i = 0; i < 10 && !run.workerReturned(); ++i)
@@ -48,6 +46,13 @@ int refuse(CliIo& io, const std::string& subject, const std::string& key, const 
         io.err << " (" << detail << ")";
     io.err << "\n";
     return kExitRefused;
+}
+
+bool interrupted(const CliIo& io) { return io.interrupted && io.interrupted(); }
+
+int reportCancelled(CliIo& io) {
+    io.err << "splicer-cli: " << cliText(clikey::cancelled) << "\n";
+    return kExitFailed;
 }
 
 int usageError(CliIo& io, const std::string& command, const std::string& problem) {
@@ -82,8 +87,7 @@ int runAndReport(CliIo& io, const ConverterInfo& info) {
             run.cancel();
             run.wait();
             progress.finish();
-            io.err << "splicer-cli: " << cliText(clikey::cancelled) << "\n";
-            return kExitFailed;
+            return reportCancelled(io);
         }
         s = run.poll();
         progress.update(s);

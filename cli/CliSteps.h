@@ -13,6 +13,12 @@ constexpr int kExitRefused = 2; // usage error or refused input
 // "splicer-cli: <text of key>[ (<detail>)]" on stderr; returns kExitRefused.
 int refuse(CliIo& io, const std::string& subject, const std::string& key, const std::string& detail = "");
 
+// True once the user asked to stop (Ctrl-C).
+bool interrupted(const CliIo& io);
+
+// Says on stderr that the conversion was cancelled; returns kExitFailed.
+int reportCancelled(CliIo& io);
+
 // A usage problem and where to read the usage; returns kExitRefused.
 int usageError(CliIo& io, const std::string& command, const std::string& problem);
 

@@ -57,9 +57,8 @@ void applySettings(const std::map<std::string, std::string>& options) {
 // False (message written) at the first file that cannot be used, or when Ctrl-C came first.
 bool addAll(CliIo& io, const std::vector<std::string>& paths, int& status) {
     for (const std::string& path : paths) {
-        if (io.interrupted && io.interrupted()) {
-            io.err << "splicer-cli: " << cliText(clikey::cancelled) << "\n";
-            status = kExitFailed;
+        if (interrupted(io)) {
+            status = reportCancelled(io);
             return false;
         }
         status = kExitRefused;
