@@ -59,14 +59,12 @@ void customViewWaveForm::loadKnob()
 void customViewWaveForm::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.save();
     loadKnob();
     drawAnchor(painter);
     if (!mCustomKnob_.isNull()) {
         const int x = wavegeometry::playheadX(playProgress_, width());
         painter.drawPixmap(x, height() - mCustomKnob_.height(), mCustomKnob_);
     }
-    painter.restore();
 }
 
 void customViewWaveForm::drawAnchor(QPainter& painter)
