@@ -47,8 +47,9 @@ StepError AudioEncoder::open(const ConversionContext& ctx, AVFormatContext* outp
         return {AVERROR(ENOMEM), "cannot allocate the encoder"};
     applySettings(encoder_.get(), codec, ctx, output);
     AVDictionary* rawOptions = nullptr;
-    av_dict_set(&rawOptions, "preset", "veryfast", 0);
-    int ret = avcodec_open2(encoder_.get(), codec, &rawOptions);
+    int ret = av_dict_set(&rawOptions, "preset", "veryfast", 0);
+    if (ret >= 0)
+        ret = avcodec_open2(encoder_.get(), codec, &rawOptions);
     ff::DictionaryPtr unusedOptions(rawOptions);
     if (ret < 0)
         return stepFailure(ret, "cannot open the encoder");
@@ -106,8 +107,12 @@ StepError AudioEncoder::encodeFromFifo(int samples) {
                         !(encoder_->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME);
     if (int ret = prepareFrame(frame.get(), padded ? frameSize_ : samples); ret < 0)
         return stepFailure(ret, "cannot allocate an encoder frame");
-    if (padded)
-        av_samples_set_silence(frame->data, 0, frameSize_, frame->ch_layout.nb_channels, encoder_->sample_fmt);
+    if (padded) {
+        int ret = av_samples_set_silence(frame->data, 0, frameSize_, frame->ch_layout.nb_channels,
+                                         encoder_->sample_fmt);
+        if (ret < 0)
+            return stepFailure(ret, "cannot pad the last encoder frame");
+    }
     if (av_audio_fifo_read(fifo_.get(), reinterpret_cast<void**>(frame->data), samples) < samples)
         return {AVERROR(EIO), "cannot read samples from the FIFO"};
     frame->pts = nextPts_;

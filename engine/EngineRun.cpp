@@ -148,8 +148,9 @@ StepError EngineRun::writeHeader() {
     const bool ownsFile = !(out->oformat->flags & AVFMT_NOFILE);
     if (ownsFile) {
         AVDictionary* rawOptions = nullptr;
-        av_dict_set(&rawOptions, "protocol_whitelist", "file", 0);
-        int ret = avio_open2(&out->pb, outputPath_.c_str(), AVIO_FLAG_WRITE, nullptr, &rawOptions);
+        int ret = ff::allowFilesOnly(&rawOptions);
+        if (ret >= 0)
+            ret = avio_open2(&out->pb, outputPath_.c_str(), AVIO_FLAG_WRITE, nullptr, &rawOptions);
         ff::DictionaryPtr unusedOptions(rawOptions);
         if (ret < 0)
             return stepFailure(ret, "cannot create the output file");

@@ -10,11 +10,11 @@ extern "C" {
 namespace {
 
 // Decoders that only know the channel count are taken to use the usual layout for it.
-void layoutOf(const AVFrame* frame, AVChannelLayout* layout) {
-    if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(layout, frame->ch_layout.nb_channels);
-    else
-        av_channel_layout_copy(layout, &frame->ch_layout);
+int layoutOf(const AVFrame* frame, AVChannelLayout* layout) {
+    if (frame->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC)
+        return av_channel_layout_copy(layout, &frame->ch_layout);
+    av_channel_layout_default(layout, frame->ch_layout.nb_channels);
+    return 0;
 }
 
 } // namespace
@@ -98,7 +98,8 @@ StepError InputAudio::pushFrame(const AVFrame* frame) {
 // the encoder's; none is used when they agree.
 StepError InputAudio::matchResampler(const AVFrame* frame) {
     AVChannelLayout layout{};
-    layoutOf(frame, &layout);
+    if (int ret = layoutOf(frame, &layout); ret < 0)
+        return stepFailure(ret, "cannot read the channel layout");
     AVCodecContext* enc = encoder_.context();
     const bool sameAsResampler = resampler_ && frame->sample_rate == resamplerInRate_ &&
                                  frame->format == resamplerInFormat_ &&

@@ -6,14 +6,19 @@ extern "C" {
 
 namespace ff {
 
+int allowFilesOnly(AVDictionary** options) {
+    // Without the whitelist a playlist or reference file could make FFmpeg open URLs;
+    // FFmpeg hands this option down to every nested open.
+    return av_dict_set(options, "protocol_whitelist", "file", 0);
+}
+
 OpenedInput openInput(const std::string& path) {
     OpenedInput result;
     AVDictionary* options = nullptr;
-    // Without the whitelist a playlist or reference file could make FFmpeg open URLs;
-    // FFmpeg hands this option down to every nested open.
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    result.error = allowFilesOnly(&options);
     AVFormatContext* raw = nullptr;
-    result.error = avformat_open_input(&raw, path.c_str(), nullptr, &options);
+    if (result.error >= 0)
+        result.error = avformat_open_input(&raw, path.c_str(), nullptr, &options);
     DictionaryPtr unused(options); // options FFmpeg did not consume
     if (result.error < 0)
         return result; // avformat_open_input frees the context on failure

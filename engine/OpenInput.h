@@ -13,6 +13,9 @@ struct OpenedInput {
     int error = 0;         // 0, or the negative FFmpeg error code of the failed open
 };
 
+// Adds the option that lets an open use the "file" protocol only; FFmpeg's result code.
+int allowFilesOnly(AVDictionary** options);
+
 // Opens path with avformat_open_input (no stream info read yet).
 OpenedInput openInput(const std::string& path);
 

@@ -8,9 +8,8 @@ bool isCopiedStream(const AVStream* stream) {
     return stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && !isSkippedStream(stream->codecpar);
 }
 
-void setTag(AVFormatContext* output, const char* key, const std::optional<std::string>& value) {
-    if (value)
-        av_dict_set(&output->metadata, key, value->c_str(), 0);
+int setTag(AVFormatContext* output, const char* key, const std::optional<std::string>& value) {
+    return value ? av_dict_set(&output->metadata, key, value->c_str(), 0) : 0;
 }
 
 } // namespace
@@ -35,9 +34,13 @@ StepError StreamCopier::setUp(InputState& input, AVFormatContext* output) {
     }
     if (tracks_.empty())
         return {AVERROR_STREAM_NOT_FOUND, "the file holds no audio to copy"};
-    setTag(output, "title", input.tagTitle);
-    setTag(output, "artist", input.tagArtist);
-    setTag(output, "album", input.tagAlbum);
+    int ret = setTag(output, "title", input.tagTitle);
+    if (ret >= 0)
+        ret = setTag(output, "artist", input.tagArtist);
+    if (ret >= 0)
+        ret = setTag(output, "album", input.tagAlbum);
+    if (ret < 0)
+        return stepFailure(ret, "cannot copy the title, artist and album");
     return {};
 }
 
