@@ -12,6 +12,8 @@ std::optional<std::string> containerTag(const AVFormatContext* format, const cha
     return std::string(entry->value);
 }
 
+} // namespace
+
 StepError fillDecoder(ff::CodecContextPtr& decoder, const AVStream* stream, const AVCodec* codec) {
     decoder.reset(avcodec_alloc_context3(codec));
     if (!decoder)
@@ -23,8 +25,6 @@ StepError fillDecoder(ff::CodecContextPtr& decoder, const AVStream* stream, cons
     decoder->pkt_timebase = stream->time_base;
     return {};
 }
-
-} // namespace
 
 StepError openInputFile(InputState& input, const std::string& path) {
     ff::OpenedInput opened = ff::openInput(path);

@@ -17,6 +17,9 @@ struct InputState {
 // Opens path (plain files only) and reads its stream information into input.
 StepError openInputFile(InputState& input, const std::string& path);
 
+// A decoder context for stream, filled from its parameters but not opened.
+StepError fillDecoder(ff::CodecContextPtr& decoder, const AVStream* stream, const AVCodec* codec);
+
 // Allocates the stream slots and the decoders of a conversion: every stream that can carry
 // audio gets a decoder context, audio ones are opened, and the container's tags are kept.
 StepError setUpDecoders(InputState& input);

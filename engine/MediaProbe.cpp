@@ -60,13 +60,10 @@ int probeStreams(ConversionContext* ctx, InputState& input, bool& sawVideo) {
         const AVCodec* codec = avcodec_find_decoder(par->codec_id);
         if (!codec)
             continue;
-        ff::CodecContextPtr decoder(avcodec_alloc_context3(codec));
-        if (!decoder)
-            return AVERROR(ENOMEM);
-        int ret = avcodec_parameters_to_context(decoder.get(), par);
-        if (ret < 0)
-            return ret;
-        ret = openProbeDecoder(ctx, decoder.get(), codec, format, stream);
+        ff::CodecContextPtr decoder;
+        if (StepError error = fillDecoder(decoder, stream, codec))
+            return error.code;
+        int ret = openProbeDecoder(ctx, decoder.get(), codec, format, stream);
         if (ret < 0)
             return ret;
         const AVCodecID codecId = decoder->codec_id;
