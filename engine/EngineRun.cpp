@@ -186,7 +186,6 @@ void EngineRun::updateProgress(int i, double position) {
     ctx_->position = position;
     int percent = 0;
     if (ctx_->isJoin) {
-        ctx_->spanSeconds[i] = ctx_->joinTotalSeconds;
         // Inputs shorter than a second in sum have no total to measure against.
         percent = ctx_->joinTotalSeconds > 0 ? int(std::max(position, 0.0) * 100 / ctx_->joinTotalSeconds)
                                              : i * 100 / inputCount_;
