@@ -45,6 +45,21 @@ protected:
         return {status, out.str(), err.str()};
     }
 
+    struct Refusal {
+        std::vector<std::string> words;
+        std::string err;
+    };
+    // Each command line exits with 2 and its message, prints nothing to stdout and writes no file.
+    void expectRefused(const std::vector<Refusal>& cases) {
+        for (const Refusal& c : cases) {
+            Result r = run(c.words);
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.err, c.err);
+            EXPECT_EQ(r.out, "");
+        }
+        EXPECT_TRUE(fs::is_empty(dir));
+    }
+
     fs::path dir;
 };
 
@@ -61,10 +76,7 @@ TEST_F(Cli, HelpOfEachCommandGoesToStdout) {
 
 TEST_F(Cli, UsageErrorsExitWithTwo) {
     const std::string out = dir.string();
-    struct Case {
-        std::vector<std::string> words;
-        std::string err;
-    } cases[] = {
+    expectRefused({
         {{}, "splicer-cli: no command given\nRun 'splicer-cli --help' for usage.\n"},
         {{"split"}, "splicer-cli: unknown command 'split'\nRun 'splicer-cli --help' for usage.\n"},
         {{"probe"}, "splicer-cli: no file given\nRun 'splicer-cli probe --help' for usage.\n"},
@@ -79,14 +91,7 @@ TEST_F(Cli, UsageErrorsExitWithTwo) {
          "Run 'splicer-cli join --help' for usage.\n"},
         {{"join", media("cbr.mp3"), media("mono22.wav"), "--out", out, "--channels=3"},
          "splicer-cli: --channels takes 1 or 2\nRun 'splicer-cli join --help' for usage.\n"},
-    };
-    for (const Case& c : cases) {
-        Result r = run(c.words);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(r.out, "");
-    }
-    EXPECT_TRUE(fs::is_empty(dir));
+    });
 }
 
 TEST_F(Cli, ProbeDescribesUsableFilesAndRefusesTheRest) {
@@ -130,10 +135,7 @@ TEST_F(Cli, CutRefusesBadTimesFilesAndFolders) {
     const std::string badTimes =
         "splicer-cli: The start and end times are not valid: use HH:MM:SS.mmm, with the start not after the end "
         "and neither past the end of the file. (file length 00:00:10.000)\n";
-    struct Case {
-        std::vector<std::string> words;
-        std::string err;
-    } cases[] = {
+    expectRefused({
         {{"cut", file, "--start", "00:00:04.000", "--end", "00:00:03.000", "--out", out}, badTimes},
         {{"cut", file, "--start", "00:00:00.000", "--end", "00:00:10.001", "--out", out}, badTimes},
         {{"cut", file, "--start", "00:100:00.000", "--end", "00:00:05.000", "--out", out}, badTimes},
@@ -147,14 +149,7 @@ TEST_F(Cli, CutRefusesBadTimesFilesAndFolders) {
              "unknown.\n"},
         {{"cut", out + "/nothing.wav", "--start", "00:00:00.000", "--end", "00:00:01.000", "--out", out},
          "splicer-cli: " + out + "/nothing.wav: No such file.\n"},
-    };
-    for (const Case& c : cases) {
-        Result r = run(c.words);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(r.out, "");
-    }
-    EXPECT_TRUE(fs::is_empty(dir));
+    });
 }
 
 TEST_F(Cli, JoinUsesTheOptionsAsTheSettingsDialogWould) {
