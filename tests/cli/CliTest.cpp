@@ -206,4 +206,12 @@ TEST_F(Cli, InterruptCancelsTheRunAndWaitsForTheWorker) {
     EXPECT_EQ(r.out, "");
 }
 
+TEST_F(Cli, InterruptDuringTheJoinsAddsCancelsAndWritesNothing) {
+    Result r = run({"join", media("cbr.mp3"), media("mono22.wav"), "--out", dir.string()}, [] { return true; });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "splicer-cli: The conversion was cancelled.\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
 } // namespace
