@@ -14,12 +14,13 @@ struct InputState {
     std::optional<std::string> tagTitle, tagArtist, tagAlbum;
 };
 
-// Opens path (plain files only) and reads its stream information into input.
+// Opens path (plain files only), reads its stream information into input and makes one
+// slot per stream.
 StepError openInputFile(InputState& input, const std::string& path);
 
 // A decoder context for stream, filled from its parameters but not opened.
 StepError fillDecoder(ff::CodecContextPtr& decoder, const AVStream* stream, const AVCodec* codec);
 
-// Allocates the stream slots and the decoders of a conversion: every stream that can carry
+// The decoders of a conversion, in the slots openInputFile made: every stream that can carry
 // audio gets a decoder context, audio ones are opened, and the container's tags are kept.
 StepError setUpDecoders(InputState& input);
