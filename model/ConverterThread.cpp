@@ -78,6 +78,8 @@ void fillInput(ConversionContext* ctx, const ConverterInfo& info, int32_t i) {
         ctx->spanSeconds[i] = ctx->endSeconds[i] - ctx->startSeconds[i];
     else
         ctx->joinTotalSeconds = truncatedSum(ctx->endSeconds[i] * 1000, ctx->joinTotalSeconds);
+    readSettings(ctx);
+    ctx->audioCodecId = AV_CODEC_ID_MP3;
 }
 
 // The context has room for kMaxInputs; a longer list is failed as a whole, before any slot
@@ -112,12 +114,6 @@ void ConverterThread::beginConverter(const ConverterInfo& info) {
     }
     for (int32_t i = 0; i < ctx->inputCount; ++i)
         fillInput(ctx, info, i);
-    // One profile serves the whole run. An empty run has nothing to encode and leaves the
-    // context's audio settings as they were.
-    if (ctx->inputCount > 0) {
-        readSettings(ctx);
-        ctx->audioCodecId = AV_CODEC_ID_MP3;
-    }
     ctx->currentIndex = -1;
     ctx->abortRequested = 0;
     ctx->fileProgress = 0;
