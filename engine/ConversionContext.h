@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <string>
 
+struct AVFrame;
+struct SwrContext;
+
 constexpr int kMaxInputs = 9999;
 constexpr int kStatusSlots = 10000;
 
@@ -18,7 +21,9 @@ constexpr int8_t kStatusConverted = 1;
 constexpr int8_t kStatusFailed = 2;
 
 struct ConversionContext {
+    AVFrame* decodedFrame = nullptr;      // engine-owned working frame while re-encoding
     int32_t audioCodecId = 0;             // output encoder codec id (the driver stores AV_CODEC_ID_MP3)
+    SwrContext* resampler = nullptr;      // engine-owned resampler of the current input, or none
     double inputStartTime = 0;            // start_time of the open input container, seconds
     double position = 0;                  // time stamp of the last audio packet written, seconds
     std::atomic<uint8_t> abortRequested{0};

@@ -200,7 +200,7 @@ StepError EngineRun::reencodeInput(int i, InputState& input, StepError& inputPro
         inputProblem = {AVERROR_STREAM_NOT_FOUND, "the file holds no audio"};
         return {};
     }
-    InputAudio audio(input.streamSlots[input.selectedAudioStream].decoder.get(), *encoder_);
+    InputAudio audio(ctx_, input.streamSlots[input.selectedAudioStream].decoder.get(), *encoder_);
     if (StepError error = audio.setUp())
         return error;
     const double span = ctx_->spanSeconds[i];

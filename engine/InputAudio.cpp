@@ -5,6 +5,7 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/samplefmt.h>
 }
+#include "ConversionContext.h"
 #include "OpenInput.h"
 
 namespace {
@@ -19,14 +20,20 @@ int layoutOf(const AVFrame* frame, AVChannelLayout* layout) {
 
 } // namespace
 
-InputAudio::InputAudio(AVCodecContext* decoder, AudioEncoder& encoder) : decoder_(decoder), encoder_(encoder) {}
+InputAudio::InputAudio(ConversionContext* ctx, AVCodecContext* decoder, AudioEncoder& encoder)
+    : ctx_(ctx), decoder_(decoder), encoder_(encoder) {}
 
-InputAudio::~InputAudio() { av_channel_layout_uninit(&resamplerInLayout_); }
+InputAudio::~InputAudio() {
+    ctx_->decodedFrame = nullptr;
+    ctx_->resampler = nullptr;
+    av_channel_layout_uninit(&resamplerInLayout_);
+}
 
 StepError InputAudio::setUp() {
     decodedFrame_ = ff::makeFrame();
     if (!decodedFrame_)
         return {AVERROR(ENOMEM), "out of memory"};
+    ctx_->decodedFrame = decodedFrame_.get();
     return {};
 }
 
@@ -112,6 +119,7 @@ StepError InputAudio::matchResampler(const AVFrame* frame) {
     }
     StepError error = flushResampler(); // the old settings' delayed samples come first
     resampler_.reset();
+    ctx_->resampler = nullptr;
     av_channel_layout_uninit(&resamplerInLayout_);
     resamplerInLayout_ = layout; // takes ownership
     resamplerInRate_ = frame->sample_rate;
@@ -128,6 +136,7 @@ StepError InputAudio::matchResampler(const AVFrame* frame) {
         resampler_.reset();
         return stepFailure(ret, "cannot set up the resampler");
     }
+    ctx_->resampler = resampler_.get();
     return {};
 }
 

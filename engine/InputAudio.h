@@ -5,9 +5,11 @@
 
 #include "AudioEncoder.h"
 
+struct ConversionContext;
+
 class InputAudio {
 public:
-    InputAudio(AVCodecContext* decoder, AudioEncoder& encoder);
+    InputAudio(ConversionContext* ctx, AVCodecContext* decoder, AudioEncoder& encoder);
     ~InputAudio();
     InputAudio(const InputAudio&) = delete;
     InputAudio& operator=(const InputAudio&) = delete;
@@ -31,6 +33,7 @@ private:
     StepError deliver(uint8_t* const* data, int samples);
     int samplesBeforeWindow(const AVFrame* frame);
 
+    ConversionContext* ctx_;
     AVCodecContext* decoder_;
     AudioEncoder& encoder_;
     ff::FramePtr decodedFrame_;
