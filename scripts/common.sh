@@ -16,8 +16,14 @@ install_missing_packages() {
 }
 
 # Configures and builds into $1 with the extra cmake arguments that follow.
+# ccache, where installed, lets builds of other checkouts below one folder share compiled objects.
 build_tree() {
     local dir=$1; shift
-    cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >&2
+    local launcher=()
+    if command -v ccache >/dev/null 2>&1; then
+        export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(dirname "$ROOT")} CCACHE_NOHASHDIR=1
+        launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    fi
+    cmake -S "$ROOT" -B "$dir" -G Ninja "${launcher[@]}" "$@" >&2
     cmake --build "$dir" >&2
 }
