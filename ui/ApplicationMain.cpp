@@ -23,6 +23,7 @@ int applicationMain(int argc, char** argv)
     av_log_set_level(AV_LOG_ERROR);
     QApplication::setApplicationName(QStringLiteral("Splicer"));
     QApplication::setWindowIcon(platform::namedImage(QStringLiteral("splicer")));
+    QApplication::setDesktopFileName(QStringLiteral("splicer")); // Wayland matches windows to the entry by it
     setDiagnosticSink([](const std::string& line) { qCInfo(splicerLog, "%s", line.c_str()); });
     platform::installTranslator();
     platform::installDarkAppearance();
