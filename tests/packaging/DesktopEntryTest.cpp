@@ -36,7 +36,8 @@ TEST(DesktopEntry, ListsTheAudioTypeOfEveryAcceptedExtension)
     for (const QString& extension : acceptedAudioExtensionList()) {
         for (const QMimeType& type : db.mimeTypesForFileName(QStringLiteral("x.") + extension)) {
             if (type.name().startsWith(QLatin1String("audio/")))
-                EXPECT_TRUE(listed.contains(type.name())) << type.name().toStdString() << " (." << extension.toStdString() << ")";
+                EXPECT_TRUE(listed.contains(type.name()))
+                    << type.name().toStdString() << " (." << extension.toStdString() << ")";
         }
     }
 }
@@ -47,7 +48,7 @@ TEST(DesktopEntry, ListsOnlyKnownNonVideoTypesOfAcceptedExtensions)
     for (const QString& name : desktopEntryMimeTypes()) {
         const QMimeType type = db.mimeTypeForName(name);
         ASSERT_TRUE(type.isValid()) << name.toStdString();
-        EXPECT_EQ(type.name(), name) << "an alias; the entry names the canonical type";
+        EXPECT_EQ(type.name().toStdString(), name.toStdString()) << "an alias, not the canonical type";
         EXPECT_FALSE(name.startsWith(QLatin1String("video/"))) << name.toStdString();
         bool accepted = false;
         for (const QString& suffix : type.suffixes())
