@@ -35,9 +35,10 @@ TEST(DesktopEntry, ListsTheAudioTypeOfEveryAcceptedExtension)
     const QMimeDatabase db;
     for (const QString& extension : acceptedAudioExtensionList()) {
         for (const QMimeType& type : db.mimeTypesForFileName(QStringLiteral("x.") + extension)) {
-            if (type.name().startsWith(QLatin1String("audio/")))
+            if (type.name().startsWith(QLatin1String("audio/"))) {
                 EXPECT_TRUE(listed.contains(type.name()))
                     << type.name().toStdString() << " (." << extension.toStdString() << ")";
+            }
         }
     }
 }
