@@ -5,7 +5,13 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 int main(int argc, char** argv)
 {
@@ -17,5 +23,12 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     platform::removeTranslator();
-    return result;
+    // Qt's PulseAudio backend can abort in its own teardown at process exit (a race inside
+    // libpulse's main loop), after every test has passed. The tests free what they made, so
+    // check for leaks now and leave without running the libraries' exit-time destructors.
+    std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();
+#endif
+    std::_Exit(result);
 }
