@@ -150,7 +150,7 @@ StepError EngineRun::writeHeader() {
         AVDictionary* rawOptions = nullptr;
         int ret = ff::allowFilesOnly(&rawOptions);
         if (ret >= 0)
-            ret = avio_open2(&out->pb, outputPath_.c_str(), AVIO_FLAG_WRITE, nullptr, &rawOptions);
+            ret = avio_open2(&out->pb, ff::fileUrl(outputPath_).c_str(), AVIO_FLAG_WRITE, nullptr, &rawOptions);
         ff::DictionaryPtr unusedOptions(rawOptions);
         if (ret < 0)
             return stepFailure(ret, "cannot create the output file");
