@@ -26,9 +26,11 @@ private:
     StepError createOutput();
     StepError setUpOutput(InputState& input);
     StepError writeHeader();
-    void seekToCutStart(int i, InputState& input);
+    int exactCutStream(int i, const InputState& input) const;
+    void seekToCutStart(int i, InputState& input, int exactStream);
     StepError reencodeInput(int i, InputState& input, StepError& inputProblem);
     StepError copyInput(int i, InputState& input, StepError& inputProblem);
+    StepError copyExactMp3(int i, InputState& input, int stream, StepError& inputProblem);
     StepError finishOutput();
     void updateProgress(int i, double position);
     void markFailed(int i, const StepError& error);
