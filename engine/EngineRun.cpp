@@ -191,10 +191,25 @@ void EngineRun::seekToCutStart(int i, InputState& input, int exactStream) {
     double target = ctx_->startSeconds[i];
     if (ctx_->reEncode)
         target = std::max(target - kDecoderPreroll, ctx_->inputStartTime);
-    else if (exactStream >= 0)
+    else if (exactStream >= 0) {
         target = std::max(target - Mp3ExactCut::prerollSeconds(format->streams[exactStream]), 0.0);
+        if (seekConstantBitRate(format, exactStream, target))
+            return;
+    }
     // A failed seek leaves reading at the start; the cut window still drops what lies before.
     av_seek_frame(format, -1, static_cast<int64_t>(target * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
+}
+
+// A constant-bit-rate MP3 is seeked by byte position, in the same time wherever the cut is.
+bool EngineRun::seekConstantBitRate(AVFormatContext* format, int stream, double seconds) {
+    const int rate = format->streams[stream]->codecpar->sample_rate;
+    if (!format->pb)
+        return false;
+    std::optional<Mp3CbrLayout> layout = readMp3CbrLayout(format->pb);
+    if (!layout || layout->sampleRate != rate || !seekMp3Cbr(format, stream, *layout, std::llround(seconds * rate)))
+        return false;
+    cbrLayout_ = layout;
+    return true;
 }
 
 void EngineRun::updateProgress(int i, double position) {
@@ -262,6 +277,8 @@ StepError EngineRun::copyExactMp3(int i, InputState& input, int stream, StepErro
     copier_.startInput(0);
     Mp3ExactCut cut(input.inputFormat->streams[stream], std::max(ctx_->startSeconds[i], ctx_->inputStartTime),
                     ctx_->spanSeconds[i]);
+    if (cbrLayout_)
+        cut.useLayout(*cbrLayout_);
     const Mp3ExactCut::Write write = [&](AVPacket* packet) { return copier_.copyWhole(input, packet); };
     StepError error = readPackets(input, *ctx_, inputProblem, [&](const AVPacket* packet, bool& stop) {
         updateProgress(i, copier_.position());

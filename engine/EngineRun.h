@@ -3,7 +3,9 @@
 // creates the output at the first, re-encodes or copies, and finishes the output at the end.
 
 #include <memory>
+#include <optional>
 #include "AudioEncoder.h"
+#include "Mp3CbrLayout.h"
 #include "StreamCopier.h"
 
 struct ConversionContext;
@@ -28,6 +30,7 @@ private:
     StepError writeHeader();
     int exactCutStream(int i, const InputState& input) const;
     void seekToCutStart(int i, InputState& input, int exactStream);
+    bool seekConstantBitRate(AVFormatContext* format, int stream, double seconds);
     StepError reencodeInput(int i, InputState& input, StepError& inputProblem);
     StepError copyInput(int i, InputState& input, StepError& inputProblem);
     StepError copyExactMp3(int i, InputState& input, int stream, StepError& inputProblem);
@@ -42,4 +45,5 @@ private:
     bool headerWritten_ = false;
     std::unique_ptr<AudioEncoder> encoder_;
     StreamCopier copier_;
+    std::optional<Mp3CbrLayout> cbrLayout_; // of the input a cut seeked by byte position
 };

@@ -47,9 +47,16 @@ bool Mp3ExactCut::hold(const AVPacket* packet, Held& out) {
     const std::optional<Mp3Frame> frame = readMp3Frame(packet->data, packet->size);
     if (!frame || frame->sampleRate != sampleRate_)
         return false;
-    out.pts = packet->pts != AV_NOPTS_VALUE ? av_rescale_q(packet->pts, timeBase_, AVRational{1, sampleRate_})
-              : nextPts_ != AV_NOPTS_VALUE ? nextPts_
-                                           : start_;
+    if (layout_) {
+        const int64_t index = packet->pos >= 0 ? layout_->frameAt(packet->pos) : -1;
+        if (index < 0)
+            return false; // what the demuxer gives while it finds the first frame after the seek
+        out.pts = index * layout_->samples;
+    } else {
+        out.pts = packet->pts != AV_NOPTS_VALUE ? av_rescale_q(packet->pts, timeBase_, AVRational{1, sampleRate_})
+                  : nextPts_ != AV_NOPTS_VALUE  ? nextPts_
+                                                : start_;
+    }
     out.samples = frame->samples;
     out.mainDataBegin = frame->mainDataBegin;
     out.mainDataRoom = frame->mainDataRoom;

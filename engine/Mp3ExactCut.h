@@ -7,7 +7,9 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include "FFmpegPtr.h"
+#include "Mp3CbrLayout.h"
 #include "StepError.h"
 
 class Mp3ExactCut {
@@ -22,6 +24,10 @@ public:
 
     // The cut keeps stream-time samples [startSeconds, startSeconds + spanSeconds).
     Mp3ExactCut(const AVStream* in, double startSeconds, double spanSeconds);
+
+    // Frames take their time from their byte position (after a byte seek, the demuxer's time
+    // stamps count from the seek).
+    void useLayout(const Mp3CbrLayout& layout) { layout_ = layout; }
 
     // Takes the next packet of the stream (in order); write gets every packet the cut keeps.
     // done is set once the span is complete.
@@ -45,6 +51,7 @@ private:
     StepError writeHeld(const Write& write, int64_t endPadding);
     static int64_t sourceEndDiscard(const AVPacket* packet);
 
+    std::optional<Mp3CbrLayout> layout_;
     AVRational timeBase_;
     int sampleRate_ = 0;
     int64_t start_ = 0; // samples, stream time

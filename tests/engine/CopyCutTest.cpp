@@ -99,3 +99,21 @@ TEST(CopyCut, Mp3CutDecodesToTheMarkedSamples) {
         }
     }
 }
+
+// Deep into a constant-bit-rate file the cut seeks by byte position; its frames must still get
+// their exact times, with the Info header and without one (frames of one bit rate).
+TEST(CopyCut, ConstantBitRateSeekKeepsTheCutExact) {
+    for (const char* file : {"long10min.mp3", "long10min-noheader.mp3"}) {
+        SCOPED_TRACE(file);
+        ScratchDir dir;
+        const std::string input = mediaFile(file), output = dir.path("cut.mp3");
+        ASSERT_EQ(runCut(input, output, 423.217, 1.783), kStatusConverted);
+        const DecodedAudio around = decodeAudio(input, "-ss 420 -t 10"), out = decodeAudio(output);
+        const long first = std::lround(3.217 * around.rate);
+        EXPECT_EQ(out.samples.size(), size_t(std::lround(1.783 * around.rate)));
+        for (size_t at : {size_t(0), out.samples.size() - 1024}) {
+            EXPECT_EQ(bestLag(around, out, at, 1024, first - 64, first + 64), first) << "at " << at;
+            EXPECT_LT(lagError(around, out, at, 1024, first), 1e-8) << "at " << at;
+        }
+    }
+}
