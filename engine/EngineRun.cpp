@@ -182,6 +182,7 @@ int EngineRun::exactCutStream(int i, const InputState& input) const {
 void EngineRun::seekToCutStart(int i, InputState& input, int exactStream) {
     AVFormatContext* format = input.inputFormat.get();
     ctx_->inputStartTime = format->start_time == AV_NOPTS_VALUE ? 0 : double(format->start_time) / AV_TIME_BASE;
+    readFrom_ = ctx_->inputStartTime;
     if (ctx_->isJoin || ctx_->startSeconds[i] <= 0)
         return;
     ctx_->startSeconds[i] += ctx_->inputStartTime;
@@ -197,6 +198,7 @@ void EngineRun::seekToCutStart(int i, InputState& input, int exactStream) {
             return;
     }
     // A failed seek leaves reading at the start; the cut window still drops what lies before.
+    readFrom_ = target;
     av_seek_frame(format, -1, static_cast<int64_t>(target * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
 }
 
@@ -236,7 +238,7 @@ StepError EngineRun::reencodeInput(int i, InputState& input, StepError& inputPro
     const double span = ctx_->spanSeconds[i];
     if (!ctx_->isJoin) {
         const int64_t limit = span > 0 ? std::llround(span * encoder_->context()->sample_rate) : 0;
-        audio.setWindow(std::max(ctx_->startSeconds[i], 0.0), limit);
+        audio.setWindow(std::max(ctx_->startSeconds[i], 0.0), limit, readFrom_);
     }
     StepError readError = readPackets(input, *ctx_, inputProblem, [&](const AVPacket* packet, bool& stop) -> StepError {
         if (!ctx_->isJoin && (span <= 0 || audio.limitReached())) {

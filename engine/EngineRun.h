@@ -45,5 +45,6 @@ private:
     bool headerWritten_ = false;
     std::unique_ptr<AudioEncoder> encoder_;
     StreamCopier copier_;
+    double readFrom_ = 0; // stream time the current input's reading starts at, seconds
     std::optional<Mp3CbrLayout> cbrLayout_; // of the input a cut seeked by byte position
 };

@@ -1,5 +1,7 @@
 #include "StreamCopier.h"
 
+#include <cmath>
+
 #include "OpenInput.h"
 
 namespace {
@@ -55,6 +57,7 @@ void StreamCopier::mapInput(InputState& input) {
 
 void StreamCopier::startInput(double windowStart) {
     windowStart_ = windowStart;
+    nextTime_.clear();
     packetsOfInput_ = 0;
     for (OutputTrack& track : tracks_)
         track.seenInInput = false;
@@ -99,6 +102,7 @@ StepError StreamCopier::copyPacket(InputState& input, AVPacket* packet, double s
         return {};
     }
     const AVStream* in = input.inputFormat->streams[packet->stream_index];
+    fillTimes(in, packet);
     // The seek lands at or before the start; packets wholly before it are not part of the cut.
     if (windowStart_ > 0 && packet->pts != AV_NOPTS_VALUE &&
         (packet->pts + packet->duration) * av_q2d(in->time_base) <= windowStart_)
@@ -111,6 +115,25 @@ StepError StreamCopier::copyPacket(InputState& input, AVPacket* packet, double s
         return {};
     }
     return writePacket(packet, t);
+}
+
+// A packet without time stamps starts where the one before it ended, the first one where the
+// seek was aimed; so the window and the span still apply to it.
+void StreamCopier::fillTimes(const AVStream* in, AVPacket* packet) {
+    if (nextTime_.size() <= size_t(packet->stream_index))
+        nextTime_.resize(size_t(packet->stream_index) + 1, AV_NOPTS_VALUE);
+    int64_t& next = nextTime_[size_t(packet->stream_index)];
+    if (packet->pts == AV_NOPTS_VALUE)
+        packet->pts = packet->dts != AV_NOPTS_VALUE ? packet->dts
+                      : next != AV_NOPTS_VALUE      ? next
+                                                    : std::llround(windowStart_ / av_q2d(in->time_base));
+    if (packet->dts == AV_NOPTS_VALUE)
+        packet->dts = packet->pts;
+    int64_t duration = packet->duration;
+    const AVCodecParameters* par = in->codecpar;
+    if (duration <= 0 && par->frame_size > 0 && par->sample_rate > 0)
+        duration = av_rescale_q(par->frame_size, AVRational{1, par->sample_rate}, in->time_base);
+    next = packet->pts + std::max<int64_t>(duration, 0);
 }
 
 StepError StreamCopier::copyWhole(InputState& input, AVPacket* packet) {

@@ -33,12 +33,14 @@ private:
         bool seenInInput = false;
     };
     int trackOf(const InputState& input, const AVPacket* packet) const;
+    void fillTimes(const AVStream* in, AVPacket* packet);
     void placePacket(const InputState& input, AVPacket* packet, int t);
     StepError writePacket(AVPacket* packet, int t);
 
     AVFormatContext* output_ = nullptr;
     std::vector<OutputTrack> tracks_;
     double windowStart_ = 0;
+    std::vector<int64_t> nextTime_; // per input stream: where its next packet starts, its time base
     double position_ = 0;
     int64_t packetsOfInput_ = 0;
 };
