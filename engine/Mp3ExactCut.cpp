@@ -17,6 +17,8 @@ constexpr int64_t kDecoderDelay = 528 + 1;
 constexpr int64_t kMaxHeaderDelay = 4095;
 // The most frames before the start any delay the header can hold reaches back over.
 constexpr size_t kMaxFramesBefore = (kMaxHeaderDelay + kDecoderDelay) / 576 + 1;
+// Beyond any real file (millions of years of samples).
+constexpr int64_t kFarTime = int64_t(1) << 60;
 
 } // namespace
 
@@ -57,6 +59,8 @@ bool Mp3ExactCut::hold(const AVPacket* packet, Held& out) {
                   : nextPts_ != AV_NOPTS_VALUE  ? nextPts_
                                                 : start_;
     }
+    if (out.pts < -kFarTime || out.pts > kFarTime)
+        return false; // a damaged time stamp; no sum with it may overflow
     out.samples = frame->samples;
     out.mainDataBegin = frame->mainDataBegin;
     out.mainDataRoom = frame->mainDataRoom;

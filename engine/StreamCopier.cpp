@@ -105,7 +105,7 @@ StepError StreamCopier::copyPacket(InputState& input, AVPacket* packet, double s
     fillTimes(in, packet);
     // The seek lands at or before the start; packets wholly before it are not part of the cut.
     if (windowStart_ > 0 && packet->pts != AV_NOPTS_VALUE &&
-        (packet->pts + packet->duration) * av_q2d(in->time_base) <= windowStart_)
+        (double(packet->pts) + double(packet->duration)) * av_q2d(in->time_base) <= windowStart_)
         return {};
     placePacket(input, packet, t);
     const OutputTrack& track = tracks_[t];
@@ -133,7 +133,7 @@ void StreamCopier::fillTimes(const AVStream* in, AVPacket* packet) {
     const AVCodecParameters* par = in->codecpar;
     if (duration <= 0 && par->frame_size > 0 && par->sample_rate > 0)
         duration = av_rescale_q(par->frame_size, AVRational{1, par->sample_rate}, in->time_base);
-    next = packet->pts + std::max<int64_t>(duration, 0);
+    next = duration > 0 && packet->pts < INT64_MAX - duration ? packet->pts + duration : packet->pts;
 }
 
 StepError StreamCopier::copyWhole(InputState& input, AVPacket* packet) {
