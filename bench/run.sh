@@ -206,13 +206,16 @@ time_pair "copy cut 60 s at 45:00 of the 60-minute MP3" "$rounds" 2 \
 long_cut=$(awk -F'|' '{ print $3 + 0 }' "$work/row")
 long_vs_short=$(awk -v a="$long_cut" -v b="$short_cut" 'BEGIN { printf "%.2f", a / b }')
 
-if [ "${BENCH_ONLY:-}" = copy ]; then
+summary() {
     echo
     echo "| benchmark                                    |        ours |      ffmpeg | ours/ffmpeg | cpu ours/ffmpeg |"
     echo "|----------------------------------------------|------------:|------------:|------------:|----------------:|"
     printf '%s\n' "${results[@]}"
     echo
     echo "copy cut at 45:00 of 60 minutes / at 5:00 of 10 minutes (ours): $long_vs_short"
+}
+if [ "${BENCH_ONLY:-}" = copy ]; then
+    summary
     exit 0
 fi
 
@@ -251,11 +254,6 @@ memory_pair "join 60-min MP3 + FLAC + WAV" yes \
     -filter_complex "$concat_filter" -map '[out]' -c:a libmp3lame -b:a 128k -ar 44100 -ac 2 "$ff_out/join.mp3"
 
 # ---------------------------------------------------------------- summary
-echo
-echo "| benchmark                                    |        ours |      ffmpeg | ours/ffmpeg | cpu ours/ffmpeg |"
-echo "|----------------------------------------------|------------:|------------:|------------:|----------------:|"
-printf '%s\n' "${results[@]}"
-echo
-echo "copy cut at 45:00 of 60 minutes / at 5:00 of 10 minutes (ours): $long_vs_short"
+summary
 awk -v s="${peak_ours[0]}" -v l="${peak_ours[1]}" -v fs="${peak_ff[0]}" -v fl="${peak_ff[1]}" 'BEGIN {
     printf "peak RSS, 60-minute join / 10-minute join: ours %.2f, ffmpeg %.2f\n", l / s, fl / fs }'
