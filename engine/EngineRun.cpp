@@ -192,13 +192,12 @@ void EngineRun::seekToCutStart(int i, InputState& input, int exactStream) {
     double target = ctx_->startSeconds[i];
     if (ctx_->reEncode)
         target = std::max(target - kDecoderPreroll, ctx_->inputStartTime);
-    else if (exactStream >= 0) {
+    else if (exactStream >= 0)
         target = std::max(target - Mp3ExactCut::prerollSeconds(format->streams[exactStream]), 0.0);
-        if (seekConstantBitRate(format, exactStream, target))
-            return;
-    }
-    // A failed seek leaves reading at the start; the cut window still drops what lies before.
     readFrom_ = target;
+    if (exactStream >= 0 && seekConstantBitRate(format, exactStream, target))
+        return;
+    // A failed seek leaves reading at the start; the cut window still drops what lies before.
     av_seek_frame(format, -1, static_cast<int64_t>(target * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
 }
 
@@ -278,7 +277,7 @@ StepError EngineRun::copyInput(int i, InputState& input, StepError& inputProblem
 StepError EngineRun::copyExactMp3(int i, InputState& input, int stream, StepError& inputProblem) {
     copier_.startInput(0);
     Mp3ExactCut cut(input.inputFormat->streams[stream], std::max(ctx_->startSeconds[i], ctx_->inputStartTime),
-                    ctx_->spanSeconds[i]);
+                    ctx_->spanSeconds[i], readFrom_);
     if (cbrLayout_)
         cut.useLayout(*cbrLayout_);
     const Mp3ExactCut::Write write = [&](AVPacket* packet) { return copier_.copyWhole(input, packet); };

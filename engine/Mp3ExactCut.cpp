@@ -32,10 +32,11 @@ double Mp3ExactCut::prerollSeconds(const AVStream* in) {
     return double(kMaxHeaderDelay + kDecoderDelay + 1152) / in->codecpar->sample_rate;
 }
 
-Mp3ExactCut::Mp3ExactCut(const AVStream* in, double startSeconds, double spanSeconds)
+Mp3ExactCut::Mp3ExactCut(const AVStream* in, double startSeconds, double spanSeconds, double readFrom)
     : timeBase_(in->time_base), sampleRate_(in->codecpar->sample_rate),
       start_(std::llround(startSeconds * sampleRate_)),
-      end_(start_ + std::llround(std::max(spanSeconds, 0.0) * sampleRate_)) {}
+      end_(start_ + std::llround(std::max(spanSeconds, 0.0) * sampleRate_)),
+      nextPts_(std::llround(readFrom * sampleRate_)) {}
 
 int64_t Mp3ExactCut::sourceEndDiscard(const AVPacket* packet) {
     size_t size = 0;
@@ -44,7 +45,7 @@ int64_t Mp3ExactCut::sourceEndDiscard(const AVPacket* packet) {
 }
 
 // A copy of the packet as a frame with its place in samples; false for data that is no frame.
-// A packet without time stamp follows the one before it.
+// A packet without time stamp follows the one before it (the first, the seek target).
 bool Mp3ExactCut::hold(const AVPacket* packet, Held& out) {
     const std::optional<Mp3Frame> frame = readMp3Frame(packet->data, packet->size);
     if (!frame || frame->sampleRate != sampleRate_)
@@ -56,8 +57,7 @@ bool Mp3ExactCut::hold(const AVPacket* packet, Held& out) {
         out.pts = index * layout_->samples;
     } else {
         out.pts = packet->pts != AV_NOPTS_VALUE ? av_rescale_q(packet->pts, timeBase_, AVRational{1, sampleRate_})
-                  : nextPts_ != AV_NOPTS_VALUE  ? nextPts_
-                                                : start_;
+                                                : nextPts_;
     }
     if (out.pts < -kFarTime || out.pts > kFarTime)
         return false; // a damaged time stamp; no sum with it may overflow

@@ -22,8 +22,9 @@ public:
     // Seconds to seek before the start so the frames the first kept frame leans on are read.
     static double prerollSeconds(const AVStream* in);
 
-    // The cut keeps stream-time samples [startSeconds, startSeconds + spanSeconds).
-    Mp3ExactCut(const AVStream* in, double startSeconds, double spanSeconds);
+    // The cut keeps stream-time samples [startSeconds, startSeconds + spanSeconds); reading
+    // starts at readFrom (the seek target).
+    Mp3ExactCut(const AVStream* in, double startSeconds, double spanSeconds, double readFrom);
 
     // Frames take their time from their byte position (after a byte seek, the demuxer's time
     // stamps count from the seek).
@@ -56,7 +57,7 @@ private:
     int sampleRate_ = 0;
     int64_t start_ = 0; // samples, stream time
     int64_t end_ = 0;
-    int64_t nextPts_ = AV_NOPTS_VALUE;
+    int64_t nextPts_;         // where a frame without time stamp starts, samples
     std::deque<Held> before_; // frames just before the start, oldest first
     Held held_;               // kept, not yet written: the last one gets the end padding
     bool holding_ = false;
