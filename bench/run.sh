@@ -7,6 +7,7 @@
 #                    once, reused by later runs; delete the folder to make them again)
 #   BENCH_ROUNDS=N   rounds of the cuts (default 5: ten runs a side for the copy cuts, five for
 #                    the re-encoded one); the join always takes three
+#   BENCH_ONLY=copy  only the copy cuts (and the ratio of the long file's cut to the short one's)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -193,9 +194,30 @@ time_pair "copy cut 60 s at 4:00 of the 10-minute MP3" "$rounds" 2 \
     "$cli_q cut $(q "$mp3_10") --start 00:04:00.000 --end 00:05:00.000 --out $(q "$ours_out")" \
     "$ffq -ss 240 -t 60 -i $(q "$mp3_10") -c copy $(q "$ff_out/cut.mp3")"
 
+# A copy cut's time should not grow with the file: 45:00 of 60 minutes against 5:00 of 10.
+time_pair "copy cut 60 s at 5:00 of the 10-minute MP3" "$rounds" 2 \
+    "$cli_q cut $(q "$mp3_10") --start 00:05:00.000 --end 00:06:00.000 --out $(q "$ours_out")" \
+    "$ffq -ss 300 -t 60 -i $(q "$mp3_10") -c copy $(q "$ff_out/cut.mp3")"
+short_cut=$(awk -F'|' '{ print $3 + 0 }' "$work/row")
+
 time_pair "copy cut 60 s at 45:00 of the 60-minute MP3" "$rounds" 2 \
     "$cli_q cut $(q "$mp3_60") --start 00:45:00.000 --end 00:46:00.000 --out $(q "$ours_out")" \
     "$ffq -ss 2700 -t 60 -i $(q "$mp3_60") -c copy $(q "$ff_out/cut.mp3")"
+long_cut=$(awk -F'|' '{ print $3 + 0 }' "$work/row")
+long_vs_short=$(awk -v a="$long_cut" -v b="$short_cut" 'BEGIN { printf "%.2f", a / b }')
+
+summary() {
+    echo
+    echo "| benchmark                                    |        ours |      ffmpeg | ours/ffmpeg | cpu ours/ffmpeg |"
+    echo "|----------------------------------------------|------------:|------------:|------------:|----------------:|"
+    printf '%s\n' "${results[@]}"
+    echo
+    echo "copy cut at 45:00 of 60 minutes / at 5:00 of 10 minutes (ours): $long_vs_short"
+}
+if [ "${BENCH_ONLY:-}" = copy ]; then
+    summary
+    exit 0
+fi
 
 # The re-encoded cut takes its bit rate, rate and channels from the probe of the input (LAME
 # caps PCM's 1411 kbit/s at 320); ffmpeg is given what our output turned out to hold.
@@ -232,10 +254,6 @@ memory_pair "join 60-min MP3 + FLAC + WAV" yes \
     -filter_complex "$concat_filter" -map '[out]' -c:a libmp3lame -b:a 128k -ar 44100 -ac 2 "$ff_out/join.mp3"
 
 # ---------------------------------------------------------------- summary
-echo
-echo "| benchmark                                    |        ours |      ffmpeg | ours/ffmpeg | cpu ours/ffmpeg |"
-echo "|----------------------------------------------|------------:|------------:|------------:|----------------:|"
-printf '%s\n' "${results[@]}"
-echo
+summary
 awk -v s="${peak_ours[0]}" -v l="${peak_ours[1]}" -v fs="${peak_ff[0]}" -v fl="${peak_ff[1]}" 'BEGIN {
     printf "peak RSS, 60-minute join / 10-minute join: ours %.2f, ffmpeg %.2f\n", l / s, fl / fs }'

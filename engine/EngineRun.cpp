@@ -6,6 +6,7 @@
 #include "ConversionContext.h"
 #include "EngineError.h"
 #include "InputAudio.h"
+#include "Mp3ExactCut.h"
 #include "OpenInput.h"
 
 namespace {
@@ -78,9 +79,12 @@ EngineRun::Outcome EngineRun::convertInput(int i) {
     InputState input;
     if (StepError error = prepareInput(i, input))
         return endRun(i, error);
-    seekToCutStart(i, input);
+    const int exactStream = exactCutStream(i, input);
+    seekToCutStart(i, input, exactStream);
     StepError inputProblem; // marks the input failed without ending the run
-    StepError error = ctx_->reEncode ? reencodeInput(i, input, inputProblem) : copyInput(i, input, inputProblem);
+    StepError error = ctx_->reEncode ? reencodeInput(i, input, inputProblem)
+                      : exactStream >= 0 ? copyExactMp3(i, input, exactStream, inputProblem)
+                                         : copyInput(i, input, inputProblem);
     if (error)
         return endRun(i, error);
     if (i == inputCount_ - 1 || ctx_->abortRequested.load()) {
@@ -150,7 +154,7 @@ StepError EngineRun::writeHeader() {
         AVDictionary* rawOptions = nullptr;
         int ret = ff::allowFilesOnly(&rawOptions);
         if (ret >= 0)
-            ret = avio_open2(&out->pb, outputPath_.c_str(), AVIO_FLAG_WRITE, nullptr, &rawOptions);
+            ret = avio_open2(&out->pb, ff::fileUrl(outputPath_).c_str(), AVIO_FLAG_WRITE, nullptr, &rawOptions);
         ff::DictionaryPtr unusedOptions(rawOptions);
         if (ret < 0)
             return stepFailure(ret, "cannot create the output file");
@@ -166,9 +170,19 @@ StepError EngineRun::writeHeader() {
     return {};
 }
 
-void EngineRun::seekToCutStart(int i, InputState& input) {
+// The audio stream of a copied cut that can be cut to the sample (one MP3 file into MP3), or -1.
+int EngineRun::exactCutStream(int i, const InputState& input) const {
+    const int s = input.selectedAudioStream;
+    if (ctx_->reEncode || ctx_->isJoin || inputCount_ != 1 || ctx_->spanSeconds[i] <= 0 || s < 0 ||
+        input.streamSlots[s].outIndex != 0 || outputFormat_->nb_streams != 1)
+        return -1;
+    return Mp3ExactCut::appliesTo(input.inputFormat.get(), input.inputFormat->streams[s], outputFormat_.get()) ? s : -1;
+}
+
+void EngineRun::seekToCutStart(int i, InputState& input, int exactStream) {
     AVFormatContext* format = input.inputFormat.get();
     ctx_->inputStartTime = format->start_time == AV_NOPTS_VALUE ? 0 : double(format->start_time) / AV_TIME_BASE;
+    readFrom_ = ctx_->inputStartTime;
     if (ctx_->isJoin || ctx_->startSeconds[i] <= 0)
         return;
     ctx_->startSeconds[i] += ctx_->inputStartTime;
@@ -178,8 +192,25 @@ void EngineRun::seekToCutStart(int i, InputState& input) {
     double target = ctx_->startSeconds[i];
     if (ctx_->reEncode)
         target = std::max(target - kDecoderPreroll, ctx_->inputStartTime);
+    else if (exactStream >= 0)
+        target = std::max(target - Mp3ExactCut::prerollSeconds(format->streams[exactStream]), 0.0);
+    readFrom_ = target;
+    if (exactStream >= 0 && seekConstantBitRate(format, exactStream, target))
+        return;
     // A failed seek leaves reading at the start; the cut window still drops what lies before.
     av_seek_frame(format, -1, static_cast<int64_t>(target * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
+}
+
+// A constant-bit-rate MP3 is seeked by byte position, in the same time wherever the cut is.
+bool EngineRun::seekConstantBitRate(AVFormatContext* format, int stream, double seconds) {
+    const int rate = format->streams[stream]->codecpar->sample_rate;
+    if (!format->pb)
+        return false;
+    std::optional<Mp3CbrLayout> layout = readMp3CbrLayout(format->pb);
+    if (!layout || layout->sampleRate != rate || !seekMp3Cbr(format, stream, *layout, std::llround(seconds * rate)))
+        return false;
+    cbrLayout_ = layout;
+    return true;
 }
 
 void EngineRun::updateProgress(int i, double position) {
@@ -206,7 +237,7 @@ StepError EngineRun::reencodeInput(int i, InputState& input, StepError& inputPro
     const double span = ctx_->spanSeconds[i];
     if (!ctx_->isJoin) {
         const int64_t limit = span > 0 ? std::llround(span * encoder_->context()->sample_rate) : 0;
-        audio.setWindow(std::max(ctx_->startSeconds[i], 0.0), limit);
+        audio.setWindow(std::max(ctx_->startSeconds[i], 0.0), limit, readFrom_);
     }
     StepError readError = readPackets(input, *ctx_, inputProblem, [&](const AVPacket* packet, bool& stop) -> StepError {
         if (!ctx_->isJoin && (span <= 0 || audio.limitReached())) {
@@ -240,6 +271,27 @@ StepError EngineRun::copyInput(int i, InputState& input, StepError& inputProblem
     ctx_->position = copier_.position();
     if (!inputProblem)
         inputProblem = emptyResult(copier_.packetsOfInput() > 0, span > 0, ctx_->abortRequested.load());
+    return {};
+}
+
+StepError EngineRun::copyExactMp3(int i, InputState& input, int stream, StepError& inputProblem) {
+    copier_.startInput(0);
+    Mp3ExactCut cut(input.inputFormat->streams[stream], std::max(ctx_->startSeconds[i], ctx_->inputStartTime),
+                    ctx_->spanSeconds[i], readFrom_);
+    if (cbrLayout_)
+        cut.useLayout(*cbrLayout_);
+    const Mp3ExactCut::Write write = [&](AVPacket* packet) { return copier_.copyWhole(input, packet); };
+    StepError error = readPackets(input, *ctx_, inputProblem, [&](const AVPacket* packet, bool& stop) {
+        updateProgress(i, copier_.position());
+        return packet->stream_index == stream ? cut.take(packet, stop, write) : StepError{};
+    });
+    if (!error && !ctx_->abortRequested.load())
+        error = cut.finish(write);
+    if (error)
+        return error;
+    ctx_->position = copier_.position();
+    if (!inputProblem)
+        inputProblem = emptyResult(copier_.packetsOfInput() > 0, true, ctx_->abortRequested.load());
     return {};
 }
 

@@ -3,7 +3,9 @@
 // creates the output at the first, re-encodes or copies, and finishes the output at the end.
 
 #include <memory>
+#include <optional>
 #include "AudioEncoder.h"
+#include "Mp3CbrLayout.h"
 #include "StreamCopier.h"
 
 struct ConversionContext;
@@ -26,9 +28,12 @@ private:
     StepError createOutput();
     StepError setUpOutput(InputState& input);
     StepError writeHeader();
-    void seekToCutStart(int i, InputState& input);
+    int exactCutStream(int i, const InputState& input) const;
+    void seekToCutStart(int i, InputState& input, int exactStream);
+    bool seekConstantBitRate(AVFormatContext* format, int stream, double seconds);
     StepError reencodeInput(int i, InputState& input, StepError& inputProblem);
     StepError copyInput(int i, InputState& input, StepError& inputProblem);
+    StepError copyExactMp3(int i, InputState& input, int stream, StepError& inputProblem);
     StepError finishOutput();
     void updateProgress(int i, double position);
     void markFailed(int i, const StepError& error);
@@ -40,4 +45,6 @@ private:
     bool headerWritten_ = false;
     std::unique_ptr<AudioEncoder> encoder_;
     StreamCopier copier_;
+    double readFrom_ = 0; // stream time the current input's reading starts at, seconds
+    std::optional<Mp3CbrLayout> cbrLayout_; // of the input a cut seeked by byte position
 };

@@ -37,9 +37,10 @@ StepError InputAudio::setUp() {
     return {};
 }
 
-void InputAudio::setWindow(double startSeconds, int64_t sampleLimit) {
+void InputAudio::setWindow(double startSeconds, int64_t sampleLimit, double readFrom) {
     windowStart_ = startSeconds;
     sampleLimit_ = sampleLimit;
+    nextFrameTime_ = readFrom;
 }
 
 StepError InputAudio::decodePacket(const AVPacket* packet) {

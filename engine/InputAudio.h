@@ -16,8 +16,9 @@ public:
 
     StepError setUp();
     // Drops samples before startSeconds (stream time, seconds; 0 for none) and stops after
-    // sampleLimit output samples (negative for no limit).
-    void setWindow(double startSeconds, int64_t sampleLimit);
+    // sampleLimit output samples (negative for no limit). Reading starts at readFrom (the seek
+    // target): frames without time stamps are placed from there on.
+    void setWindow(double startSeconds, int64_t sampleLimit, double readFrom);
     bool limitReached() const { return sampleLimit_ >= 0 && written_ >= sampleLimit_; }
     int64_t samplesWritten() const { return written_; }
 

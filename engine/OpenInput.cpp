@@ -12,13 +12,17 @@ int allowFilesOnly(AVDictionary** options) {
     return av_dict_set(options, "protocol_whitelist", "file", 0);
 }
 
+std::string fileUrl(const std::string& path) {
+    return "file:" + path;
+}
+
 OpenedInput openInput(const std::string& path) {
     OpenedInput result;
     AVDictionary* options = nullptr;
     result.error = allowFilesOnly(&options);
     AVFormatContext* raw = nullptr;
     if (result.error >= 0)
-        result.error = avformat_open_input(&raw, path.c_str(), nullptr, &options);
+        result.error = avformat_open_input(&raw, fileUrl(path).c_str(), nullptr, &options);
     DictionaryPtr unused(options); // options FFmpeg did not consume
     if (result.error < 0)
         return result; // avformat_open_input frees the context on failure

@@ -16,7 +16,11 @@ struct OpenedInput {
 // Adds the option that lets an open use the "file" protocol only; FFmpeg's result code.
 int allowFilesOnly(AVDictionary** options);
 
-// Opens path with avformat_open_input (no stream info read yet).
+// The URL FFmpeg must be given for a local path: without the "file:" scheme a name such as
+// "Intro:Live.mp3" would be read as protocol "Intro".
+std::string fileUrl(const std::string& path);
+
+// Opens the local file at path with avformat_open_input (no stream info read yet).
 OpenedInput openInput(const std::string& path);
 
 // Readable text of an FFmpeg error code (av_strerror).

@@ -1,5 +1,7 @@
 #include "StreamCopier.h"
 
+#include <cmath>
+
 #include "OpenInput.h"
 
 namespace {
@@ -55,27 +57,26 @@ void StreamCopier::mapInput(InputState& input) {
 
 void StreamCopier::startInput(double windowStart) {
     windowStart_ = windowStart;
+    nextTime_.clear();
     packetsOfInput_ = 0;
     for (OutputTrack& track : tracks_)
         track.seenInInput = false;
 }
 
-StepError StreamCopier::copyPacket(InputState& input, AVPacket* packet, double span, bool& spanReached) {
-    spanReached = false;
+// The output track of an audio packet of the input, or -1 for a packet that is not copied.
+int StreamCopier::trackOf(const InputState& input, const AVPacket* packet) const {
     if (packet->stream_index < 0 || packet->stream_index >= static_cast<int>(input.streamSlots.size()))
-        return {};
-    const int t = input.streamSlots[packet->stream_index].outIndex;
+        return -1;
     const AVStream* in = input.inputFormat->streams[packet->stream_index];
-    if (t < 0 || in->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
-        return {};
-    if (span <= 0) {
-        spanReached = true;
-        return {};
-    }
-    // The seek lands at or before the start; packets wholly before it are not part of the cut.
-    if (windowStart_ > 0 && packet->pts != AV_NOPTS_VALUE &&
-        (packet->pts + packet->duration) * av_q2d(in->time_base) <= windowStart_)
-        return {};
+    if (in->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
+        return -1;
+    return input.streamSlots[packet->stream_index].outIndex;
+}
+
+// Moves the packet's time stamps to the output stream's time base and to this input's place on
+// the output's time line.
+void StreamCopier::placePacket(const InputState& input, AVPacket* packet, int t) {
+    const AVStream* in = input.inputFormat->streams[packet->stream_index];
     const AVStream* out = output_->streams[t];
     const auto rounding = static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX);
     packet->pts = av_rescale_q_rnd(packet->pts, in->time_base, out->time_base, rounding);
@@ -89,13 +90,65 @@ StepError StreamCopier::copyPacket(InputState& input, AVPacket* packet, double s
         track.inputFirst = packet->pts != AV_NOPTS_VALUE && packet->pts > 0 ? packet->pts : 0;
         track.inputOffset = track.inputFirst - track.runEnd;
     }
-    if (packet->pts != AV_NOPTS_VALUE) {
-        if ((packet->pts - track.inputFirst) * av_q2d(out->time_base) >= span) {
-            spanReached = true;
-            return {};
-        }
-        packet->pts -= track.inputOffset;
+}
+
+StepError StreamCopier::copyPacket(InputState& input, AVPacket* packet, double span, bool& spanReached) {
+    spanReached = false;
+    const int t = trackOf(input, packet);
+    if (t < 0)
+        return {};
+    if (span <= 0) {
+        spanReached = true;
+        return {};
     }
+    const AVStream* in = input.inputFormat->streams[packet->stream_index];
+    fillTimes(in, packet);
+    // The seek lands at or before the start; packets wholly before it are not part of the cut.
+    if (windowStart_ > 0 && packet->pts != AV_NOPTS_VALUE &&
+        (double(packet->pts) + double(packet->duration)) * av_q2d(in->time_base) <= windowStart_)
+        return {};
+    placePacket(input, packet, t);
+    const OutputTrack& track = tracks_[t];
+    if (packet->pts != AV_NOPTS_VALUE &&
+        (packet->pts - track.inputFirst) * av_q2d(output_->streams[t]->time_base) >= span) {
+        spanReached = true;
+        return {};
+    }
+    return writePacket(packet, t);
+}
+
+// A packet without time stamps starts where the one before it ended, the first one where the
+// seek was aimed; so the window and the span still apply to it.
+void StreamCopier::fillTimes(const AVStream* in, AVPacket* packet) {
+    if (nextTime_.size() <= size_t(packet->stream_index))
+        nextTime_.resize(size_t(packet->stream_index) + 1, AV_NOPTS_VALUE);
+    int64_t& next = nextTime_[size_t(packet->stream_index)];
+    if (packet->pts == AV_NOPTS_VALUE)
+        packet->pts = packet->dts != AV_NOPTS_VALUE ? packet->dts
+                      : next != AV_NOPTS_VALUE      ? next
+                                                    : std::llround(windowStart_ / av_q2d(in->time_base));
+    if (packet->dts == AV_NOPTS_VALUE)
+        packet->dts = packet->pts;
+    int64_t duration = packet->duration;
+    const AVCodecParameters* par = in->codecpar;
+    if (duration <= 0 && par->frame_size > 0 && par->sample_rate > 0)
+        duration = av_rescale_q(par->frame_size, AVRational{1, par->sample_rate}, in->time_base);
+    next = duration > 0 && packet->pts < INT64_MAX - duration ? packet->pts + duration : packet->pts;
+}
+
+StepError StreamCopier::copyWhole(InputState& input, AVPacket* packet) {
+    const int t = trackOf(input, packet);
+    if (t < 0)
+        return {};
+    placePacket(input, packet, t);
+    return writePacket(packet, t);
+}
+
+StepError StreamCopier::writePacket(AVPacket* packet, int t) {
+    OutputTrack& track = tracks_[t];
+    const AVStream* out = output_->streams[t];
+    if (packet->pts != AV_NOPTS_VALUE)
+        packet->pts -= track.inputOffset;
     if (packet->dts != AV_NOPTS_VALUE)
         packet->dts -= track.inputOffset;
     // A muxer refuses time stamps that go back; such packets of a damaged file are left out.

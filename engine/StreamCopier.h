@@ -18,6 +18,8 @@ public:
     // Writes one packet of the input unless it lies outside the window; spanReached is set
     // (and nothing written) for the first packet that starts at or past span seconds.
     StepError copyPacket(InputState& input, AVPacket* packet, double span, bool& spanReached);
+    // Writes one packet of the input whatever its time (the caller chose it).
+    StepError copyWhole(InputState& input, AVPacket* packet);
 
     double position() const { return position_; }
     int64_t packetsOfInput() const { return packetsOfInput_; }
@@ -30,9 +32,15 @@ private:
         int64_t inputOffset = 0;        // subtracted from this input's time stamps
         bool seenInInput = false;
     };
+    int trackOf(const InputState& input, const AVPacket* packet) const;
+    void fillTimes(const AVStream* in, AVPacket* packet);
+    void placePacket(const InputState& input, AVPacket* packet, int t);
+    StepError writePacket(AVPacket* packet, int t);
+
     AVFormatContext* output_ = nullptr;
     std::vector<OutputTrack> tracks_;
     double windowStart_ = 0;
+    std::vector<int64_t> nextTime_; // per input stream: where its next packet starts, its time base
     double position_ = 0;
     int64_t packetsOfInput_ = 0;
 };

@@ -62,7 +62,7 @@ void PlaybackWorker::pause()
     output_->suspend();
 }
 
-void PlaybackWorker::seek(quint64 generation, double seconds)
+void PlaybackWorker::seek(quint64 generation, double seconds, bool play)
 {
     if (!decoder_)
         return;
@@ -75,6 +75,8 @@ void PlaybackWorker::seek(quint64 generation, double seconds)
     clock_->publish(generation_, seconds);
     if (playing_)
         pump();
+    else if (play)
+        this->play();
 }
 
 void PlaybackWorker::startOutput()

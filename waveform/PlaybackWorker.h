@@ -24,7 +24,9 @@ public:
 
     void play();
     void pause();
-    void seek(quint64 generation, double seconds);
+    // `play` is whether the player is playing: a seek that arrives after this thread stopped at
+    // the end of the file, before the player heard of it, plays on from the new position.
+    void seek(quint64 generation, double seconds, bool play);
     // Releases the output and the decoder on this thread; nothing runs afterwards.
     void shutdown();
 

@@ -136,8 +136,9 @@ void PreviewPlayer::seekToTime(qint64 nanoseconds)
         seconds = std::min(seconds, duration_);
     const quint64 generation = ++generation_;
     clock_->beginSeek(generation, seconds);
-    QMetaObject::invokeMethod(worker_, [w = worker_, generation, seconds] { w->seek(generation, seconds); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker_, [w = worker_, generation, seconds, play = playing_] { w->seek(generation, seconds, play); },
+        Qt::QueuedConnection);
     reportSoon();
 }
 

@@ -74,3 +74,46 @@ TEST(CopyCut, KeepsTitleArtistAlbumAndLeavesTheCoverOut) {
     EXPECT_EQ(probeText("-show_entries format_tags=title,artist,album -of default=nw=1", output),
               "TAG:title=Test Title\nTAG:artist=Test Artist\nTAG:album=Test Album\n");
 }
+
+// A copied MP3 cut decodes to exactly the marked samples: same length, no shift, same audio,
+// from the first sample (where the frame before the start is copied for its bit reservoir)
+// to the last (where the header's end padding trims the last frame).
+TEST(CopyCut, Mp3CutDecodesToTheMarkedSamples) {
+    struct Case {
+        const char* file;
+        double start, end; // seconds; the end of a 10 s file is the end of its audio
+    };
+    for (const Case& c : {Case{"cbr.mp3", 0, 2}, Case{"cbr.mp3", 3.217, 5}, Case{"cbr.mp3", 8.5, 10},
+                          Case{"vbr.mp3", 0, 2}, Case{"vbr.mp3", 3.217, 5}, Case{"vbr.mp3", 8.5, 10}}) {
+        SCOPED_TRACE(std::string(c.file) + " from " + std::to_string(c.start));
+        ScratchDir dir;
+        const std::string input = mediaFile(c.file), output = dir.path("cut.mp3");
+        ASSERT_EQ(runCut(input, output, c.start, c.end - c.start), kStatusConverted);
+        const DecodedAudio whole = decodeAudio(input), out = decodeAudio(output);
+        const long first = std::lround(c.start * whole.rate);
+        const size_t expected = std::min<size_t>(std::lround(c.end * whole.rate), whole.samples.size()) - first;
+        EXPECT_EQ(out.samples.size(), expected);
+        for (size_t at : {size_t(0), out.samples.size() / 2, out.samples.size() - 1024}) {
+            EXPECT_EQ(bestLag(whole, out, at, 1024, first - 64, first + 64), first) << "at " << at;
+            EXPECT_LT(lagError(whole, out, at, 1024, first), 1e-8) << "at " << at;
+        }
+    }
+}
+
+// Deep into a constant-bit-rate file the cut seeks by byte position; its frames must still get
+// their exact times, with the Info header and without one (frames of one bit rate).
+TEST(CopyCut, ConstantBitRateSeekKeepsTheCutExact) {
+    for (const char* file : {"long10min.mp3", "long10min-noheader.mp3"}) {
+        SCOPED_TRACE(file);
+        ScratchDir dir;
+        const std::string input = mediaFile(file), output = dir.path("cut.mp3");
+        ASSERT_EQ(runCut(input, output, 423.217, 1.783), kStatusConverted);
+        const DecodedAudio around = decodeAudio(input, "-ss 420 -t 10"), out = decodeAudio(output);
+        const long first = std::lround(3.217 * around.rate);
+        EXPECT_EQ(out.samples.size(), size_t(std::lround(1.783 * around.rate)));
+        for (size_t at : {size_t(0), out.samples.size() - 1024}) {
+            EXPECT_EQ(bestLag(around, out, at, 1024, first - 64, first + 64), first) << "at " << at;
+            EXPECT_LT(lagError(around, out, at, 1024, first), 1e-8) << "at " << at;
+        }
+    }
+}

@@ -44,3 +44,5 @@ make hi96.wav       ff -f lavfi -i "sine=f=440:r=96000:d=1" -c:a pcm_s16le hi96.
 # Preview player: a 200 s silent file for anchor and seek arithmetic, a 1.5 s file for end of play.
 make silence200.flac ff -f lavfi -i "anullsrc=r=8000:cl=mono" -t 200 -c:a flac silence200.flac
 make short1s.wav     ff -i stereo44.wav -t 1.5 -c:a pcm_s16le short1s.wav
+# Copy cuts: the same constant-bit-rate MP3 without its Info header.
+make long10min-noheader.mp3 ff -i long10min.mp3 -c copy -write_xing 0 long10min-noheader.mp3

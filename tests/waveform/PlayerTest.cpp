@@ -2,6 +2,7 @@
 // (second run, PULSE_SERVER=unix:/nonexistent) without one, where the silent clock keeps time.
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -202,4 +203,27 @@ TEST(PlayerDuration, MeasuresFilesAndGivesZeroForWhatItCannotRead)
     EXPECT_NEAR(view.fileDuration(QUrl::fromLocalFile(mediaPath("silence200.flac"))), 200.0f, 0.01f);
     EXPECT_EQ(view.fileDuration(QUrl::fromLocalFile(mediaPath("empty.mp3"))), 0.0f);
     EXPECT_EQ(view.fileDuration(QUrl()), 0.0f);
+}
+
+// The playback thread stops at the end of the file and tells the player; a seek made before
+// that message arrives must play on from the new position, not leave a silent "playing" player.
+TEST(PlayerEnd, SeekJustAfterTheEndWasReachedPlaysOn)
+{
+    PreviewPlayer player(mediaPath("short1s.wav")); // 1.5 s
+    ASSERT_TRUE(player.isOpen());
+    QSignalSpy ended(&player, &PreviewPlayer::didPlayToEnd);
+    player.play();
+    // Without running events, so the end message waits in the queue while the seek is made.
+    QElapsedTimer wall;
+    wall.start();
+    while (player.currentTime() < player.duration() - 0.05 && wall.elapsed() < 10000)
+        QThread::msleep(5);
+    QThread::msleep(300); // the last queued audio is heard and the thread stops
+    ASSERT_EQ(ended.count(), 0);
+    player.seekToTime(500'000'000);
+
+    EXPECT_TRUE(waitUntil([&] { return player.currentTime() > 0.8; }, 5000)) << player.currentTime();
+    EXPECT_TRUE(player.isPlaying());
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }, 5000));
+    EXPECT_GT(player.currentTime(), 1.3);
 }

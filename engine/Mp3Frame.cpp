@@ -1,0 +1,49 @@
+#include "Mp3Frame.h"
+
+namespace {
+
+constexpr int kBitRates[2][16] = {
+    {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0}, // MPEG-1
+    {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},     // MPEG-2 and 2.5
+};
+constexpr int kSampleRates[3] = {44100, 48000, 32000};
+
+} // namespace
+
+std::optional<Mp3Header> readMp3Header(const uint8_t* d) {
+    const uint32_t h = uint32_t(d[0]) << 24 | uint32_t(d[1]) << 16 | uint32_t(d[2]) << 8 | d[3];
+    const int version = (h >> 19) & 3; // 0: 2.5, 2: MPEG-2, 3: MPEG-1
+    const int layer = (h >> 17) & 3;   // 1: Layer III
+    const int rateIndex = (h >> 12) & 15;
+    const int freqIndex = (h >> 10) & 3;
+    if ((h & 0xFFE00000u) != 0xFFE00000u || version == 1 || layer != 1 || rateIndex == 0 || rateIndex == 15 ||
+        freqIndex == 3)
+        return std::nullopt;
+    Mp3Header out;
+    out.mpeg1 = version == 3;
+    out.crc = !((h >> 16) & 1);
+    out.mono = ((h >> 6) & 3) == 3;
+    out.padded = (h >> 9) & 1;
+    out.sampleRate = kSampleRates[freqIndex] >> (version == 3 ? 0 : version == 2 ? 1 : 2);
+    out.bitRate = kBitRates[out.mpeg1 ? 0 : 1][rateIndex] * 1000;
+    out.bytes = (out.mpeg1 ? 144 : 72) * out.bitRate / out.sampleRate + (out.padded ? 1 : 0);
+    return out;
+}
+
+std::optional<Mp3Frame> readMp3Frame(const uint8_t* data, int size) {
+    if (!data || size < 4)
+        return std::nullopt;
+    const std::optional<Mp3Header> header = readMp3Header(data);
+    if (!header || header->bytes != size)
+        return std::nullopt;
+    const int start = 4 + (header->crc ? 2 : 0);
+    if (size < start + header->sideInfoBytes())
+        return std::nullopt;
+    Mp3Frame frame;
+    frame.samples = header->samples();
+    frame.sampleRate = header->sampleRate;
+    const uint8_t* side = data + start;
+    frame.mainDataBegin = header->mpeg1 ? (side[0] << 1 | side[1] >> 7) : side[0];
+    frame.mainDataRoom = size - start - header->sideInfoBytes();
+    return frame;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// MPEG audio Layer III frames as a copied cut and the constant-bit-rate seek read them: the
+// header and the start of the side information.
+
+#include <cstdint>
+#include <optional>
+
+struct Mp3Header {
+    bool mpeg1 = false;
+    bool crc = false;
+    bool mono = false;
+    bool padded = false;
+    int sampleRate = 0;
+    int bitRate = 0; // bit/s
+    int bytes = 0;   // of the whole frame
+    int samples() const { return mpeg1 ? 1152 : 576; }
+    int sideInfoBytes() const { return mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17); }
+    // Bytes per frame over a stream of this bit rate (frames differ by the padding byte).
+    double averageBytes() const { return (mpeg1 ? 144.0 : 72.0) * bitRate / sampleRate; }
+};
+
+// The Layer III header in the 4 bytes at data, or nothing.
+std::optional<Mp3Header> readMp3Header(const uint8_t* data);
+
+struct Mp3Frame {
+    int samples = 0;       // per channel: 1152 (MPEG-1) or 576 (MPEG-2 and 2.5)
+    int sampleRate = 0;
+    int mainDataBegin = 0; // bytes before this frame's side information where its audio data starts
+    int mainDataRoom = 0;  // bytes after the side information, the frame's part of the bit reservoir
+};
+
+// The frame that fills the whole packet, or nothing when the packet is no single frame.
+std::optional<Mp3Frame> readMp3Frame(const uint8_t* data, int size);

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Fuzzes the engine: builds its libFuzzer target with clang (AddressSanitizer, UndefinedBehavior-
+# Sanitizer) into build-fuzz/, makes a seed corpus of small media files, replays every input kept
+# under tests/fuzz/regressions/, then fuzzes for FUZZ_SECONDS (default 60) seconds.
+# A crash, a sanitizer report, a leak or an input that runs over 10 s fails the script.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+dir=$ROOT/build-fuzz
+seconds=${FUZZ_SECONDS:-60}
+
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+    export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(dirname "$ROOT")} CCACHE_NOHASHDIR=1
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+CC=clang CXX=clang++ cmake -S "$ROOT" -B "$dir" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=Debug \
+    -DSPLICER_WITH_QT=OFF -DSPLICER_SANITIZE=ON -DSPLICER_FUZZ=ON >&2
+cmake --build "$dir" --target fuzz_engine >&2
+
+# Seeds: one small file of each kind the engine meets.
+seeds=$dir/seeds
+mkdir -p "$seeds" "$dir/corpus" "$dir/findings"
+ff() { [ -s "$seeds/$1" ] || ffmpeg -hide_banner -loglevel error -nostdin -y "${@:2}" "$seeds/$1"; }
+tone="sine=f=440:r=22050:d=0.4"
+ff cbr.mp3    -f lavfi -i "$tone" -ac 2 -c:a libmp3lame -b:a 64k
+ff vbr.mp3    -f lavfi -i "$tone" -c:a libmp3lame -q:a 7
+ff tone.flac  -f lavfi -i "$tone" -c:a flac
+ff tone.wav   -f lavfi -i "sine=f=440:r=8000:d=0.3" -c:a pcm_s16le
+ff tone.m4a   -f lavfi -i "$tone" -c:a aac -b:a 32k
+ff tone.ogg   -f lavfi -i "$tone" -c:a libvorbis -q:a 0
+ff tone.opus  -f lavfi -i "sine=f=440:r=48000:d=0.4" -c:a libopus -b:a 16k
+[ -s "$dir/cover.png" ] || ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "color=c=red:s=8x8:d=1" \
+    -frames:v 1 "$dir/cover.png"
+ff tagged.mp3 -f lavfi -i "$tone" -i "$dir/cover.png" -map 0:a -map 1:v -c:a libmp3lame -b:a 32k -c:v png \
+    -disposition:v attached_pic -id3v2_version 3 -metadata title=Title -metadata artist=Artist
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+fuzzer=$dir/tests/fuzz/fuzz_engine
+options=(-timeout=10 -rss_limit_mb=2048 -artifact_prefix="$dir/findings/")
+
+mapfile -t kept < <(find "$ROOT/tests/fuzz/regressions" -type f ! -name '*.md' | sort)
+echo "fuzz: replaying ${#kept[@]} kept inputs and ${seeds##*/}" >&2
+"$fuzzer" "${options[@]}" "${kept[@]}" "$seeds"/* >&2 2>"$dir/replay.log" || { cat "$dir/replay.log" >&2; exit 1; }
+
+echo "fuzz: fuzzing for $seconds s" >&2
+"$fuzzer" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 "$dir/corpus" "$seeds" \
+    2>"$dir/fuzz.log" || { tail -n 80 "$dir/fuzz.log" >&2; exit 1; }
+echo "fuzz: $(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/fuzz.log") executions, no finding" >&2

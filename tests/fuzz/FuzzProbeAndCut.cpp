@@ -1,0 +1,84 @@
+// libFuzzer target: the bytes become a file that is probed as the add step does, and when the
+// probe accepts it, cut twice as the command line would: a packet copy and an MP3 re-encode of
+// a short span. Any crash, sanitizer report, leak or hang is a finding.
+
+#include <unistd.h>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+extern "C" {
+#include <libavcodec/codec_id.h>
+#include <libavutil/log.h>
+}
+#include "ConversionContext.h"
+#include "MediaProbe.h"
+#include "Transcoder.h"
+
+namespace {
+
+std::filesystem::path workDir;
+
+bool writeFile(const std::filesystem::path& path, const uint8_t* data, size_t size) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && written;
+}
+
+void runCut(ConversionContext* ctx, const std::string& input, const std::string& output, bool reEncode,
+            double start, double span) {
+    static std::string outputPath; // the run record's path outlives the run
+    outputPath = output;
+    ctx->inputCount = 1;
+    ctx->jobCount = 1;
+    ctx->inputPaths[0] = input;
+    ctx->outputPaths[0] = outputPath.c_str();
+    ctx->startSeconds[0] = start;
+    ctx->endSeconds[0] = start + span;
+    ctx->spanSeconds[0] = span;
+    ctx->isJoin = 0;
+    ctx->reEncode = reEncode;
+    ctx->audioCodecId = AV_CODEC_ID_MP3;
+    ctx->audioBitRate = 128000;
+    ctx->audioChannels = ctx->audioChannels == 1 ? 1 : 2;
+    ctx->abortRequested = 0;
+    ctx->currentIndex = -1;
+    runConversion(ctx);
+    std::filesystem::remove(output);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    av_log_set_level(AV_LOG_QUIET);
+    workDir = std::filesystem::temp_directory_path() / ("splicer-fuzz-" + std::to_string(getpid()));
+    std::filesystem::create_directories(workDir);
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(workDir, ignored);
+    });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::filesystem::path input = workDir / "input.mp3";
+    if (!writeFile(input, data, size))
+        return 0;
+    ConversionContext* ctx = conversionContext();
+    ctx->probePath = input.string();
+    const bool usable = probeMedia(ctx) == 0 && ctx->probedDuration >= 0 && ctx->probedStartOffset >= 0;
+    if (usable) {
+        // A span in the middle, as a user would mark it, short enough to keep the runs quick.
+        const double seconds = double(ctx->probedDuration) / 1e6;
+        const double start = seconds / 3, span = std::min(0.5, seconds / 3);
+        const bool mislabelled = ctx->mp3HoldsAac || ctx->mp3HoldsMp2 || ctx->mp3HoldsPcm || ctx->mp3HoldsFlac;
+        runCut(ctx, input.string(), (workDir / "copy.mp3").string(), mislabelled, start, span);
+        runCut(ctx, input.string(), (workDir / "encoded.mp3").string(), true, start, span);
+    }
+    std::filesystem::remove(input);
+    return 0;
+}
