@@ -71,13 +71,17 @@ ConversionRun::ConversionRun(ConverterInfo info) : info_(std::move(info)) {
 
 void ConversionRun::work() {
     std::lock_guard running(workerGate());
-    if (cancelRequested_) {
-        result_ = RunPhase::Cancelled;
-        returned_ = true;
-        return;
-    }
     std::string reason;
-    std::string temporary = createTemporaryFor(info_.fullPath(), reason);
+    std::string temporary;
+    {
+        std::lock_guard creating(temporaryGuard_);
+        if (cancelRequested_) {
+            result_ = RunPhase::Cancelled;
+            returned_ = true;
+            return;
+        }
+        temporary = temporary_ = createTemporaryFor(info_.fullPath(), reason);
+    }
     if (temporary.empty()) {
         setEngineError(info_.fullPath(), "cannot create the output file: " + reason);
         result_ = RunPhase::Failed;
@@ -132,6 +136,19 @@ void ConversionRun::cancel() {
 void ConversionRun::wait() {
     if (worker_.joinable())
         worker_.join();
+}
+
+bool ConversionRun::waitFor(std::chrono::milliseconds timeout) const {
+    auto until = std::chrono::steady_clock::now() + timeout;
+    while (!returned_ && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return returned_;
+}
+
+void ConversionRun::abandon() {
+    std::lock_guard creating(temporaryGuard_);
+    if (claim_ == kCancelled && !temporary_.empty())
+        std::remove(temporary_.c_str());
 }
 
 bool ConversionRun::workerReturned() const { return returned_; }

@@ -6,7 +6,9 @@
 // the worker has returned, the folder holds either the finished file or nothing of the run.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
 #include "ConverterInfo.h"
@@ -45,6 +47,11 @@ public:
     void cancel();
     // Blocks until the worker has returned.
     void wait();
+    // Waits at most timeout for the worker; true when it has returned.
+    bool waitFor(std::chrono::milliseconds timeout) const;
+    // For a process that must end before the worker returns: removes the output of a
+    // cancelled run now. Does nothing unless cancel() came in time.
+    void abandon();
     bool workerReturned() const;
 
     // Copies the status of each file before currentIndex into its record's converteState;
@@ -65,6 +72,8 @@ private:
     std::atomic<int> claim_{kOpen};
     // Written by the worker before returned_ is set; read by poll() after it is seen.
     RunPhase result_ = RunPhase::Failed;
+    std::mutex temporaryGuard_; // the temporary's creation against abandon()
+    std::string temporary_;
     std::string outputPath_;
     RunPhase phase_ = RunPhase::Running;
     std::thread worker_;
