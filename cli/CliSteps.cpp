@@ -1,21 +1,23 @@
 #include "CliSteps.h"
 
 #include <chrono>
-#include <filesystem>
+#include <cstdlib>
 #include <thread>
-#include <unistd.h>
 
 #include "CliTexts.h"
 #include "CommonAction.h"
 #include "ConversionRun.h"
-#include "ConvertChecks.h"
 #include "MessageKeys.h"
 #include "NodeSetting.h"
 #include "ProgressReporter.h"
+#include "StopSignals.h"
 
 namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(100);
+// After a cancel: how long the worker may take before the process drops the output and ends
+// without it (an engine call that does not look at the cancel, such as a long seek).
+constexpr auto kCancelGrace = std::chrono::milliseconds(700);
 
 // Sleeps one poll interval, or less when the worker is back.
 void pause(const ConversionRun& run) {
@@ -23,10 +25,10 @@ void pause(const ConversionRun& run) {
         std::this_thread::sleep_for(kPollInterval / 10);
 }
 
-int reportEnd(CliIo& io, const RunSnapshot& s, const ConverterInfo& info) {
+int reportEnd(CliIo& io, const RunSnapshot& s) {
     if (s.phase == RunPhase::Succeeded) {
         io.err << cliText(key::done) << ": " << cliText(key::runSucceeded) << "\n";
-        io.out << info.fullPath() << "\n" << std::flush;
+        io.out << s.outputPath << "\n" << std::flush;
         return kExitOk;
     }
     io.err << "splicer-cli: " << cliText(key::runFailed) << "\n";
@@ -61,32 +63,24 @@ int usageError(CliIo& io, const std::string& command, const std::string& problem
     return kExitRefused;
 }
 
-std::string folderProblem(const std::string& folder) {
-    if (std::string key = checkOutputFolder(folder); !key.empty())
-        return key;
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error))
-        return clikey::noSuchFolder;
-    if (access(folder.c_str(), W_OK | X_OK) != 0)
-        return clikey::folderNotWritable;
-    return {};
-}
-
-std::string trimFolder(std::string folder) {
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    return folder;
-}
-
 int runAndReport(CliIo& io, const ConverterInfo& info) {
     ProgressReporter progress(io.err, io.errIsTerminal);
+    RunInProgress going;
     ConversionRun run(info);
     RunSnapshot s;
     for (;;) {
         if (interrupted(io)) {
             run.cancel();
-            run.wait();
+            bool back = run.waitFor(kCancelGrace);
             progress.finish();
+            if (!back) {
+                run.abandon();
+                reportCancelled(io);
+                io.err.flush();
+                std::_Exit(kExitFailed);
+            }
+            if (RunSnapshot late = run.poll(); late.phase == RunPhase::Succeeded)
+                return reportEnd(io, late); // the output was complete before the cancel came
             return reportCancelled(io);
         }
         s = run.poll();
@@ -97,7 +91,7 @@ int runAndReport(CliIo& io, const ConverterInfo& info) {
     }
     run.wait();
     progress.finish();
-    return reportEnd(io, s, info);
+    return reportEnd(io, s);
 }
 
 void resetModel() {
