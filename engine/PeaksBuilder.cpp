@@ -168,19 +168,19 @@ PeaksOutcome PeaksBuilder::finish() {
     return outcome;
 }
 
-void PeaksBuilder::sketch(int slots) {
+void PeaksBuilder::sketch(int slotCount) {
     PeaksInput input;
     const int64_t total = store_->capacity() * store_->format().samplesPerBucket;
-    if (slots <= 0 || total <= 0 || input.open(path_) || !input.canStartAnywhere())
+    if (slotCount <= 0 || total <= 0 || input.open(path_) || !input.canStartAnywhere())
         return;
     input.allowFastSeek(); // a coarse picture needs no exact position
     const int channels = store_->format().channels;
     const int settle = std::max(1, input.sampleRate() / 20);
-    std::vector<int16_t> values(size_t(slots) * 2 * channels, 0);
-    for (int slot = 0; slot < slots && !cancelled(); ++slot) {
+    std::vector<int16_t> values(size_t(slotCount) * 2 * channels, 0);
+    for (int slot = 0; slot < slotCount && !cancelled(); ++slot) {
         int16_t* acc = values.data() + size_t(slot) * 2 * channels;
         std::fill_n(acc, 2 * channels, 0);
-        if (input.seekBefore(total * (2 * slot + 1) / (2 * slots)))
+        if (input.seekBefore(total * (2 * slot + 1) / (2 * slotCount)))
             continue;
         // Skip the frames the decoder settles on, then take about as many samples again.
         int seen = 0;

@@ -45,7 +45,7 @@ public:
     std::shared_ptr<const PeakBuckets> buckets() const;
 
     // A coarse picture of the whole stream from a few short decodes spread over it.
-    void sketch(int slots);
+    void sketch(int slotCount);
     // Decodes the whole stream on `threads` workers (0: one per core), in ranges of at least
     // `rangeSeconds` (0: the default).
     PeaksOutcome build(int threads = 0, double rangeSeconds = 0);
