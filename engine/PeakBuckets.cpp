@@ -13,10 +13,13 @@ PeakBuckets::PeakBuckets(Peaks finished)
 }
 
 void PeakBuckets::setRanges(std::vector<Span> ranges) {
+    if (rangesReady_.load(std::memory_order_acquire))
+        return;
     ranges_ = std::move(ranges);
     published_ = std::make_unique<std::atomic<int64_t>[]>(ranges_.size());
     for (size_t i = 0; i < ranges_.size(); ++i)
         published_[i].store(ranges_[i].begin, std::memory_order_relaxed);
+    rangesReady_.store(true, std::memory_order_release);
 }
 
 void PeakBuckets::publish(size_t range, int64_t end) {
@@ -30,6 +33,8 @@ void PeakBuckets::publish(size_t range, int64_t end) {
 
 std::vector<PeakBuckets::Span> PeakBuckets::knownSpans() const {
     std::vector<Span> spans;
+    if (!rangesReady_.load(std::memory_order_acquire))
+        return spans;
     for (size_t i = 0; i < ranges_.size(); ++i) {
         const int64_t end = published_[i].load(std::memory_order_acquire);
         if (end <= ranges_[i].begin)

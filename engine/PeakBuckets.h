@@ -37,7 +37,8 @@ public:
     uint64_t generation() const { return generation_.load(std::memory_order_acquire); }
 
     // ---- Writers ----
-    // Declares the runs the workers will fill; before any worker starts.
+    // Declares the runs the workers will fill, once, before any worker starts; readers see no
+    // known bucket until then.
     void setRanges(std::vector<Span> ranges);
     const std::vector<Span>& ranges() const { return ranges_; }
     int16_t* writableBucket(int64_t index) { return values_.data() + index * format_.valuesPerBucket(); }
@@ -53,6 +54,7 @@ private:
     std::vector<int16_t> values_;
     std::vector<Span> ranges_;
     std::unique_ptr<std::atomic<int64_t>[]> published_;
+    std::atomic<bool> rangesReady_{false};
     std::vector<int16_t> sketch_;
     std::atomic<bool> sketchReady_{false};
     std::atomic<uint64_t> generation_{0};

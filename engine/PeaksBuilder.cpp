@@ -72,6 +72,8 @@ void PeaksBuilder::planRanges(int threads, double rangeSeconds) {
 }
 
 PeaksOutcome PeaksBuilder::build(int threads, double rangeSeconds) {
+    if (!store_)
+        return {PeaksOutcome::Status::Failed, "the peaks were not prepared", {}};
     if (threads <= 0)
         threads = int(std::max(1u, std::thread::hardware_concurrency()));
     planRanges(threads, rangeSeconds);
@@ -170,8 +172,8 @@ PeaksOutcome PeaksBuilder::finish() {
 
 void PeaksBuilder::sketch(int slotCount) {
     PeaksInput input;
-    const int64_t total = store_->capacity() * store_->format().samplesPerBucket;
-    if (slotCount <= 0 || total <= 0 || input.open(path_) || !input.canStartAnywhere())
+    const int64_t total = store_ ? store_->capacity() * store_->format().samplesPerBucket : 0;
+    if (!store_ || slotCount <= 0 || total <= 0 || input.open(path_) || !input.canStartAnywhere())
         return;
     input.allowFastSeek(); // a coarse picture needs no exact position
     const int channels = store_->format().channels;

@@ -70,7 +70,8 @@ bool PeaksInput::nextFrame(const std::atomic<bool>& cancel) {
             placeFrame();
             return true;
         }
-        if (ret != AVERROR(EAGAIN) || flushed_ || cancel.load(std::memory_order_relaxed))
+        // Any other error is one broken frame: the next packet may decode again.
+        if (ret == AVERROR_EOF || flushed_ || cancel.load(std::memory_order_relaxed))
             return false;
         ret = av_read_frame(input_.inputFormat.get(), packet_.get());
         if (ret < 0) {

@@ -64,6 +64,8 @@ void PeaksPainter::paint(QPainter& painter, QSize size, qreal pixelRatio, const 
                          double durationSeconds) {
     if (!buckets || size.isEmpty())
         return;
+    if (!std::isfinite(durationSeconds))
+        durationSeconds = 0; // unknown: the peaks fill the width
     const QSize device = (QSizeF(size) * pixelRatio).toSize();
     const uint64_t generation = buckets->generation();
     if (image_.size() != device || image_.devicePixelRatio() != pixelRatio || drawnBuckets_ != buckets ||
