@@ -14,7 +14,7 @@ void putLe32(std::string& out, uint32_t v) {
         out.push_back(char((v >> (8 * i)) & 0xff));
 }
 
-uint32_t getLe32(const std::string& in, size_t at) {
+uint32_t getLe32(std::string_view in, size_t at) {
     uint32_t v = 0;
     for (int i = 0; i < 4; ++i)
         v |= uint32_t(uint8_t(in[at + i])) << (8 * i);
@@ -58,7 +58,7 @@ void writeWaveformDat(std::ostream& out, const Peaks& peaks) {
     out.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-std::optional<Peaks> readWaveformDat(const std::string& bytes, std::string& error) {
+std::optional<Peaks> readWaveformDat(std::string_view bytes, std::string& error) {
     if (bytes.size() < kHeaderBytes) {
         error = "too short for a header";
         return std::nullopt;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "Peaks.h"
 
@@ -16,4 +17,4 @@ std::string waveformDatBytes(const Peaks& peaks);
 
 // Reads a version 2 .dat (8- or 16-bit values, 8-bit ones scaled to 16); nothing, with the
 // reason in `error`, when the bytes are not one.
-std::optional<Peaks> readWaveformDat(const std::string& bytes, std::string& error);
+std::optional<Peaks> readWaveformDat(std::string_view bytes, std::string& error);

@@ -11,10 +11,14 @@
 
 #include "WaveformDataFile.h"
 
+extern "C" {
+#include <libavutil/adler32.h>
+}
+
 namespace {
 
 constexpr quint64 kMagic = 0x534b4145504c5053; // "SPLPEAKS"
-constexpr quint32 kEntryVersion = 1;
+constexpr quint32 kEntryVersion = 2;
 const QString kSuffix = QStringLiteral(".peaks");
 
 // What an entry must match: the file as it is now.
@@ -31,8 +35,9 @@ std::optional<FileKey> keyOf(const QString& path) {
     return FileKey{info.absoluteFilePath(), info.size(), info.lastModified().toMSecsSinceEpoch()};
 }
 
-QByteArray digestOf(const QByteArray& bytes) {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
+// A checksum that finds damage, cheap enough for a few MB on every open.
+quint32 checksumOf(const char* bytes, qsizetype size) {
+    return av_adler32_update(1, reinterpret_cast<const uint8_t*>(bytes), size_t(size));
 }
 
 } // namespace
@@ -53,20 +58,24 @@ std::optional<Peaks> PeaksCache::load(const QString& path) const {
     QFile file(entryPath(path));
     if (!key || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QDataStream in(&file);
+    // One read of the whole entry; the peaks are parsed where they lie.
+    const QByteArray entry = file.readAll();
+    QDataStream in(entry);
     quint64 magic = 0;
-    quint32 version = 0;
+    quint32 version = 0, checksum = 0;
+    quint64 datSize = 0;
     FileKey stored;
-    QByteArray digest, dat;
     in >> magic >> version;
     if (in.status() != QDataStream::Ok || magic != kMagic || version != kEntryVersion)
         return std::nullopt;
-    in >> stored.path >> stored.size >> stored.modified >> digest >> dat;
-    if (in.status() != QDataStream::Ok || !in.atEnd() || stored.path != key->path || stored.size != key->size ||
-        stored.modified != key->modified || digest != digestOf(dat))
+    in >> stored.path >> stored.size >> stored.modified >> checksum >> datSize;
+    const qint64 datStart = in.device()->pos();
+    if (in.status() != QDataStream::Ok || stored.path != key->path || stored.size != key->size ||
+        stored.modified != key->modified || quint64(entry.size() - datStart) != datSize ||
+        checksumOf(entry.constData() + datStart, qsizetype(datSize)) != checksum)
         return std::nullopt;
     std::string error;
-    std::optional<Peaks> peaks = readWaveformDat(dat.toStdString(), error);
+    std::optional<Peaks> peaks = readWaveformDat({entry.constData() + datStart, size_t(datSize)}, error);
     if (peaks)
         file.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime); // used now
     return peaks;
@@ -82,7 +91,9 @@ bool PeaksCache::save(const QString& path, const Peaks& peaks) const {
     if (!file.open(QIODevice::WriteOnly))
         return false;
     QDataStream out(&file);
-    out << kMagic << kEntryVersion << key->path << key->size << key->modified << digestOf(dat) << dat;
+    out << kMagic << kEntryVersion << key->path << key->size << key->modified
+        << checksumOf(dat.constData(), dat.size()) << quint64(dat.size());
+    out.writeRawData(dat.constData(), int(dat.size()));
     if (out.status() != QDataStream::Ok || !file.commit())
         return false;
     trim();

@@ -46,6 +46,7 @@ struct Run {
     double firstPicture = 0;
     double complete = 0;
     double fromCache = 0;
+    double cacheLoad = 0; // of that, reading the entry
 };
 
 Run measure(const QString& path)
@@ -61,6 +62,10 @@ Run measure(const QString& path)
         run.firstPicture = msUntil(clock, [&] { return wholeStripDrawn(loader) || loader.complete(); });
         run.complete = msUntil(clock, [&] { return !loader.running(); });
     }
+    QElapsedTimer load;
+    load.start();
+    cache.load(path);
+    run.cacheLoad = load.nsecsElapsed() / 1e6;
     PeaksLoader again(cache);
     QElapsedTimer clock;
     clock.start();
@@ -94,8 +99,8 @@ int main(int argc, char** argv)
         first.push_back(r.firstPicture);
         complete.push_back(r.complete);
         cached.push_back(r.fromCache);
-        std::printf("run %d: first picture %.1f ms, complete %.1f ms, reopened from the cache %.1f ms\n", i + 1,
-                    r.firstPicture, r.complete, r.fromCache);
+        std::printf("run %d: first picture %.1f ms, complete %.1f ms, reopened from the cache %.1f ms "
+                    "(reading the entry alone %.1f ms)\n", i + 1, r.firstPicture, r.complete, r.fromCache, r.cacheLoad);
     }
     for (auto* v : {&first, &complete, &cached})
         std::sort(v->begin(), v->end());
