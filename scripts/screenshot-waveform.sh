@@ -16,7 +16,7 @@ start_null_sink
 talk=$build/media/talk.flac
 mkdir -p "$(dirname "$talk")"
 if [ ! -s "$talk" ]; then
-    voice='(random(0)*2-1)*pow(abs(sin(2*PI*3.7*t)*sin(2*PI*0.9*t)),1.5)*0.45'
+    voice='(random(0)*2-1)*pow(abs(sin(2*PI*3.7*t)*sin(2*PI*0.9*t))\,1.5)*0.45'
     gate='lt(mod(t\,7.3)\,5.2-2*gte(mod(t\,14.6)\,7.3))'
     music='(0.3*sin(2*PI*220*t)+0.25*sin(2*PI*277*t)+0.2*sin(2*PI*330*t))*(0.8+0.2*sin(2*PI*0.5*t))'
     expr="if(lt(t\,45)\,$voice*$gate\,$music)"

@@ -49,7 +49,7 @@ for ((r = 1; r <= rounds; r++)); do
 done
 awk -F, '{ n[$1]++; t[$1] += $2; c[$1] += $5 + $6 }
     END { a = t["ours"] / n["ours"]; b = t["ffmpeg"] / n["ffmpeg"]; ca = c["ours"] / n["ours"]; cb = c["ffmpeg"] / n["ffmpeg"]
-          printf "peaks of the 60-minute MP3 (%d runs a side): ours %.3f s (cpu %.3f s), ffmpeg decode %.3f s (cpu %.3f s)\n", n["ours"], a, ca, b, cb
+          printf "peaks of the 60-minute MP3 (%d rounds of 2 runs a side, mean): ours %.3f s (cpu %.3f s), ffmpeg decode %.3f s (cpu %.3f s)\n", n["ours"], a, ca, b, cb
           printf "ours/ffmpeg: wall %.2f (aim at most 0.6), cpu %.2f\n", a / b, ca / cb }' "$work/all.csv"
 
 echo
