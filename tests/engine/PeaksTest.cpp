@@ -2,6 +2,7 @@
 // one range and in many; the waveform data file; cancelling; files that are not audio.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -78,6 +79,27 @@ TEST_P(PeaksOfGap, ManyRangesGiveTheSamePeaksAsOne) {
 
 INSTANTIATE_TEST_SUITE_P(Peaks, PeaksOfGap, testing::Values(GapCase{"gap.flac", 0}, GapCase{"gap.mp3", 3}),
                          [](const auto& info) { return testNameOf(info.param.file); });
+
+TEST(Peaks, BucketsSeenWhileBuildingAreAlreadyFinal) {
+    PeaksBuilder builder(mediaFile("gap.mp3"));
+    ASSERT_FALSE(builder.open());
+    builder.prepare(builder.defaultSamplesPerBucket());
+    const std::shared_ptr<const PeakBuckets> live = builder.buckets();
+    std::atomic<bool> building{true};
+    std::vector<std::pair<int64_t, int16_t>> seen; // bucket, its max on channel 0
+    std::thread reader([&] {
+        while (building)
+            for (const PeakBuckets::Span& span : live->knownSpans())
+                for (int64_t b = span.begin; b < span.end; b += 7)
+                    seen.emplace_back(b, live->bucket(b)[1]);
+    });
+    PeaksOutcome outcome = builder.build(2, 0.5);
+    building = false;
+    reader.join();
+    ASSERT_EQ(outcome.status, PeaksOutcome::Status::Done) << outcome.error;
+    for (const auto& [bucket, max] : seen)
+        ASSERT_EQ(max, outcome.peaks.values[size_t(bucket * 4 + 1)]) << "bucket " << bucket;
+}
 
 TEST(Peaks, ReducedBucketsKeepTheExtremes) {
     Peaks peaks{{8000, 1, 10}, {-1, 1, -5, 2, -3, 9, -2, 2, -7, 0}};
