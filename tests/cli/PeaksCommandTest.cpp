@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -48,10 +49,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    int run(const std::vector<std::string>& words) {
+    int run(const std::vector<std::string>& words, std::function<bool()> interrupted = {}) {
         out.str("");
         err.str("");
-        CliIo io{out, err, false, {}};
+        CliIo io{out, err, false, std::move(interrupted)};
         return runCli(words, io);
     }
 
@@ -115,4 +116,12 @@ TEST_F(PeaksCli, UsageErrorsAndRefusalsExitWithTwoAndWriteNothing) {
     EXPECT_TRUE(fs::is_empty(dir));
     EXPECT_EQ(run({"peaks", "--help"}), 0);
     EXPECT_EQ(out.str().rfind("Usage: splicer-cli peaks", 0), 0u);
+}
+
+TEST_F(PeaksCli, CtrlCCancelsAndLeavesNoFile) {
+    const std::string json = (dir / "long.json").string();
+    EXPECT_EQ(run({"peaks", media("long10min.mp3"), "-o", json}, [] { return true; }), 1);
+    EXPECT_NE(err.str().find("cancelled"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+    EXPECT_TRUE(fs::is_empty(dir));
 }
