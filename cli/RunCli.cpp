@@ -9,6 +9,7 @@ const char* kHelp =
     "  splicer-cli probe FILE...\n"
     "  splicer-cli cut FILE --start HH:MM:SS.mmm --end HH:MM:SS.mmm --out DIR\n"
     "  splicer-cli join FILE FILE... --out DIR [--bitrate KBPS] [--rate HZ] [--channels N]\n"
+    "  splicer-cli peaks FILE [--width N | --pixels-per-second N] [-o OUT.json|OUT.dat]\n"
     "Run 'splicer-cli COMMAND --help' for the details of a command.\n"
     "Exit status: 0 success, 1 the conversion failed or was cancelled, 2 usage error or refused input.\n";
 
@@ -29,5 +30,7 @@ int runCli(const std::vector<std::string>& words, CliIo& io) {
         return cutCommand(rest, io);
     if (command == "join")
         return joinCommand(rest, io);
+    if (command == "peaks")
+        return peaksCommand(rest, io);
     return usageError(io, "", "unknown command '" + command + "'");
 }

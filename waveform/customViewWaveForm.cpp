@@ -3,14 +3,17 @@
 #include <QPainter>
 
 #include "NamedImage.h"
+#include "PeaksLoader.h"
+#include "PeaksPainter.h"
 #include "PreviewDecoder.h"
 #include "PreviewPlayer.h"
 #include "SystemLog.h"
 #include "WaveGeometry.h"
 
 customViewWaveForm::customViewWaveForm(QWidget* parent)
-    : QWidget(parent)
+    : QWidget(parent), peaks_(std::make_unique<PeaksLoader>()), peaksPainter_(std::make_unique<PeaksPainter>())
 {
+    connect(peaks_.get(), &PeaksLoader::changed, this, qOverload<>(&QWidget::update));
     initView();
 }
 
@@ -60,6 +63,7 @@ void customViewWaveForm::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     loadKnob();
+    peaksPainter_->paint(painter, size(), devicePixelRatioF(), peaks_->buckets().get(), currentDuration());
     drawAnchor(painter);
     if (!mCustomKnob_.isNull()) {
         const int x = wavegeometry::playheadX(playProgress_, width());

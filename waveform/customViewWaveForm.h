@@ -1,6 +1,7 @@
 #pragma once
-// The cutter's strip: a playhead over the picture behind it, translucent shading outside
-// the marked span, the preview player, the cut anchors, seeking by click and file drops.
+// The cutter's strip: the file's waveform (where its peaks are known; the picture behind it
+// elsewhere), a playhead, translucent shading outside the marked span, the preview player,
+// the cut anchors, seeking by click and file drops.
 //
 // Notifications it posts on the default notification centre:
 //   "dropFileChange" - object: QString, the path of the first dropped audio file
@@ -16,6 +17,8 @@
 
 class PreviewPlayer;
 class PreviewDecoder;
+class PeaksLoader;
+class PeaksPainter;
 
 class customViewWaveForm : public QWidget {
     Q_OBJECT
@@ -69,6 +72,7 @@ public:
     bool playClipFlag() const { return mPlayerClipFlag_; }
     QUrl url() const { return mUrl_; }
     PreviewPlayer* player() const { return player_.get(); }
+    PeaksLoader* peaks() const { return peaks_.get(); }
 
     // The playhead image's size, fixed at the first drawing (invalid before).
     QSize knobSize() const { return mCustomKnob_.isNull() ? QSize() : mCustomKnob_.size(); }
@@ -107,4 +111,6 @@ private:
     std::unique_ptr<PreviewDecoder> mAudioPlayer_;
     bool mPlayerClipFlag_ = false;
     QUrl mUrl_;
+    std::unique_ptr<PeaksLoader> peaks_;
+    std::unique_ptr<PeaksPainter> peaksPainter_;
 };

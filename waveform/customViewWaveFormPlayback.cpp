@@ -6,6 +6,7 @@
 
 #include "FieldText.h"
 #include "NotificationCenter.h"
+#include "PeaksLoader.h"
 #include "PreviewDecoder.h"
 #include "PreviewPlayer.h"
 #include "SystemLog.h"
@@ -22,6 +23,11 @@ void customViewWaveForm::openAudioURL(const QUrl& url)
     rightVal_ = 0;
     playerStatus_ = STATUS_READY;
     mUrl_ = url;
+    // The waveform comes in the background; playback does not wait for it.
+    if (url.isLocalFile())
+        peaks_->start(url.toLocalFile());
+    else
+        peaks_->clear();
     startAudio();
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+// Finished peaks kept in the user's cache folder, one entry per audio file, keyed by the file's
+// path, size and modification time, so a file opened again draws at once. An entry that does
+// not match the file as it is now, or is damaged or foreign, is ignored (and later replaced).
+// The folder is kept under a size limit by removing the entries used longest ago.
+
+#include <QString>
+#include <optional>
+
+#include "Peaks.h"
+
+class PeaksCache {
+public:
+    static constexpr qint64 kDefaultLimitBytes = qint64(256) << 20;
+
+    // <CacheLocation>/peaks
+    static QString defaultFolder();
+
+    explicit PeaksCache(QString folder = defaultFolder(), qint64 limitBytes = kDefaultLimitBytes);
+
+    // The peaks of the audio file at `path`, when a valid entry for it exists; marks it used.
+    std::optional<Peaks> load(const QString& path) const;
+    // Stores the peaks of `path` and trims the folder to the limit; false when it cannot write.
+    bool save(const QString& path, const Peaks& peaks) const;
+    // Where the entry of `path` lives.
+    QString entryPath(const QString& path) const;
+
+private:
+    void trim() const;
+
+    QString folder_;
+    qint64 limitBytes_;
+};

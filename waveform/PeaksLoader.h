@@ -1,0 +1,45 @@
+#pragma once
+// The strip's peaks in the background: from the cache when a valid entry exists, else built
+// (a coarse sketch first, then the exact buckets as the ranges fill) and then cached. Opening
+// another file or destroying the loader cancels the running build; nothing waits for a decode.
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <memory>
+
+#include "PeakBuckets.h"
+#include "PeaksCache.h"
+
+class PeaksLoader : public QObject {
+    Q_OBJECT
+public:
+    explicit PeaksLoader(PeaksCache cache = PeaksCache(), QObject* parent = nullptr);
+    ~PeaksLoader() override;
+
+    // Starts on the audio file at `path`; what the previous file had is dropped.
+    void start(const QString& path);
+    // Cancels the running build and forgets what was known.
+    void clear();
+
+    // What can be drawn now; null before anything is known.
+    std::shared_ptr<const PeakBuckets> buckets() const;
+    // True once the peaks are complete (from the cache or a finished build).
+    bool complete() const;
+    // True while the background work runs.
+    bool running() const;
+
+signals:
+    // Something new can be drawn.
+    void changed();
+
+private:
+    struct Job;
+    void poll();
+
+    PeaksCache cache_;
+    std::unique_ptr<Job> job_;
+    QTimer poll_;
+    uint64_t seenGeneration_ = 0;
+    const PeakBuckets* seenBuckets_ = nullptr;
+};
