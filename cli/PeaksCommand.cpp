@@ -11,7 +11,9 @@
 #include "CliArgs.h"
 #include "CliSteps.h"
 #include "Commands.h"
+#include "OutputFolder.h"
 #include "PeaksBuilder.h"
+#include "StopSignals.h"
 #include "WaveformDataFile.h"
 
 namespace fs = std::filesystem;
@@ -136,6 +138,7 @@ bool writeOutput(CliIo& io, const PeaksRequest& request, const Peaks& peaks) {
     }
     const std::string partial = request.output + ".partial-" + std::to_string(getpid());
     {
+        RunInProgress writing; // a stop signal waits until the partial file is renamed or gone
         std::ofstream file(partial, std::ios::binary | std::ios::trunc);
         if (request.layout == Layout::Dat)
             writeWaveformDat(file, peaks);
