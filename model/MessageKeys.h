@@ -21,6 +21,15 @@ inline constexpr const char* currentFile = "dqwj";     // progress line: before 
 inline constexpr const char* fileDone = "wjwc";        // progress line: after the percentage
 inline constexpr const char* filesDoneOf = "wjwczg";   // overall line: between done and total
 inline constexpr const char* files = "wj1";            // overall line: after the total
+inline constexpr const char* settingFormat = "szgs";   // settings dialog labels
+inline constexpr const char* settingEncoder = "szbmq";
+inline constexpr const char* settingBitrate = "szbtl";
+inline constexpr const char* settingSample = "szcyl";
+inline constexpr const char* settingChannel = "szsd";
+inline constexpr const char* columnFile = "hbwj";      // joiner table column titles
+inline constexpr const char* columnBegin = "hbks";
+inline constexpr const char* columnEnd = "hbjs";
+inline constexpr const char* columnStatus = "hbzt";
 } // namespace key
 
 // Turns a key into the user's text; a key without text shows as itself.

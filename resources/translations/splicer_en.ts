@@ -193,5 +193,50 @@
         <source>Audio files</source>
         <translation>Audio files</translation>
     </message>
+    <message id="szgs">
+        <extracomment>settings dialog: label of the format box</extracomment>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message id="szbmq">
+        <extracomment>settings dialog: label of the encoder box</extracomment>
+        <source>Encoder</source>
+        <translation>Encoder</translation>
+    </message>
+    <message id="szbtl">
+        <extracomment>settings dialog: label of the bit rate box</extracomment>
+        <source>Bit rate</source>
+        <translation>Bit rate</translation>
+    </message>
+    <message id="szcyl">
+        <extracomment>settings dialog: label of the sample rate box</extracomment>
+        <source>Sample rate</source>
+        <translation>Sample rate</translation>
+    </message>
+    <message id="szsd">
+        <extracomment>settings dialog: label of the channel box</extracomment>
+        <source>Channels</source>
+        <translation>Channels</translation>
+    </message>
+    <message id="hbwj">
+        <extracomment>joiner table: title of the file column</extracomment>
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+    <message id="hbks">
+        <extracomment>joiner table: title of the begin time column</extracomment>
+        <source>Begin</source>
+        <translation>Begin</translation>
+    </message>
+    <message id="hbjs">
+        <extracomment>joiner table: title of the end time column</extracomment>
+        <source>End</source>
+        <translation>End</translation>
+    </message>
+    <message id="hbzt">
+        <extracomment>joiner table: title of the status column</extracomment>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
 </context>
 </TS>

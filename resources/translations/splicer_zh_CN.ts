@@ -193,5 +193,50 @@
         <source>Audio files</source>
         <translation>音频文件</translation>
     </message>
+    <message id="szgs">
+        <extracomment>settings dialog: label of the format box</extracomment>
+        <source>Format</source>
+        <translation>格式</translation>
+    </message>
+    <message id="szbmq">
+        <extracomment>settings dialog: label of the encoder box</extracomment>
+        <source>Encoder</source>
+        <translation>编码器</translation>
+    </message>
+    <message id="szbtl">
+        <extracomment>settings dialog: label of the bit rate box</extracomment>
+        <source>Bit rate</source>
+        <translation>比特率</translation>
+    </message>
+    <message id="szcyl">
+        <extracomment>settings dialog: label of the sample rate box</extracomment>
+        <source>Sample rate</source>
+        <translation>采样率</translation>
+    </message>
+    <message id="szsd">
+        <extracomment>settings dialog: label of the channel box</extracomment>
+        <source>Channels</source>
+        <translation>声道</translation>
+    </message>
+    <message id="hbwj">
+        <extracomment>joiner table: title of the file column</extracomment>
+        <source>File</source>
+        <translation>文件</translation>
+    </message>
+    <message id="hbks">
+        <extracomment>joiner table: title of the begin time column</extracomment>
+        <source>Begin</source>
+        <translation>开始时间</translation>
+    </message>
+    <message id="hbjs">
+        <extracomment>joiner table: title of the end time column</extracomment>
+        <source>End</source>
+        <translation>结束时间</translation>
+    </message>
+    <message id="hbzt">
+        <extracomment>joiner table: title of the status column</extracomment>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
 </context>
 </TS>
