@@ -237,6 +237,7 @@
         <extracomment>joiner table: title of the status column</extracomment>
         <source>Status</source>
         <translation>Status</translation>
+    </message>
     <message id="scmlbcz">
         <extracomment>alert: the output folder does not exist</extracomment>
         <source>The output folder does not exist.</source>
