@@ -16,6 +16,14 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+void openFromCommandLine(MainWindowController& controller, const QStringList& paths)
+{
+    if (paths.size() == 1)
+        controller.onDropFileChange(paths.first());
+    else if (paths.size() > 1)
+        controller.openInJoiner(paths);
+}
+
 int applicationMain(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -32,11 +40,10 @@ int applicationMain(int argc, char** argv)
     MainWindowController controller;
     controller.showWindow();
 
-    const QStringList arguments = QApplication::arguments();
-    if (arguments.size() > 1) {
-        const QString path = QFileInfo(arguments.at(1)).absoluteFilePath();
-        QTimer::singleShot(0, &controller, [&controller, path] { controller.onDropFileChange(path); });
-    }
+    QStringList paths;
+    for (const QString& argument : QApplication::arguments().mid(1))
+        paths << QFileInfo(argument).absoluteFilePath();
+    QTimer::singleShot(0, &controller, [&controller, paths] { openFromCommandLine(controller, paths); });
 
     const int status = QApplication::exec();
     delegate.applicationWillTerminate();

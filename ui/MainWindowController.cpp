@@ -5,6 +5,7 @@
 #include "platform/Localization.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SystemLog.h"
+#include "ui/JoinerController.h"
 #include "ui/SegmentedControl.h"
 #include "ui_CutterView.h"
 #include "ui_JoinerView.h"
@@ -39,10 +40,12 @@ MainWindowController::MainWindowController(QObject* parent)
     connectActions();
     installShortcuts();
     awakeFromNib();
+    createJoiner();
 }
 
 MainWindowController::~MainWindowController()
 {
+    joiner_.reset();
     auto& centre = platform::NotificationCenter::defaultCenter();
     for (int token : observerTokens_)
         centre.removeObserver(token);
@@ -121,7 +124,6 @@ void MainWindowController::awakeFromNib()
     CommonAction::selectCutArray();
     currentSetting() = NodeSetting();
 
-    observe("tableViewChange", &MainWindowController::onTableViewChange);
     observe("dropFileChange", &MainWindowController::onDropFileChange);
     observe("playFinished", &MainWindowController::onPlayFinished);
     setDefaultTooltips();
@@ -211,7 +213,5 @@ void MainWindowController::initOutputPath()
     mTextOutput->setText(QString());
 }
 
-// Typed cut points and the joiner's drops arrive here; their handling belongs to the
-// cutter's typed times and to the joiner list.
+// Typed cut points arrive here; their handling belongs to the cutter's typed times.
 void MainWindowController::onTextDidChange(const QVariant&) {}
-void MainWindowController::onTableViewChange(const QVariant&) {}

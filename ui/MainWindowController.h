@@ -25,6 +25,7 @@ class SegmentedControl;
 class cTextField;
 class cuImageView;
 class customViewWaveForm;
+class JoinerController;
 
 namespace Ui {
 class MainWindow;
@@ -69,6 +70,10 @@ public:
     void button_cutter_remove(QObject* sender);
 
     void initOutputPath();
+
+    // Shows the joiner and adds the files there in this order (several files on the command line).
+    void openInJoiner(const QStringList& paths);
+    JoinerController* joiner() const { return joiner_.get(); }
 
     void action_button_how_to(QObject* sender);
     void button_cutter_help(QObject* sender);
@@ -156,10 +161,11 @@ private:
     void setTimeFieldsEditable(bool editable);
     void openHelpPage();
     void onTextDidChange(const QVariant& object);
-    void onTableViewChange(const QVariant& object);
+    void createJoiner();
 
     std::unique_ptr<Ui::MainWindow> mainUi_;
     std::unique_ptr<Ui::CutterView> cutterUi_;
     std::unique_ptr<Ui::JoinerView> joinerUi_;
     std::vector<int> observerTokens_;
+    std::unique_ptr<JoinerController> joiner_;
 };

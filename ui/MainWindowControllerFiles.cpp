@@ -7,6 +7,7 @@
 #include "platform/Localization.h"
 #include "platform/OpenPanel.h"
 #include "platform/SystemLog.h"
+#include "ui/JoinerController.h"
 #include "ui/NamedPicture.h"
 #include "ui/SegmentedControl.h"
 #include "waveform/AcceptedExtensions.h"
@@ -52,6 +53,11 @@ void MainWindowController::onDropFileChange(const QVariant& object)
     const QString path = object.toString();
     if (path.isEmpty())
         return;
+    // The cutter's replace step would take every other row off the joiner's list.
+    if (mButtonSeg->selectedSegment() != 0) {
+        joiner_->addFiles({path});
+        return;
+    }
     if (!acceptAsCurrentFile(QUrl::fromLocalFile(path)))
         return;
     showCutterLoadedLook();

@@ -3,6 +3,7 @@
 
 #include "platform/Localization.h"
 #include "platform/NamedImage.h"
+#include "ui/JoinerController.h"
 #include "ui/NamedPicture.h"
 #include "ui/SegmentedControl.h"
 #include "ui_MainWindow.h"
@@ -148,6 +149,8 @@ void MainWindowController::installShortcuts()
     connect(add, &QShortcut::activated, this, [this] {
         if (mButtonSeg->selectedSegment() == 0)
             button_cutter_add(mButCutAdd);
+        else
+            joiner_->button_joiner_add(mButJoinAdd);
     });
     // Spelt out: the standard Quit binding is empty under some keyboard schemes.
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), mMainWindow);
