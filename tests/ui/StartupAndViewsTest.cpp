@@ -136,8 +136,10 @@ TEST_F(MainWindowTest, JoinerMarkedLoadedWithoutAnyCutterFileDoesNotFail)
 TEST_F(MainWindowTest, ClosingTheMainWindowQuitsTheApplication)
 {
     QTimer::singleShot(0, controller->mMainWindow, [this] { controller->mMainWindow->close(); });
-    // Only a safety net so a broken close cannot hang the suite.
-    QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(99); });
+    // Only a safety net so a broken close cannot hang the suite; it goes with the test, since
+    // firing later it would end whatever event loop a later test runs.
+    QObject safetyNet;
+    QTimer::singleShot(10000, &safetyNet, [] { QCoreApplication::exit(99); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
 }
 
@@ -183,8 +185,9 @@ TEST_F(MainWindowTest, CtrlOOpensTheCutterPanelAndCtrlQQuits)
         EXPECT_EQ(panel.requests().size(), 1u);
     }
     QTimer::singleShot(0, window, [window] { QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier); });
-    // Only a safety net so a missing shortcut cannot hang the suite.
-    QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(99); });
+    // Only a safety net so a missing shortcut cannot hang the suite (gone with the test).
+    QObject safetyNet;
+    QTimer::singleShot(10000, &safetyNet, [] { QCoreApplication::exit(99); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
 }
 
