@@ -79,6 +79,7 @@ void JoinerController::setUpTable()
     table->setDropIndicatorShown(true);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->horizontalHeader()->setStretchLastSection(false);
     table->horizontalHeader()->setSectionResizeMode(JoinerTableModel::Source, QHeaderView::Stretch);
     for (int column : {JoinerTableModel::BeginTime, JoinerTableModel::EndTime, JoinerTableModel::Status})
         table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
