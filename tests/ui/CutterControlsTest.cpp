@@ -4,7 +4,7 @@
 #include "model/TimeCode.h"
 #include "platform/Localization.h"
 #include "platform/NotificationCenter.h"
-#include "waveform/PreviewPlayer.h"
+#include "player/PreviewPlayer.h"
 #include "waveform/cTextField.h"
 
 #include <QLineEdit>
