@@ -6,6 +6,7 @@
 #include "platform/NamedImage.h"
 #include "platform/SystemLog.h"
 #include "ui/AppDelegate.h"
+#include "ui/CutterController.h"
 #include "ui/MainWindowController.h"
 
 #include <QApplication>
@@ -35,7 +36,7 @@ int applicationMain(int argc, char** argv)
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() > 1) {
         const QString path = QFileInfo(arguments.at(1)).absoluteFilePath();
-        QTimer::singleShot(0, &controller, [&controller, path] { controller.onDropFileChange(path); });
+        QTimer::singleShot(0, &controller, [&controller, path] { controller.cutter().onDropFileChange(path); });
     }
 
     const int status = QApplication::exec();
