@@ -1,14 +1,11 @@
 #include "CliSteps.h"
 
 #include <chrono>
-#include <filesystem>
 #include <thread>
-#include <unistd.h>
 
 #include "CliTexts.h"
 #include "CommonAction.h"
 #include "ConversionRun.h"
-#include "ConvertChecks.h"
 #include "MessageKeys.h"
 #include "NodeSetting.h"
 #include "ProgressReporter.h"
@@ -23,10 +20,10 @@ void pause(const ConversionRun& run) {
         std::this_thread::sleep_for(kPollInterval / 10);
 }
 
-int reportEnd(CliIo& io, const RunSnapshot& s, const ConverterInfo& info) {
+int reportEnd(CliIo& io, const RunSnapshot& s) {
     if (s.phase == RunPhase::Succeeded) {
         io.err << cliText(key::done) << ": " << cliText(key::runSucceeded) << "\n";
-        io.out << info.fullPath() << "\n" << std::flush;
+        io.out << s.outputPath << "\n" << std::flush;
         return kExitOk;
     }
     io.err << "splicer-cli: " << cliText(key::runFailed) << "\n";
@@ -61,23 +58,6 @@ int usageError(CliIo& io, const std::string& command, const std::string& problem
     return kExitRefused;
 }
 
-std::string folderProblem(const std::string& folder) {
-    if (std::string key = checkOutputFolder(folder); !key.empty())
-        return key;
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error))
-        return clikey::noSuchFolder;
-    if (access(folder.c_str(), W_OK | X_OK) != 0)
-        return clikey::folderNotWritable;
-    return {};
-}
-
-std::string trimFolder(std::string folder) {
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    return folder;
-}
-
 int runAndReport(CliIo& io, const ConverterInfo& info) {
     ProgressReporter progress(io.err, io.errIsTerminal);
     ConversionRun run(info);
@@ -97,7 +77,7 @@ int runAndReport(CliIo& io, const ConverterInfo& info) {
     }
     run.wait();
     progress.finish();
-    return reportEnd(io, s, info);
+    return reportEnd(io, s);
 }
 
 void resetModel() {

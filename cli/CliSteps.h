@@ -1,5 +1,5 @@
 #pragma once
-// Steps the three commands share: exit codes, messages, folder checks, running a conversion.
+// Steps the three commands share: exit codes, messages, running a conversion.
 
 #include <string>
 
@@ -21,12 +21,6 @@ int reportCancelled(CliIo& io);
 
 // A usage problem and where to read the usage; returns kExitRefused.
 int usageError(CliIo& io, const std::string& command, const std::string& problem);
-
-// Empty when the folder can take the output, else the key of what is wrong.
-std::string folderProblem(const std::string& folder);
-
-// The folder as given, without trailing separators (the root stays "/").
-std::string trimFolder(std::string folder);
 
 // Runs the lists in use through the driver on a worker thread with live progress; Ctrl-C
 // cancels and waits for the worker. Prints the result; on success the output path to stdout.

@@ -8,7 +8,7 @@ std::string cliText(std::string_view k) {
     static const std::map<std::string_view, const char*> texts = {
         {key::probeRefused, "This file cannot be used: it is not audio that can be read, it holds video, "
                             "or its length is unknown."},
-        {key::badCutTimes, "The start and end times are not valid: use HH:MM:SS.mmm, with the start not after "
+        {key::badCutTimes, "The start and end times are not valid: use HH:MM:SS.mmm, with the start before "
                            "the end and neither past the end of the file."},
         {key::noOutputFolder, "Choose an output folder first."},
         {key::tooFewFiles, "Add at least two files to join."},
@@ -22,9 +22,13 @@ std::string cliText(std::string_view k) {
         {key::fileDone, "done"},
         {key::filesDoneOf, "of"},
         {key::files, "files done"},
+        {key::folderMissing, "The output folder does not exist."},
+        {key::folderNotAFolder, "The output folder is a file, not a folder."},
+        {key::folderNotWritable, "The output folder cannot be written to."},
+        {key::outputNameUnusable, "No name can be found for the output file in this folder."},
+        {key::outputNameTooLong, "The output file's name does not fit this folder's file system."},
+        {key::outputNamesUsedUp, "Every numbered name for the output file is already taken in this folder."},
         {clikey::cancelled, "The conversion was cancelled."},
-        {clikey::noSuchFolder, "The output folder does not exist or is not a folder."},
-        {clikey::folderNotWritable, "The output folder is not writable."},
         {clikey::noSuchFile, "No such file."},
         {clikey::tooManyFiles, "A join takes at most 9999 files."},
     };

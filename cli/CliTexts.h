@@ -6,8 +6,6 @@
 
 namespace clikey {
 inline constexpr const char* cancelled = "cli.cancelled";
-inline constexpr const char* noSuchFolder = "cli.noSuchFolder";
-inline constexpr const char* folderNotWritable = "cli.folderNotWritable";
 inline constexpr const char* noSuchFile = "cli.noSuchFile";
 inline constexpr const char* tooManyFiles = "cli.tooManyFiles";
 } // namespace clikey

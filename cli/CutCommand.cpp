@@ -3,6 +3,7 @@
 #include "CliSteps.h"
 #include "Commands.h"
 #include "ConvertChecks.h"
+#include "OutputFolder.h"
 #include "OutputName.h"
 #include "TimeCode.h"
 
@@ -46,9 +47,13 @@ int cutCommand(const std::vector<std::string>& words, CliIo& io) {
     if (std::string problem = folderProblem(folder); !problem.empty())
         return refuse(io, folder, problem);
 
+    OutputPath output = cutOutputPath(folder, added.fileName, added.extension, times.startMs, times.endMs);
+    if (!output.ok())
+        return refuse(io, folder, output.key, output.detail);
+
     ConverterInfo info;
     info.setIsCutter(1);
-    info.setFullPath(cutOutputPath(folder, added.fileName, added.extension, start, end));
+    info.setFullPath(output.path);
     setCutTimes(times.startMs, times.endMs);
     int status = runAndReport(io, info);
     resetModel();

@@ -9,6 +9,7 @@
 #include "ConversionRun.h"
 #include "ConvertChecks.h"
 #include "NodeSetting.h"
+#include "OutputFolder.h"
 #include "OutputName.h"
 
 namespace {
@@ -99,9 +100,14 @@ int joinCommand(const std::vector<std::string>& words, CliIo& io) {
         return refuse(io, "", key);
     }
     applySettings(args.options);
+    OutputPath output = joinOutputPath(folder);
+    if (!output.ok()) {
+        resetModel();
+        return refuse(io, folder, output.key, output.detail);
+    }
     ConverterInfo info;
     info.setIsCutter(0);
-    info.setFullPath(joinOutputPath(folder));
+    info.setFullPath(output.path);
     int status = runAndReport(io, info);
     resetModel();
     return status;

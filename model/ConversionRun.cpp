@@ -105,8 +105,10 @@ RunSnapshot ConversionRun::poll() {
     if (phase_ == RunPhase::Running)
         phase_ = judge(returned, s);
     s.phase = phase_;
-    if (phase_ == RunPhase::Succeeded)
+    if (phase_ == RunPhase::Succeeded) {
         s.messageKey = key::runSucceeded;
+        s.outputPath = info_.fullPath();
+    }
     if (phase_ == RunPhase::Failed) {
         s.messageKey = key::runFailed;
         s.engineError = lastEngineError();

@@ -8,7 +8,7 @@ CutTimesCheck checkCutTimes(std::string_view startText, std::string_view endText
     CutTimesCheck check;
     check.startMs = parseSpecificStringToMs(startText);
     check.endMs = parseSpecificStringToMs(endText);
-    bool rejected = check.startMs < 0 || check.endMs < 0 || check.startMs > check.endMs ||
+    bool rejected = check.startMs < 0 || check.endMs < 0 || check.startMs >= check.endMs ||
                     static_cast<float>(check.startMs) > durationMs ||
                     static_cast<float>(check.endMs) > durationMs;
     check.ok = !rejected;

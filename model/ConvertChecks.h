@@ -13,8 +13,8 @@ struct CutTimesCheck {
     int32_t endMs = -1;
 };
 
-// Parses the two time codes and checks 0 <= start <= end <= durationMs (equal start and end
-// are accepted, and so is an end equal to the duration).
+// Parses the two time codes and checks 0 <= start < end <= durationMs (an empty span would
+// write an empty file; an end equal to the duration is accepted).
 CutTimesCheck checkCutTimes(std::string_view startText, std::string_view endText, float durationMs);
 
 // Writes the span (milliseconds) into every record of fileArray, just before a cut.

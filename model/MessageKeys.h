@@ -8,7 +8,7 @@
 
 namespace key {
 inline constexpr const char* probeRefused = "wx";      // added file cannot be used
-inline constexpr const char* badCutTimes = "qcxsr";    // start/end do not parse, run backwards or pass the end
+inline constexpr const char* badCutTimes = "qcxsr";    // start/end do not parse, are not in order or pass the end
 inline constexpr const char* noOutputFolder = "mlbcz"; // output folder is empty
 inline constexpr const char* tooFewFiles = "zslgwj";   // join with fewer than two files
 inline constexpr const char* runFailed = "jqsb";       // failure report
@@ -21,6 +21,12 @@ inline constexpr const char* currentFile = "dqwj";     // progress line: before 
 inline constexpr const char* fileDone = "wjwc";        // progress line: after the percentage
 inline constexpr const char* filesDoneOf = "wjwczg";   // overall line: between done and total
 inline constexpr const char* files = "wj1";            // overall line: after the total
+inline constexpr const char* folderMissing = "scmlbcz";      // output folder does not exist
+inline constexpr const char* folderNotAFolder = "scmlbsml";  // output folder names a file
+inline constexpr const char* folderNotWritable = "scmlbkx";  // output folder cannot be written
+inline constexpr const char* outputNameUnusable = "wjmbky";  // the folder cannot be searched for a free name
+inline constexpr const char* outputNameTooLong = "wjmgc";    // no name fits the file system, even shortened
+inline constexpr const char* outputNamesUsedUp = "bhyj";     // every numbered name is taken
 } // namespace key
 
 // Turns a key into the user's text; a key without text shows as itself.

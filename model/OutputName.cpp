@@ -1,22 +1,123 @@
 #include "OutputName.h"
 
+#include <cerrno>
 #include <filesystem>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
 
-#include "CommonAction.h"
+#include "MessageKeys.h"
+#include "TimeCode.h"
 
-std::string numberedOutputPath(const std::string& folder, const std::string& base, const std::string& ext) {
-    std::string candidate = folder + "/" + base + "." + ext;
-    for (long counter = 0; CommonAction::fileExist(candidate); ++counter)
-        candidate = folder + "/" + base + "_" + std::to_string(counter) + "." + ext;
-    return candidate;
+namespace {
+
+// The pieces of a name: stem (shortened when the name is too long), tail kept whole (a cut's
+// "(start-end)"), extension.
+struct NameParts {
+    std::string stem;
+    std::string tail;
+    std::string extension;
+};
+
+enum class Entry { Free, Taken, Unknown };
+
+// Only "no such entry" makes a name free; any other failure of the test says nothing about
+// the name, and treating it as "taken" would number for ever.
+Entry entryAt(const std::string& path, int& error) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) == 0)
+        return Entry::Taken;
+    if (errno == ENOENT)
+        return Entry::Free;
+    error = errno;
+    return Entry::Unknown;
 }
 
-std::string cutOutputPath(const std::string& folder, const std::string& fileName, const std::string& extension,
-                          const std::string& startText, const std::string& endText) {
-    return numberedOutputPath(folder, fileName + "(" + startText + "-" + endText + ")", extension);
+size_t nameLimit(const std::string& folder) {
+    long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<size_t>(limit) : 255;
 }
 
-std::string joinOutputPath(const std::string& folder) { return numberedOutputPath(folder, "join", "mp3"); }
+// At most limit bytes of text, never ending inside a UTF-8 sequence.
+std::string cutAtCharBoundary(const std::string& text, size_t limit) {
+    if (text.size() <= limit)
+        return text;
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+// The name with number n (none when negative) in at most limit bytes; "" when even an empty
+// stem leaves too little room.
+std::string fittedName(const NameParts& parts, int n, size_t limit) {
+    std::string rest = parts.tail + (n >= 0 ? "_" + std::to_string(n) : "") + "." + parts.extension;
+    if (rest.size() > limit)
+        return {};
+    return cutAtCharBoundary(parts.stem, limit - rest.size()) + rest;
+}
+
+std::string inFolder(const std::string& folder, const std::string& name) {
+    return folder.empty() || folder.back() != '/' ? folder + "/" + name : folder + name;
+}
+
+OutputPath firstFree(const std::string& folder, const NameParts& parts, int firstNumber) {
+    const size_t limit = nameLimit(folder);
+    for (int n = firstNumber; n < kMaxOutputNumber; ++n) {
+        std::string name = fittedName(parts, n, limit);
+        if (name.empty())
+            return {"", key::outputNameTooLong, ""};
+        std::string candidate = inFolder(folder, name);
+        int error = 0;
+        switch (entryAt(candidate, error)) {
+        case Entry::Free:
+            return {candidate, "", ""};
+        case Entry::Taken:
+            break;
+        case Entry::Unknown:
+            return {"", key::outputNameUnusable, std::error_code(error, std::generic_category()).message()};
+        }
+    }
+    return {"", key::outputNamesUsedUp, ""};
+}
+
+// "stem_12" gives "stem": the number a taken name carried is not part of its base.
+std::string withoutNumber(std::string stem) {
+    size_t underscore = stem.find_last_of('_');
+    if (underscore == std::string::npos || underscore + 1 == stem.size())
+        return stem;
+    if (stem.find_first_not_of("0123456789", underscore + 1) != std::string::npos)
+        return stem;
+    stem.erase(underscore);
+    return stem;
+}
+
+} // namespace
+
+OutputPath cutOutputPath(const std::string& folder, const std::string& fileName, const std::string& extension,
+                         int32_t startMs, int32_t endMs) {
+    NameParts parts{fileName, "(" + msToTimeCode(startMs) + "-" + msToTimeCode(endMs) + ")", extension};
+    return firstFree(folder, parts, -1);
+}
+
+OutputPath joinOutputPath(const std::string& folder) { return firstFree(folder, {"join", "", "mp3"}, -1); }
+
+OutputPath nextFreeOutputPath(const std::string& finalPath) {
+    std::filesystem::path path(finalPath);
+    std::string name = path.filename().string();
+    size_t dot = name.find_last_of('.');
+    NameParts parts;
+    parts.extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+    parts.stem = withoutNumber(name.substr(0, dot));
+    // A cut's "(start-end)" stays whole if the stem must be shortened.
+    size_t open = parts.stem.find_last_of('(');
+    if (!parts.stem.empty() && parts.stem.back() == ')' && open != std::string::npos) {
+        parts.tail = parts.stem.substr(open);
+        parts.stem.erase(open);
+    }
+    std::string folder = path.parent_path().string();
+    return firstFree(folder.empty() ? "." : folder, parts, 0);
+}
 
 FileNameParts splitFileName(const std::string& path) {
     std::filesystem::path last = std::filesystem::path(path).filename();

@@ -1,18 +1,33 @@
 #pragma once
-// Output file names: "<folder>/<base>.<ext>", numbered "_0", "_1", ... while a file or folder
-// of that name exists, so no existing file is ever chosen.
+// Output file names: "<folder>/<base>.<ext>", numbered "_0", "_1", ... while an entry of that
+// name exists (a file, a folder, a link even when dangling), so no existing file is chosen.
+// A name longer than the folder's file system takes has its stem shortened; a folder that
+// cannot be searched, or numbering that runs out, is refused before any run.
 
+#include <cstdint>
 #include <string>
 
-// First free path of base.ext in folder.
-std::string numberedOutputPath(const std::string& folder, const std::string& base, const std::string& ext);
+struct OutputPath {
+    std::string path;   // the free path; "" when refused
+    std::string key;    // message key of the refusal; "" when ok
+    std::string detail; // the system's reason, when it gave one
+    bool ok() const { return key.empty(); }
+};
 
-// "<folder>/<fileName>(<startText>-<endText>).<extension>", numbered; the texts as the fields show them.
-std::string cutOutputPath(const std::string& folder, const std::string& fileName, const std::string& extension,
-                          const std::string& startText, const std::string& endText);
+// Numbered names stop here: "_<kMaxOutputNumber - 1>" is the last one tried.
+inline constexpr int kMaxOutputNumber = 10000;
+
+// "<folder>/<fileName>(<start>-<end>).<extension>", numbered; the times formatted from the
+// parsed milliseconds, so no typed text reaches the name. fileName is shortened when needed.
+OutputPath cutOutputPath(const std::string& folder, const std::string& fileName, const std::string& extension,
+                         int32_t startMs, int32_t endMs);
 
 // "<folder>/join.mp3", numbered.
-std::string joinOutputPath(const std::string& folder);
+OutputPath joinOutputPath(const std::string& folder);
+
+// The first free numbered path after finalPath was found taken: the same stem and extension
+// (and time suffix of a cut), numbered from 0. For a run whose name was taken meanwhile.
+OutputPath nextFreeOutputPath(const std::string& finalPath);
 
 // Name without extension and extension without the dot of a path's last component.
 struct FileNameParts {

@@ -50,6 +50,14 @@ std::string timeToString(float seconds) {
     return text;
 }
 
+std::string msToTimeCode(int32_t ms) {
+    if (ms < 0)
+        ms = 0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
+    return text;
+}
+
 int32_t parseSpecificStringToMs(std::string_view text) {
     constexpr int32_t maxima[4] = {99, 99, 99, 999};
     int32_t fields[4] = {};

@@ -9,6 +9,10 @@
 // Negative times print their minus signs field by field (-1.25 gives 00:00:-1.-250).
 std::string timeToString(float seconds);
 
+// Whole milliseconds to a time code, exactly (no float rounding): 317000 gives 00:05:17.000.
+// Negative times give 00:00:00.000.
+std::string msToTimeCode(int32_t ms);
+
 // A typed time code to milliseconds; -1 when the text is not a valid time code.
 // ':' and '.' are interchangeable; limits 99:99:99.999; an empty field counts as 0.
 int32_t parseSpecificStringToMs(std::string_view text);

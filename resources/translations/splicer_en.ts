@@ -125,8 +125,8 @@
     </message>
     <message id="qcxsr">
         <extracomment>alert: invalid cut times</extracomment>
-        <source>The cut times are not valid. Enter times as hh:mm:ss.mmm, with the start not later than the end and both within the length of the file.</source>
-        <translation>The cut times are not valid. Enter times as hh:mm:ss.mmm, with the start not later than the end and both within the length of the file.</translation>
+        <source>The cut times are not valid. Enter times as hh:mm:ss.mmm, with the start before the end and both within the length of the file.</source>
+        <translation>The cut times are not valid. Enter times as hh:mm:ss.mmm, with the start before the end and both within the length of the file.</translation>
     </message>
     <message id="mlbcz">
         <extracomment>alert: no output folder chosen</extracomment>
@@ -192,6 +192,36 @@
         <extracomment>file type filter of the open panels</extracomment>
         <source>Audio files</source>
         <translation>Audio files</translation>
+    </message>
+    <message id="scmlbcz">
+        <extracomment>alert: the output folder does not exist</extracomment>
+        <source>The output folder does not exist.</source>
+        <translation>The output folder does not exist.</translation>
+    </message>
+    <message id="scmlbsml">
+        <extracomment>alert: the output folder names a file</extracomment>
+        <source>The output folder is a file, not a folder.</source>
+        <translation>The output folder is a file, not a folder.</translation>
+    </message>
+    <message id="scmlbkx">
+        <extracomment>alert: the output folder cannot be written</extracomment>
+        <source>The output folder cannot be written to.</source>
+        <translation>The output folder cannot be written to.</translation>
+    </message>
+    <message id="wjmbky">
+        <extracomment>alert: no free output name could be looked up in the folder</extracomment>
+        <source>No name can be found for the output file in this folder.</source>
+        <translation>No name can be found for the output file in this folder.</translation>
+    </message>
+    <message id="wjmgc">
+        <extracomment>alert: the output name does not fit the file system</extracomment>
+        <source>The output file's name does not fit this folder's file system.</source>
+        <translation>The output file's name does not fit this folder's file system.</translation>
+    </message>
+    <message id="bhyj">
+        <extracomment>alert: every numbered output name is taken</extracomment>
+        <source>Every numbered name for the output file is already taken in this folder.</source>
+        <translation>Every numbered name for the output file is already taken in this folder.</translation>
     </message>
 </context>
 </TS>

@@ -125,8 +125,8 @@
     </message>
     <message id="qcxsr">
         <extracomment>alert: invalid cut times</extracomment>
-        <source>The cut times are not valid. Enter times as hh:mm:ss.mmm, with the start not later than the end and both within the length of the file.</source>
-        <translation>剪切时间无效。请按“时:分:秒.毫秒”格式输入，起点不能晚于终点，且都不能超过文件时长。</translation>
+        <source>The cut times are not valid. Enter times as hh:mm:ss.mmm, with the start before the end and both within the length of the file.</source>
+        <translation>剪切时间无效。请按“时:分:秒.毫秒”格式输入，起点必须早于终点，且都不能超过文件时长。</translation>
     </message>
     <message id="mlbcz">
         <extracomment>alert: no output folder chosen</extracomment>
@@ -192,6 +192,36 @@
         <extracomment>file type filter of the open panels</extracomment>
         <source>Audio files</source>
         <translation>音频文件</translation>
+    </message>
+    <message id="scmlbcz">
+        <extracomment>alert: the output folder does not exist</extracomment>
+        <source>The output folder does not exist.</source>
+        <translation>输出文件夹不存在。</translation>
+    </message>
+    <message id="scmlbsml">
+        <extracomment>alert: the output folder names a file</extracomment>
+        <source>The output folder is a file, not a folder.</source>
+        <translation>输出文件夹是一个文件，不是文件夹。</translation>
+    </message>
+    <message id="scmlbkx">
+        <extracomment>alert: the output folder cannot be written</extracomment>
+        <source>The output folder cannot be written to.</source>
+        <translation>无法写入输出文件夹。</translation>
+    </message>
+    <message id="wjmbky">
+        <extracomment>alert: no free output name could be looked up in the folder</extracomment>
+        <source>No name can be found for the output file in this folder.</source>
+        <translation>无法在此文件夹中为输出文件确定名称。</translation>
+    </message>
+    <message id="wjmgc">
+        <extracomment>alert: the output name does not fit the file system</extracomment>
+        <source>The output file's name does not fit this folder's file system.</source>
+        <translation>输出文件名超出了此文件夹所在文件系统的长度限制。</translation>
+    </message>
+    <message id="bhyj">
+        <extracomment>alert: every numbered output name is taken</extracomment>
+        <source>Every numbered name for the output file is already taken in this folder.</source>
+        <translation>此文件夹中输出文件的所有编号名称都已被占用。</translation>
     </message>
 </context>
 </TS>

@@ -133,16 +133,17 @@ TEST_F(Cli, CutRefusesBadTimesFilesAndFolders) {
     const std::string file = media("stereo44.wav");
     const std::string out = dir.string();
     const std::string badTimes =
-        "splicer-cli: The start and end times are not valid: use HH:MM:SS.mmm, with the start not after the end "
+        "splicer-cli: The start and end times are not valid: use HH:MM:SS.mmm, with the start before the end "
         "and neither past the end of the file. (file length 00:00:10.000)\n";
     expectRefused({
         {{"cut", file, "--start", "00:00:04.000", "--end", "00:00:03.000", "--out", out}, badTimes},
         {{"cut", file, "--start", "00:00:00.000", "--end", "00:00:10.001", "--out", out}, badTimes},
+        {{"cut", file, "--start", "00:00:03.000", "--end", "00:00:03.000", "--out", out}, badTimes},
         {{"cut", file, "--start", "00:100:00.000", "--end", "00:00:05.000", "--out", out}, badTimes},
         {{"cut", file, "--start", "00:00:00.000", "--end", "00:00:05.000", "--out", ""},
          "splicer-cli: Choose an output folder first.\n"},
         {{"cut", file, "--start", "00:00:00.000", "--end", "00:00:05.000", "--out", out + "/missing"},
-         "splicer-cli: " + out + "/missing: The output folder does not exist or is not a folder.\n"},
+         "splicer-cli: " + out + "/missing: The output folder does not exist.\n"},
         {{"cut", media("video.m4a"), "--start", "00:00:00.000", "--end", "00:00:01.000", "--out", out},
          "splicer-cli: " + media("video.m4a") +
              ": This file cannot be used: it is not audio that can be read, it holds video, or its length is "

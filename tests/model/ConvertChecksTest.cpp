@@ -12,7 +12,7 @@ TEST_F(ConvertChecks, CutTimesMustParseRunForwardAndStayWithinTheDuration) {
         bool ok;
     } cases[] = {
         {"00:00:00.000", "00:00:10.000", true},  // as filled on load: the whole file
-        {"00:00:03.000", "00:00:03.000", true},  // empty span
+        {"00:00:03.000", "00:00:03.000", false}, // empty span: nothing to write
         {"00:00:04.000", "00:00:03.000", false}, // backwards
         {"00:00:00.000", "00:00:10.001", false}, // past the end
         {"00:100:00.000", "00:00:05.000", false},

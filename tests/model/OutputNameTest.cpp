@@ -23,17 +23,17 @@ protected:
 TEST_F(OutputName, CutIsNamedAfterFileAndTimesAndNumberedWhenTaken) {
     std::string folder = dir.string();
     const std::string base = "song(00:00:01.000-00:00:05.500)";
-    EXPECT_EQ(cutOutputPath(folder, "song", "wav", "00:00:01.000", "00:00:05.500"), folder + "/" + base + ".wav");
+    EXPECT_EQ(cutOutputPath(folder, "song", "wav", 1000, 5500).path, folder + "/" + base + ".wav");
     touch(base + ".wav");
     touch(base + "_0.wav");
-    EXPECT_EQ(cutOutputPath(folder, "song", "wav", "00:00:01.000", "00:00:05.500"), folder + "/" + base + "_1.wav");
+    EXPECT_EQ(cutOutputPath(folder, "song", "wav", 1000, 5500).path, folder + "/" + base + "_1.wav");
 }
 
 TEST_F(OutputName, JoinIsJoinMp3AndAFolderCountsAsTaken) {
     std::string folder = dir.string();
-    EXPECT_EQ(joinOutputPath(folder), folder + "/join.mp3");
+    EXPECT_EQ(joinOutputPath(folder).path, folder + "/join.mp3");
     fs::create_directory(dir / "join.mp3");
-    EXPECT_EQ(joinOutputPath(folder), folder + "/join_0.mp3");
+    EXPECT_EQ(joinOutputPath(folder).path, folder + "/join_0.mp3");
 }
 
 TEST(FileName, SplitsNameAndExtensionOfTheLastComponent) {

@@ -1,0 +1,28 @@
+#include "OutputFolder.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "ConvertChecks.h"
+#include "MessageKeys.h"
+
+std::string folderProblem(const std::string& folder) {
+    if (std::string key = checkOutputFolder(folder); !key.empty())
+        return key;
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? key::folderMissing : key::folderNotWritable;
+    if (!S_ISDIR(info.st_mode))
+        return key::folderNotAFolder;
+    // Writing needs w, finding a free name needs x (search).
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
+        return key::folderNotWritable;
+    return {};
+}
+
+std::string trimFolder(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
