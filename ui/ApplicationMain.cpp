@@ -6,6 +6,7 @@
 #include "platform/NamedImage.h"
 #include "platform/SystemLog.h"
 #include "ui/AppDelegate.h"
+#include "ui/CutterController.h"
 #include "ui/MainWindowController.h"
 
 #include <QApplication>
@@ -19,7 +20,7 @@ extern "C" {
 void openFromCommandLine(MainWindowController& controller, const QStringList& paths)
 {
     if (paths.size() == 1)
-        controller.onDropFileChange(paths.first());
+        controller.cutter().onDropFileChange(paths.first());
     else if (paths.size() > 1)
         controller.openInJoiner(paths);
 }

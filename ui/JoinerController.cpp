@@ -1,6 +1,5 @@
 #include "ui/JoinerController.h"
 
-#include "model/AddStep.h"
 #include "model/CommonAction.h"
 #include "model/ConvertChecks.h"
 #include "model/ConverterInfo.h"
@@ -8,7 +7,6 @@
 #include "model/OutputFolder.h"
 #include "platform/Alert.h"
 #include "platform/Localization.h"
-#include "platform/NotificationCenter.h"
 #include "platform/OpenPanel.h"
 #include "ui/JoinerSettingWindowController.h"
 #include "ui/JoinerTableModel.h"
@@ -20,6 +18,7 @@
 #include <QShortcut>
 #include <QTableView>
 #include <QToolButton>
+#include <QUrl>
 
 using platform::localized;
 
@@ -28,11 +27,6 @@ namespace {
 void alert(const std::string& key)
 {
     platform::runAlertPanel(QString(), localized(QString::fromStdString(key)), QStringLiteral("OK"), QString());
-}
-
-std::string localizedText(std::string_view key)
-{
-    return localized(QString::fromUtf8(key.data(), qsizetype(key.size()))).toStdString();
 }
 
 // The add step appends to the list in use and writes the joiner's default bit rate only
@@ -59,14 +53,9 @@ JoinerController::JoinerController(const Outlets& outlets, Host host, QObject* p
 {
     setUpTable();
     connectActions();
-    observerToken_ = platform::NotificationCenter::defaultCenter().addObserver(
-        QStringLiteral("tableViewChange"), [this](const QVariant& object) { onTableViewChange(object); });
 }
 
-JoinerController::~JoinerController()
-{
-    platform::NotificationCenter::defaultCenter().removeObserver(observerToken_);
-}
+JoinerController::~JoinerController() = default;
 
 void JoinerController::setUpTable()
 {
@@ -133,14 +122,10 @@ void JoinerController::addFiles(const QStringList& paths)
 
 bool JoinerController::addOne(const QString& path)
 {
-    AddOutcome outcome;
     {
         JoinerListInUse joinerList;
-        outcome = addFile(path.toStdString(), localizedText);
-    }
-    if (!outcome.accepted) {
-        alert(outcome.refusalKey);
-        return false;
+        if (host_.addNewObject2(QUrl::fromLocalFile(path)) != 0)
+            return false;
     }
     // What OK chose in the settings dialog holds over what the add wrote.
     if (mJoinerSettingWC)

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -17,6 +18,7 @@ class JoinerTableModel;
 class QLabel;
 class QPushButton;
 class QTableView;
+class QUrl;
 class QToolButton;
 class QVariant;
 class QWidget;
@@ -37,6 +39,9 @@ public:
     };
     // What the main window does for the joiner.
     struct Host {
+        // The add step both views share: probes, appends to the list in use, shows the refusal
+        // alert itself. 0 accepted, -1 refused.
+        std::function<int32_t(const QUrl&)> addNewObject2;
         std::function<void(bool)> setFileLoaded; // also shows or hides the hint picture
         std::function<QString()> outputFolder;   // the folder field's text
         // The free join path in the folder, or "" once it has told the user why there is none.
@@ -55,6 +60,7 @@ public:
     void button_joiner_movedown(QObject* sender);
     void button_joiner_setting(QObject* sender);
     void button_joiner_convert(QObject* sender);
+    // A file dropped on the table ("tableViewChange", posted once the drop has returned).
     void onTableViewChange(const QVariant& object);
 
     // Appends the files in this order, each through the add step; a refused one is reported
@@ -83,5 +89,4 @@ private:
     // The profile as the joiner's last add left it: a file opened in the cutter since then
     // rewrites the shared profile, and the join must not take that file's settings.
     std::unique_ptr<NodeSetting> joinerSetting_;
-    int observerToken_ = 0;
 };

@@ -32,6 +32,7 @@ void MainWindowController::createJoiner()
     outlets.mButJoinSetting = mButJoinSetting;
     outlets.mButJoinConvert = mButJoinConvert;
     JoinerController::Host host;
+    host.addNewObject2 = [this](const QUrl& url) { return addNewObject2(url); };
     host.setFileLoaded = [this](bool loaded) { setFileLoaded(loaded); };
     host.outputFolder = [this] { return mTextOutput->text(); };
     host.setOutputFileName = [this](const QString& folder) {
@@ -57,7 +58,7 @@ void MainWindowController::createJoiner()
 
 void MainWindowController::openInJoiner(const QStringList& paths)
 {
-    if (mButtonSeg->selectedSegment() != 1) {
+    if (shownView() != View::Joiner) {
         mButtonSeg->setSelectedSegment(1);
         button_segSelected(mButtonSeg);
     }

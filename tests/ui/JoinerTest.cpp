@@ -53,7 +53,7 @@ protected:
             node->setInputFile(path);
             CommonAction::joinArray().push_back(std::move(node));
         }
-        controller->joiner()->tableModel()->reload();
+        controller->joiner().tableModel()->reload();
         controller->setFileLoaded(true);
     }
 
@@ -117,7 +117,7 @@ TEST_F(JoinerTest, PanelAddsSeveralFilesInOrderAndReportsTheRefusedOne)
     EXPECT_EQ(currentSetting().aChannels(), "1");
     // The cutter's file is not touched.
     EXPECT_TRUE(CommonAction::cutArray().empty());
-    EXPECT_TRUE(c.mUrl.isEmpty());
+    EXPECT_TRUE(c.cutter().mUrl.isEmpty());
 }
 
 // With nothing accepted the view is not loaded: the empty table keeps its hint picture.
@@ -328,7 +328,7 @@ TEST_F(JoinerTest, SettingsChosenWithOkHoldAfterAnotherAdd)
     addThroughPanel({media("cbr.mp3"), media("tone.flac")});
     {
         platform::ModalSessionObserver observer([this](QWidget*) {
-            JoinerSettingWindowController* dialog = controller->joiner()->settingController();
+            JoinerSettingWindowController* dialog = controller->joiner().settingController();
             dialog->mComboSample->setCurrentText("48000 Hz");
             dialog->mComboChannel->setCurrentText("1 (mono)");
             dialog->mComboBitrate->setCurrentText("192 kbit/s");
@@ -337,7 +337,7 @@ TEST_F(JoinerTest, SettingsChosenWithOkHoldAfterAnotherAdd)
         controller->mButJoinSetting->click();
         EXPECT_EQ(observer.sessionsStarted(), 1);
     }
-    EXPECT_EQ(controller->joiner()->settingController()->mWindow->windowTitle(), localized("cssz"));
+    EXPECT_EQ(controller->joiner().settingController()->mWindow->windowTitle(), localized("cssz"));
     addThroughPanel({media("mono22.wav")});
     clickSegment(0);
     openThroughPanel(media("stereo44.wav")); // the cutter rewrites the shared profile
