@@ -7,6 +7,7 @@
 #include "platform/Localization.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SystemLog.h"
+#include "ui/ConverterController.h"
 #include "ui/CutterController.h"
 #include "ui/SegmentedControl.h"
 #include "ui_JoinerView.h"
@@ -46,6 +47,7 @@ MainWindowController::~MainWindowController()
     auto& centre = platform::NotificationCenter::defaultCenter();
     for (int token : observerTokens_)
         centre.removeObserver(token);
+    converterController_.reset();
     cutter_.reset();
     delete mMainWindow;
 }
@@ -194,6 +196,13 @@ int32_t MainWindowController::addNewObject2(const QUrl& url)
     if (shownView() == View::Cutter)
         cutter_->showAddedFile(outcome);
     return 0;
+}
+
+ConverterController& MainWindowController::converterController()
+{
+    if (!converterController_)
+        converterController_ = std::make_unique<ConverterController>(mMainWindow);
+    return *converterController_;
 }
 
 // The joiner's drops arrive here; their handling belongs to the joiner list.

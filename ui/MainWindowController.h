@@ -21,6 +21,7 @@ class QPushButton;
 class QTableView;
 class QToolButton;
 class QWidget;
+class ConverterController;
 class CutterController;
 class SegmentedControl;
 
@@ -63,6 +64,8 @@ public:
     void openHelpPage();
 
     CutterController& cutter() { return *cutter_; }
+    // The progress window, created on first use and shared by both views.
+    ConverterController& converterController();
 
     bool mFileLoaded = false;
     QString mOutputFilename;
@@ -109,5 +112,6 @@ private:
     std::unique_ptr<CutterController> cutter_;
     // The joiner's controller joins the cutter's here: built in the constructor right after
     // it, over joinerUi_ and the outlets above.
+    std::unique_ptr<ConverterController> converterController_;
     std::vector<int> observerTokens_;
 };
