@@ -207,9 +207,3 @@ ConverterController& MainWindowController::converterController()
 
 // The joiner's drops arrive here; their handling belongs to the joiner list.
 void MainWindowController::onTableViewChange(const QVariant&) {}
-
-void MainWindowController::initOutputPath()
-{
-    mButJoinConvert->hide();
-    mTextOutput->setText(QString());
-}

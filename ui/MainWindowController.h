@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "model/OutputName.h"
+
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -58,6 +60,13 @@ public:
     void initOutputPath();
     void button_browse(QObject* sender);
     void button_find(QObject* sender);
+    // Derives mOutputFilename in `folder` for the view shown: "join.mp3", or the cutter's
+    // file name with its span; numbered when taken. A refusal leaves it empty.
+    OutputPath setOutputFileName(const QString& folder);
+    // What a convert action calls once its own checks passed: trims the folder field, checks
+    // the folder, derives the output path. On any problem it shows the alert itself and
+    // returns "".
+    QString checkedOutputPath();
 
     void action_button_how_to(QObject* sender);
     void action_menu_help(QObject* sender);
