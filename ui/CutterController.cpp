@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QShortcut>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 
 using platform::localized;
@@ -47,7 +48,11 @@ CutterController::CutterController(MainWindowController& main, QWidget* parent)
             QString::fromLatin1(name), [this, handler](const QVariant& object) { (this->*handler)(object); }));
     };
     observe("onTextDidChangeNotify", &CutterController::onTextDidChange);
-    observe("dropFileChange", &CutterController::onDropFileChange);
+    // A drop is taken after the drop event has returned: the probe and a refusal alert must
+    // not keep the file manager's drag waiting.
+    observerTokens_.push_back(centre.addObserver(QStringLiteral("dropFileChange"), [this](const QVariant& object) {
+        QTimer::singleShot(0, this, [this, object] { onDropFileChange(object); });
+    }));
     observe("playFinished", &CutterController::onPlayFinished);
 }
 
@@ -171,6 +176,3 @@ void CutterController::installShortcuts()
 }
 
 void CutterController::button_cutter_help(QObject*) { main_.openHelpPage(); }
-
-// Typed cut points are cleaned and followed by the anchors here.
-void CutterController::onTextDidChange(const QVariant&) {}

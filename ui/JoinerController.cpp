@@ -4,7 +4,6 @@
 #include "model/ConvertChecks.h"
 #include "model/ConverterInfo.h"
 #include "model/MessageKeys.h"
-#include "model/OutputFolder.h"
 #include "platform/Alert.h"
 #include "platform/Localization.h"
 #include "platform/OpenPanel.h"
@@ -222,12 +221,7 @@ void JoinerController::button_joiner_convert(QObject*)
         alert(key);
         return;
     }
-    const std::string folder = trimFolder(host_.outputFolder().toStdString());
-    if (std::string key = folderProblem(folder); !key.empty()) {
-        alert(key);
-        return;
-    }
-    const QString output = host_.setOutputFileName(QString::fromStdString(folder));
+    const QString output = host_.checkedOutputPath();
     if (output.isEmpty())
         return;
     restoreJoinSettings();

@@ -7,6 +7,7 @@
 #include "platform/Localization.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SystemLog.h"
+#include "ui/ConverterController.h"
 #include "ui/CutterController.h"
 #include "ui/JoinerController.h"
 #include "ui/SegmentedControl.h"
@@ -49,6 +50,7 @@ MainWindowController::~MainWindowController()
     for (int token : observerTokens_)
         centre.removeObserver(token);
     joiner_.reset();
+    converterController_.reset();
     cutter_.reset();
     delete mMainWindow;
 }
@@ -204,8 +206,9 @@ void MainWindowController::onTableViewChange(const QVariant& object)
     joiner_->onTableViewChange(object);
 }
 
-void MainWindowController::initOutputPath()
+ConverterController& MainWindowController::converterController()
 {
-    mButJoinConvert->hide();
-    mTextOutput->setText(QString());
+    if (!converterController_)
+        converterController_ = std::make_unique<ConverterController>(mMainWindow);
+    return *converterController_;
 }

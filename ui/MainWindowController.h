@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "model/OutputName.h"
+
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -21,6 +23,7 @@ class QPushButton;
 class QTableView;
 class QToolButton;
 class QWidget;
+class ConverterController;
 class CutterController;
 class JoinerController;
 class SegmentedControl;
@@ -58,6 +61,13 @@ public:
     void initOutputPath();
     void button_browse(QObject* sender);
     void button_find(QObject* sender);
+    // Derives mOutputFilename in `folder` for the view shown: "join.mp3", or the cutter's
+    // file name with its span; numbered when taken. A refusal leaves it empty.
+    OutputPath setOutputFileName(const QString& folder);
+    // What a convert action calls once its own checks passed: trims the folder field, checks
+    // the folder, derives the output path. On any problem it shows the alert itself and
+    // returns "".
+    QString checkedOutputPath();
 
     void action_button_how_to(QObject* sender);
     void action_menu_help(QObject* sender);
@@ -67,6 +77,8 @@ public:
     JoinerController& joiner() { return *joiner_; }
     // Shows the joiner and adds the files there in this order (several files on the command line).
     void openInJoiner(const QStringList& paths);
+    // The progress window, created on first use and shared by both views.
+    ConverterController& converterController();
 
     bool mFileLoaded = false;
     QString mOutputFilename;
@@ -113,5 +125,6 @@ private:
     std::unique_ptr<Ui::JoinerView> joinerUi_;
     std::unique_ptr<CutterController> cutter_;
     std::unique_ptr<JoinerController> joiner_;
+    std::unique_ptr<ConverterController> converterController_;
     std::vector<int> observerTokens_;
 };

@@ -23,6 +23,17 @@
 
 using platform::localized;
 
+namespace {
+
+// The Start buttons name their shortcut, as the player's buttons do.
+QString startTooltip(const char* key)
+{
+    const QString chord = QKeySequence(Qt::CTRL | Qt::Key_Return).toString(QKeySequence::NativeText);
+    return QStringLiteral("%1 (%2)").arg(localized(key), chord);
+}
+
+} // namespace
+
 void MainWindowController::styleSharedControls()
 {
     setNamedPicture(mImageViewBgTItleJoin, "bg_title_join");
@@ -44,11 +55,11 @@ void MainWindowController::styleSharedControls()
 void MainWindowController::setDefaultTooltips()
 {
     cutter_->setDefaultTooltips();
-    mButCutConvert->setToolTip(localized("ksjq"));
+    mButCutConvert->setToolTip(startTooltip("ksjq"));
     mButJoinAdd->setToolTip(localized("tjspwj"));
     mButJoinRemove->setToolTip(localized("sc"));
     mButJoinSetting->setToolTip(localized("cssz"));
-    mButJoinConvert->setToolTip(localized("hbcygwj"));
+    mButJoinConvert->setToolTip(startTooltip("hbcygwj"));
     mButBrowse->setToolTip(localized("szscml"));
     mButFindTarget->setToolTip(localized("dkml"));
     if (mButtonHowTo)
@@ -69,11 +80,20 @@ void MainWindowController::setDefaultTooltips()
 
 void MainWindowController::connectActions()
 {
+    auto bind = [this](QAbstractButton* button, void (MainWindowController::*action)(QObject*)) {
+        connect(button, &QAbstractButton::clicked, this, [this, button, action] { (this->*action)(button); });
+    };
     connect(mButtonSeg, &SegmentedControl::segmentClicked, this, [this] { button_segSelected(mButtonSeg); });
-    connect(mButtonHowTo, &QAbstractButton::clicked, this, [this] { action_button_how_to(mButtonHowTo); });
+    bind(mButtonHowTo, &MainWindowController::action_button_how_to);
+    bind(mButBrowse, &MainWindowController::button_browse);
+    bind(mButFindTarget, &MainWindowController::button_find);
+    connect(mButCutConvert, &QAbstractButton::clicked, cutter_.get(),
+            [this] { cutter_->button_cutter_convert(mButCutConvert); });
     connect(mMenuHelp, &QAction::triggered, this, [this] { action_menu_help(mMenuHelp); });
 }
 
+// Enter in a field must not start a run by surprise, so Start has a chord of its own:
+// Ctrl+Return (Ctrl+Enter on the keypad) presses the Start button of the view shown.
 void MainWindowController::installShortcuts()
 {
     // Ctrl+O adds a file in either view, as the add buttons' tooltips say.
@@ -87,4 +107,16 @@ void MainWindowController::installShortcuts()
     // Spelt out: the standard Quit binding is empty under some keyboard schemes.
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), mMainWindow);
     connect(quit, &QShortcut::activated, this, &MainWindowController::closeApplication);
+    for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* start = new QShortcut(QKeySequence(Qt::CTRL | key), mMainWindow);
+        connect(start, &QShortcut::activated, this, &MainWindowController::startConvertOfShownView);
+    }
 }
+
+void MainWindowController::startConvertOfShownView()
+{
+    QPushButton* start = shownView() == View::Cutter ? mButCutConvert : mButJoinConvert;
+    if (start->isVisible() && start->isEnabled())
+        start->click();
+}
+

@@ -188,6 +188,16 @@
         <source>Cancel the conversion in progress?</source>
         <translation>Cancel the conversion in progress?</translation>
     </message>
+    <message id="qx">
+        <extracomment>the progress window's Cancel button</extracomment>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="qxz">
+        <extracomment>progress window: shown while a cancelled run winds down</extracomment>
+        <source>Cancelling, finishing the current step…</source>
+        <translation>Cancelling, finishing the current step…</translation>
+    </message>
     <message id="audioFiles">
         <extracomment>file type filter of the open panels</extracomment>
         <source>Audio files</source>

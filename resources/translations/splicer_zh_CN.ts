@@ -188,6 +188,16 @@
         <source>Cancel the conversion in progress?</source>
         <translation>确定要取消正在进行的转换吗？</translation>
     </message>
+    <message id="qx">
+        <extracomment>the progress window's Cancel button</extracomment>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message id="qxz">
+        <extracomment>progress window: shown while a cancelled run winds down</extracomment>
+        <source>Cancelling, finishing the current step…</source>
+        <translation>正在取消，等待当前步骤结束…</translation>
+    </message>
     <message id="audioFiles">
         <extracomment>file type filter of the open panels</extracomment>
         <source>Audio files</source>

@@ -121,22 +121,29 @@ TEST_F(MainWindowTest, AnOpenPanelWithoutExactlyOneFileChangesNothing)
     EXPECT_TRUE(alerts.requests().empty());
 }
 
-TEST_F(MainWindowTest, ADroppedFileIsAddedLikeAnOpenedOne)
+TEST_F(MainWindowTest, ADroppedFileIsAddedLikeAnOpenedOneOnceTheDropHasReturned)
 {
-    auto& centre = platform::NotificationCenter::defaultCenter();
-    centre.postNotification(QStringLiteral("dropFileChange"), media("cbr.mp3"));
+    auto drop = [](const QString& path) {
+        platform::NotificationCenter::defaultCenter().postNotification(QStringLiteral("dropFileChange"), path);
+    };
+    drop(media("cbr.mp3"));
+    EXPECT_TRUE(CommonAction::cutArray().empty()) << "probed inside the drop";
+    QCoreApplication::processEvents();
     ASSERT_EQ(CommonAction::cutArray().size(), 1u);
     EXPECT_EQ(status(), STATUS_PLAYING);
     EXPECT_TRUE(wave()->isVisible());
     EXPECT_EQ(controller->mTextFileName->text(), media("cbr.mp3"));
 
     platform::AlertResponder alerts;
-    centre.postNotification(QStringLiteral("dropFileChange"), media("random.mp3"));
+    drop(media("random.mp3"));
+    EXPECT_TRUE(alerts.requests().empty()) << "alert shown inside the drop";
+    QCoreApplication::processEvents();
     EXPECT_EQ(alerts.requests().size(), 1u);
     ASSERT_EQ(CommonAction::cutArray().size(), 1u);
     EXPECT_EQ(cutterPath(), media("cbr.mp3"));
 
-    centre.postNotification(QStringLiteral("dropFileChange"), media("tone.m4a"));
+    drop(media("tone.m4a"));
+    QCoreApplication::processEvents();
     ASSERT_EQ(CommonAction::cutArray().size(), 1u);
     EXPECT_EQ(cutterPath(), media("tone.m4a"));
 }

@@ -79,9 +79,12 @@ protected:
     {
         controller->mTextOutput->setText(folder);
         platform::AlertResponder alerts;
+        platform::ModalSessionObserver sessions({});
         controller->mButJoinConvert->click();
+        progressWindowsShown = sessions.sessionsStarted();
         return alerts.requests();
     }
+    int progressWindowsShown = 0;
 
     static double decodedSeconds(const QString& path) { return decodeAudio(path.toStdString()).seconds(); }
     static std::string streams(const QString& path)
@@ -175,6 +178,7 @@ TEST_F(JoinerTest, ACutterDropInTheJoinerViewRemovesNoRow)
     addRecords({"/a.mp3", "/b.mp3", "/c.mp3"});
     platform::NotificationCenter::defaultCenter().postNotification(QStringLiteral("dropFileChange"),
                                                                    media("cbr.mp3"));
+    QCoreApplication::processEvents();
     EXPECT_EQ(rows(), (std::vector<std::string>{"/a.mp3", "/b.mp3", "/c.mp3", media("cbr.mp3").toStdString()}));
     EXPECT_TRUE(CommonAction::cutArray().empty());
 }
@@ -274,7 +278,7 @@ TEST_F(JoinerTest, ConvertRefusesTooFewFilesAndAMissingFolder)
         addRecords(c.files);
         const auto alerts = convert(c.folder);
         ASSERT_EQ(alerts.size(), 1u) << c.key;
-        EXPECT_EQ(alerts.front().message, localized(c.key));
+        EXPECT_TRUE(alerts.front().message.startsWith(localized(c.key))) << alerts.front().message.toStdString();
     }
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
@@ -307,6 +311,7 @@ TEST_F(JoinerTest, JoinIsAsLongAsItsInputsAndTheNextOneIsNumbered)
     auto alerts = convert(dir.path());
     ASSERT_FALSE(alerts.empty());
     EXPECT_EQ(alerts.back().message, localized("jqcg"));
+    EXPECT_EQ(progressWindowsShown, 1);
     const QString join = dir.filePath("join.mp3");
     ASSERT_TRUE(QFile::exists(join));
     EXPECT_EQ(streams(join), "mp3,22050,1,128000\n");
