@@ -6,12 +6,11 @@
 #include "platform/Localization.h"
 #include "platform/ModalSession.h"
 #include "platform/Resources.h"
+#include "platform/WindowPlacement.h"
 #include "ui_JoinerSetting.h"
 
 #include <QDialog>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 
 using platform::localized;
 
@@ -62,7 +61,7 @@ JoinerSettingWindowController::JoinerSettingWindowController(QWidget* parent, co
     mButCancel = ui_->mButCancel;
 
     mButOK->setText(QStringLiteral("OK"));
-    mButCancel->setText(QStringLiteral("Cancel"));
+    mButCancel->setText(localized("qx"));
     ui_->labelFormat->setText(localized(key::settingFormat));
     ui_->labelEncoder->setText(localized(key::settingEncoder));
     ui_->labelBitrate->setText(localized(key::settingBitrate));
@@ -88,13 +87,8 @@ void JoinerSettingWindowController::awakeFromNib()
 
 void JoinerSettingWindowController::windowDidLoad()
 {
-    QScreen* screen = mWindow->screen() ? mWindow->screen() : QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return;
     mWindow->adjustSize();
-    QRect frame = mWindow->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    mWindow->move(frame.topLeft());
+    platform::centreOnScreen(mWindow);
 }
 
 void JoinerSettingWindowController::runModal(const QString& title)

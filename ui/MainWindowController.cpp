@@ -7,6 +7,7 @@
 #include "platform/Localization.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SystemLog.h"
+#include "platform/WindowPlacement.h"
 #include "ui/ConverterController.h"
 #include "ui/CutterController.h"
 #include "ui/JoinerController.h"
@@ -14,11 +15,9 @@
 #include "ui_JoinerView.h"
 #include "ui_MainWindow.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
-#include <QScreen>
 #include <QTableView>
 #include <QToolButton>
 
@@ -115,12 +114,7 @@ void MainWindowController::awakeFromNib()
 
 void MainWindowController::windowDidLoad()
 {
-    QScreen* screen = mMainWindow->screen() ? mMainWindow->screen() : QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return;
-    QRect frame = mMainWindow->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    mMainWindow->move(frame.topLeft());
+    platform::centreOnScreen(mMainWindow);
 }
 
 void MainWindowController::showWindow()
