@@ -13,6 +13,7 @@ extern "C" {
 #include "ConversionContext.h"
 #include "DiagnosticLog.h"
 #include "EngineError.h"
+#include "Mp3Fit.h"
 #include "NodeSetting.h"
 #include "Transcoder.h"
 
@@ -106,6 +107,13 @@ void refuseOversizedRun(ConversionContext* ctx, const ConverterInfo& info) {
     ctx->fileProgress = 0;
 }
 
+// Every re-encoded output is MP3. The profile holds what the last add probed, and a 96 kHz or
+// 5.1 file would make LAME refuse the whole run at its end.
+void fitToMp3(ConversionContext* ctx) {
+    ctx->audioSampleRate = mp3SampleRateFor(ctx->audioSampleRate);
+    ctx->audioChannels = mp3ChannelsFor(ctx->audioChannels);
+}
+
 bool anyMislabelledMp3(const ConversionContext* ctx) {
     return ctx->mp3HoldsMp2 || ctx->mp3HoldsAac || ctx->mp3HoldsPcm || ctx->mp3HoldsFlac;
 }
@@ -143,6 +151,8 @@ void ConverterThread::beginConverter(const ConverterInfo& info, const std::atomi
     }
     if (anyMislabelledMp3(ctx))
         ctx->reEncode = 1;
+    if (ctx->reEncode)
+        fitToMp3(ctx);
     if (engine())
         engine()(ctx);
     else

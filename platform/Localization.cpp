@@ -47,6 +47,12 @@ QString localized(const QString& key)
     return qtTrId(id.constData());
 }
 
+std::string localizedText(std::string_view key)
+{
+    const std::string id(key);
+    return qtTrId(id.c_str()).toStdString();
+}
+
 QString installTranslator()
 {
     return installTranslator(QLocale::system());

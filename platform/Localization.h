@@ -7,12 +7,16 @@
 #include <QString>
 #include <QTranslator>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace platform {
 
 // The text of `key` in the installed table, or `key` when there is none.
 QString localized(const char* key);
 QString localized(const QString& key);
+// The same lookup in the shape the shared (Qt-free) steps take a translator in.
+std::string localizedText(std::string_view key);
 
 // Installs the table for the system locale, falling back to English.
 // Returns the name of the loaded table ("en", "zh_CN"), empty when none loaded.

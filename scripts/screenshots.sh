@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Takes docs/cutter.png (a file playing in the cutter, with a marked span) and
-# docs/joiner.png of the real window under Xvfb, from the Release build in build/.
+# Takes docs/cutter.png (a file playing in the cutter, with a marked span), docs/joiner.png,
+# docs/joiner-files.png (three files given on the command line) and docs/joiner-settings.png
+# of the real window under Xvfb, from the Release build in build/.
+# SPLICER_DISPLAY chooses the X display (default :99).
 # The clicks below are placed for the window's default layout (900x520, centred).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -11,7 +13,7 @@ media=$ROOT/build/media
 source "$ROOT/scripts/null-sink.sh"
 start_null_sink
 
-display=:99
+display=${SPLICER_DISPLAY:-:99}
 socket=/tmp/.X11-unix/X${display#:}
 Xvfb $display -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
@@ -52,3 +54,19 @@ shoot cutter.png
 click 490 45              # the joiner segment
 park
 shoot joiner.png
+
+# Several files on the command line open in the joiner, in that order.
+kill "$app"; wait "$app" 2>/dev/null || true
+"$ROOT/build/ui/splicer" "$media/cbr.mp3" "$media/tone.flac" "$media/mono22.wav" >/dev/null 2>&1 &
+app=$!
+window=$(xdotool search --sync --onlyvisible --name '^Splicer$' | head -1)
+eval "$(xdotool getwindowgeometry --shell "$window")"
+sleep 2
+click 200 120             # select the second row
+park
+shoot joiner-files.png
+
+# The settings dialog (the joiner's last button), over the window.
+click 869 259
+park
+shoot joiner-settings.png

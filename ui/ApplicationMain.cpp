@@ -6,6 +6,7 @@
 #include "platform/NamedImage.h"
 #include "platform/SystemLog.h"
 #include "ui/AppDelegate.h"
+#include "ui/CutterController.h"
 #include "ui/MainWindowController.h"
 
 #include <QApplication>
@@ -14,6 +15,14 @@
 
 extern "C" {
 #include <libavutil/log.h>
+}
+
+void openFromCommandLine(MainWindowController& controller, const QStringList& paths)
+{
+    if (paths.size() == 1)
+        controller.cutter().onDropFileChange(paths.first());
+    else if (paths.size() > 1)
+        controller.openInJoiner(paths);
 }
 
 int applicationMain(int argc, char** argv)
@@ -33,11 +42,10 @@ int applicationMain(int argc, char** argv)
     MainWindowController controller;
     controller.showWindow();
 
-    const QStringList arguments = QApplication::arguments();
-    if (arguments.size() > 1) {
-        const QString path = QFileInfo(arguments.at(1)).absoluteFilePath();
-        QTimer::singleShot(0, &controller, [&controller, path] { controller.onDropFileChange(path); });
-    }
+    QStringList paths;
+    for (const QString& argument : QApplication::arguments().mid(1))
+        paths << QFileInfo(argument).absoluteFilePath();
+    QTimer::singleShot(0, &controller, [&controller, paths] { openFromCommandLine(controller, paths); });
 
     const int status = QApplication::exec();
     delegate.applicationWillTerminate();

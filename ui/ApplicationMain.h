@@ -1,6 +1,13 @@
 #pragma once
 // The desktop application's main: creates the application, the delegate and the main
-// window, and runs until the main window is closed. A file path given as the first
-// argument is opened in the cutter once the window is up, as if it had been dropped.
+// window, and runs until the main window is closed. Files named on the command line are
+// opened once the window is up: one in the cutter, as if it had been dropped; several in
+// the joiner, in the order given (a file manager opening a selection with Splicer).
+
+#include <QStringList>
+
+class MainWindowController;
 
 int applicationMain(int argc, char** argv);
+
+void openFromCommandLine(MainWindowController& controller, const QStringList& paths);

@@ -1,41 +1,43 @@
 #include "ui/MainWindowController.h"
 
+#include "model/AddStep.h"
 #include "model/CommonAction.h"
 #include "model/NodeSetting.h"
+#include "platform/Alert.h"
 #include "platform/Localization.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SystemLog.h"
+#include "platform/WindowPlacement.h"
+#include "ui/ConverterController.h"
+#include "ui/CutterController.h"
+#include "ui/JoinerController.h"
 #include "ui/SegmentedControl.h"
-#include "ui_CutterView.h"
 #include "ui_JoinerView.h"
 #include "ui_MainWindow.h"
-#include "waveform/customViewWaveForm.h"
 
-#include <QGuiApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
-#include <QScreen>
 #include <QTableView>
+#include <QToolButton>
 
 using platform::localized;
 
 MainWindowController::MainWindowController(QObject* parent)
     : QObject(parent),
       mainUi_(std::make_unique<Ui::MainWindow>()),
-      cutterUi_(std::make_unique<Ui::CutterView>()),
       joinerUi_(std::make_unique<Ui::JoinerView>())
 {
     mMainWindow = new QMainWindow();
     mainUi_->setupUi(mMainWindow);
-    mCutterView = new QWidget(mainUi_->mCurView);
-    cutterUi_->setupUi(mCutterView);
-    mCutterView->hide();
+    cutter_ = std::make_unique<CutterController>(*this, mainUi_->mCurView);
     mJoinerView = new QWidget(mainUi_->mCurView);
     joinerUi_->setupUi(mJoinerView);
     mJoinerView->hide();
     qCInfo(splicerLog, "initWithWindow");
 
     connectOutlets();
+    createJoiner();
     connectActions();
     installShortcuts();
     awakeFromNib();
@@ -46,12 +48,16 @@ MainWindowController::~MainWindowController()
     auto& centre = platform::NotificationCenter::defaultCenter();
     for (int token : observerTokens_)
         centre.removeObserver(token);
+    joiner_.reset();
+    converterController_.reset();
+    cutter_.reset();
     delete mMainWindow;
 }
 
 void MainWindowController::connectOutlets()
 {
     mCurView = mainUi_->mCurView;
+    mCutterView = cutter_->view();
     mButtonSeg = mainUi_->mButtonSeg;
     mTextFileName = mainUi_->mTextFileName;
     mTextOutput = mainUi_->mTextOutput;
@@ -62,23 +68,6 @@ void MainWindowController::connectOutlets()
     mButJoinConvert = mainUi_->mButJoinConvert;
     mMenuHelp = mainUi_->actionHelp;
 
-    mCustomWaveForm = cutterUi_->mCustomWaveForm;
-    mImageView = cutterUi_->mImageView;
-    mImageViewBgTitle = cutterUi_->mImageViewBgTitle;
-    mTextStartPoint = cutterUi_->mTextStartPoint;
-    mTextEndPoint = cutterUi_->mTextEndPoint;
-    mTextClipTime = cutterUi_->mTextClipTime;
-    mTextPlayedTime = cutterUi_->mTextPlayedTime;
-    mTextPlayedTime_1 = cutterUi_->mTextPlayedTime_1;
-    mButCutPlay = cutterUi_->mButCutPlay;
-    mButCutStop = cutterUi_->mButCutStop;
-    mButCutStart = cutterUi_->mButCutStart;
-    mButCutEnd = cutterUi_->mButCutEnd;
-    mButCutClip = cutterUi_->mButCutClip;
-    mButCutAdd = cutterUi_->mButCutAdd;
-    mButCutRemove = cutterUi_->mButCutRemove;
-    mButCutHelp = cutterUi_->mButCutHelp;
-
     mTableView = joinerUi_->mTableView;
     mImageViewBgTItleJoin = joinerUi_->mImageViewBgTItleJoin;
     mButJoinAdd = joinerUi_->mButJoinAdd;
@@ -88,8 +77,7 @@ void MainWindowController::connectOutlets()
     mButJoinMovedown = joinerUi_->mButJoinMovedown;
     mButJoinSetting = joinerUi_->mButJoinSetting;
 
-    // The placeholder pictures lie over the drop targets; drops must reach what lies below.
-    mImageViewBgTitle->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The placeholder picture lies over the drop target; drops must reach what lies below.
     mImageViewBgTItleJoin->setAttribute(Qt::WA_TransparentForMouseEvents);
     mMainWindow->installEventFilter(this);
 }
@@ -109,12 +97,10 @@ void MainWindowController::awakeFromNib()
     mCurView->layout()->addWidget(mCutterView);
     mCutterView->show();
     mTableView->setAcceptDrops(true);
-    mCustomWaveForm->setTextField(mTextStartPoint, mTextEndPoint, mTextClipTime, mTextPlayedTime);
-    mCustomWaveForm->setTextPlayedTime_1(mTextPlayedTime_1);
-    initButImage();
+    cutter_->initButImage();
+    styleSharedControls();
     setFileLoaded(false);
     initOutputPath();
-    observe("onTextDidChangeNotify", &MainWindowController::onTextDidChange);
 
     CommonAction::cutArray().clear();
     CommonAction::joinArray().clear();
@@ -122,20 +108,13 @@ void MainWindowController::awakeFromNib()
     currentSetting() = NodeSetting();
 
     observe("tableViewChange", &MainWindowController::onTableViewChange);
-    observe("dropFileChange", &MainWindowController::onDropFileChange);
-    observe("playFinished", &MainWindowController::onPlayFinished);
     setDefaultTooltips();
     windowDidLoad();
 }
 
 void MainWindowController::windowDidLoad()
 {
-    QScreen* screen = mMainWindow->screen() ? mMainWindow->screen() : QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return;
-    QRect frame = mMainWindow->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    mMainWindow->move(frame.topLeft());
+    platform::centreOnScreen(mMainWindow);
 }
 
 void MainWindowController::showWindow()
@@ -149,15 +128,14 @@ void MainWindowController::showWindow()
 void MainWindowController::setFileLoaded(bool loaded)
 {
     mFileLoaded = loaded;
-    mButCutPlay->setIcon(loaded ? mImagePlayActive : mImagePlayUnactive);
-    mButCutPlay->setEnabled(loaded);
-    mButCutStop->setIcon(loaded ? mImageStopActive : mImageStopUnactive);
-    mButCutStop->setEnabled(loaded);
-    mTextPlayedTime->setText(mCustomWaveForm->timeToString(0));
-    if (mImageViewBgTitle)
-        mImageViewBgTitle->setVisible(!loaded);
+    cutter_->showLoaded(loaded);
     if (mImageViewBgTItleJoin)
         mImageViewBgTItleJoin->setVisible(!loaded);
+}
+
+MainWindowController::View MainWindowController::shownView() const
+{
+    return mButtonSeg->selectedSegment() == 0 ? View::Cutter : View::Joiner;
 }
 
 void MainWindowController::button_segSelected(QObject*)
@@ -182,7 +160,7 @@ void MainWindowController::button_segSelected(QObject*)
             mCutterView->hide();
             mJoinerView->show();
         }
-        fileStop();
+        cutter_->fileStop();
         mButJoinConvert->show();
         mButCutConvert->hide();
         mTextFileName->hide();
@@ -205,13 +183,26 @@ bool MainWindowController::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void MainWindowController::initOutputPath()
+int32_t MainWindowController::addNewObject2(const QUrl& url)
 {
-    mButJoinConvert->hide();
-    mTextOutput->setText(QString());
+    const AddOutcome outcome = addFile(url.toLocalFile().toStdString(), platform::localizedText);
+    if (!outcome.accepted) {
+        platform::runAlertPanel(QString(), localized(outcome.refusalKey.c_str()), QStringLiteral("OK"), QString());
+        return -1;
+    }
+    if (shownView() == View::Cutter)
+        cutter_->showAddedFile(outcome);
+    return 0;
 }
 
-// Typed cut points and the joiner's drops arrive here; their handling belongs to the
-// cutter's typed times and to the joiner list.
-void MainWindowController::onTextDidChange(const QVariant&) {}
-void MainWindowController::onTableViewChange(const QVariant&) {}
+void MainWindowController::onTableViewChange(const QVariant& object)
+{
+    joiner_->onTableViewChange(object);
+}
+
+ConverterController& MainWindowController::converterController()
+{
+    if (!converterController_)
+        converterController_ = std::make_unique<ConverterController>(mMainWindow);
+    return *converterController_;
+}

@@ -1,9 +1,9 @@
 #pragma once
-// The main window's controller: start-up, the cutter and joiner views and the switch
-// between them, adding and removing the cutter's file, preview controls and help.
+// The main window's controller: start-up, the switch between the cutter and joiner views and
+// what both views share (the loaded state, the add step, the output folder bar, the Start
+// shortcut, help and the progress window). Each view's own actions live in its controller.
 // Everything runs on the main thread.
 
-#include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -13,28 +13,31 @@
 #include <memory>
 #include <vector>
 
+#include "model/OutputName.h"
+
+class QAction;
 class QLabel;
 class QLineEdit;
 class QMainWindow;
 class QPushButton;
 class QTableView;
 class QToolButton;
-class QAction;
 class QWidget;
+class ConverterController;
+class CutterController;
+class JoinerController;
 class SegmentedControl;
-class cTextField;
-class cuImageView;
-class customViewWaveForm;
 
 namespace Ui {
 class MainWindow;
-class CutterView;
 class JoinerView;
 }
 
 class MainWindowController : public QObject {
     Q_OBJECT
 public:
+    enum class View { Cutter, Joiner };
+
     // Builds the window from its layouts, connects outlets and actions and runs the set-up.
     explicit MainWindowController(QObject* parent = nullptr);
     ~MainWindowController() override;
@@ -44,101 +47,66 @@ public:
 
     void awakeFromNib();
     void windowDidLoad();
-    void initButImage();
     void setDefaultTooltips();
     void setFileLoaded(bool loaded);
     void button_segSelected(QObject* sender);
+    // The view the user has chosen; the one question every caller asks of the switch.
+    View shownView() const;
     void closeApplication();
 
-    void fileOpen();
-    void onDropFileChange(const QVariant& object);
+    // The add step of both views: probes the file, appends it to the list in use and, in the
+    // cutter, fills the cutter's fields. Shows the refusal alert itself. 0 accepted, -1 refused.
     int32_t addNewObject2(const QUrl& url);
-    void storeUrl(const QUrl& url);
-    void removeAudio();
-    void removeObject();
-
-    void playAndSetImage();
-    void fileStop();
-    void onPlayFinished(const QVariant& object);
-    void button_play(QObject* sender);
-    void button_stop(QObject* sender);
-    void button_left_set(QObject* sender);
-    void button_right_set(QObject* sender);
-    void button_play_clip(QObject* sender);
-    void button_cutter_add(QObject* sender);
-    void button_cutter_remove(QObject* sender);
 
     void initOutputPath();
+    void button_browse(QObject* sender);
+    void button_find(QObject* sender);
+    // Derives mOutputFilename in `folder` for the view shown: "join.mp3", or the cutter's
+    // file name with its span; numbered when taken. A refusal leaves it empty.
+    OutputPath setOutputFileName(const QString& folder);
+    // What a convert action calls once its own checks passed: trims the folder field, checks
+    // the folder, derives the output path. On any problem it shows the alert itself and
+    // returns "".
+    QString checkedOutputPath();
 
     void action_button_how_to(QObject* sender);
-    void button_cutter_help(QObject* sender);
     void action_menu_help(QObject* sender);
+    void openHelpPage();
 
-    // State.
+    CutterController& cutter() { return *cutter_; }
+    JoinerController& joiner() { return *joiner_; }
+    // Shows the joiner and adds the files there in this order (several files on the command line).
+    void openInJoiner(const QStringList& paths);
+    // The progress window, created on first use and shared by both views.
+    ConverterController& converterController();
+
     bool mFileLoaded = false;
-    QUrl mUrl;
-    QString mFileName;
-    QString mExtension;
-    float mDurationValue = 0;
-    float mLeftValue = 0;
-    float mRightValue = 0;
     QString mOutputFilename;
 
-    // Images.
-    QIcon mImagePlayUnactive;
-    QIcon mImagePlayActive;
-    QIcon mImagePause;
-    QIcon mImageStopUnactive;
-    QIcon mImageStopActive;
-
-    // Window and views.
+    // Window, view switch and what both views share.
     QMainWindow* mMainWindow = nullptr;
     QWidget* mCurView = nullptr;
     QWidget* mCutterView = nullptr;
     QWidget* mJoinerView = nullptr;
     SegmentedControl* mButtonSeg = nullptr;
-    QTableView* mTableView = nullptr;
-    customViewWaveForm* mCustomWaveForm = nullptr;
-
-    // Cutter fields.
-    cTextField* mTextStartPoint = nullptr;
-    cTextField* mTextEndPoint = nullptr;
-    QLineEdit* mTextClipTime = nullptr;
-    QLineEdit* mTextPlayedTime = nullptr;
-    QLineEdit* mTextPlayedTime_1 = nullptr;
     QLineEdit* mTextFileName = nullptr;
-
-    // Cutter buttons.
-    QToolButton* mButCutPlay = nullptr;
-    QToolButton* mButCutStop = nullptr;
-    QToolButton* mButCutStart = nullptr;
-    QToolButton* mButCutEnd = nullptr;
-    QToolButton* mButCutClip = nullptr;
+    QLineEdit* mTextOutput = nullptr;
+    QToolButton* mButBrowse = nullptr;
+    QToolButton* mButFindTarget = nullptr;
     QPushButton* mButCutConvert = nullptr;
-    QToolButton* mButCutAdd = nullptr;
-    QToolButton* mButCutRemove = nullptr;
-    QToolButton* mButCutHelp = nullptr;
+    QPushButton* mButJoinConvert = nullptr;
+    QPointer<QToolButton> mButtonHowTo;
+    QAction* mMenuHelp = nullptr;
 
-    // Joiner buttons.
+    // The joiner view's outlets, for the joiner's controller.
+    QTableView* mTableView = nullptr;
+    QPointer<QLabel> mImageViewBgTItleJoin;
     QToolButton* mButJoinAdd = nullptr;
     QToolButton* mButJoinRemove = nullptr;
     QToolButton* mButJoinRemoveAll = nullptr;
     QToolButton* mButJoinMoveup = nullptr;
     QToolButton* mButJoinMovedown = nullptr;
     QToolButton* mButJoinSetting = nullptr;
-    QPushButton* mButJoinConvert = nullptr;
-
-    // Shared.
-    QLineEdit* mTextOutput = nullptr;
-    QToolButton* mButBrowse = nullptr;
-    QToolButton* mButFindTarget = nullptr;
-    QPointer<QToolButton> mButtonHowTo;
-    QAction* mMenuHelp = nullptr;
-
-    // Pictures.
-    cuImageView* mImageView = nullptr;
-    QPointer<QLabel> mImageViewBgTitle;
-    QPointer<QLabel> mImageViewBgTItleJoin;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -147,19 +115,16 @@ private:
     void connectOutlets();
     void connectActions();
     void installShortcuts();
+    void styleSharedControls();
+    void startConvertOfShownView();
     void observe(const char* name, void (MainWindowController::*handler)(const QVariant&));
-    void showPauseLook();
-    void setPlayTooltip(const char* key);
-    bool acceptAsCurrentFile(const QUrl& url);
-    void showCutterLoadedLook();
-    void showLoadedStrip();
-    void setTimeFieldsEditable(bool editable);
-    void openHelpPage();
-    void onTextDidChange(const QVariant& object);
     void onTableViewChange(const QVariant& object);
+    void createJoiner();
 
     std::unique_ptr<Ui::MainWindow> mainUi_;
-    std::unique_ptr<Ui::CutterView> cutterUi_;
     std::unique_ptr<Ui::JoinerView> joinerUi_;
+    std::unique_ptr<CutterController> cutter_;
+    std::unique_ptr<JoinerController> joiner_;
+    std::unique_ptr<ConverterController> converterController_;
     std::vector<int> observerTokens_;
 };

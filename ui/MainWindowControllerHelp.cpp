@@ -11,5 +11,4 @@ void MainWindowController::openHelpPage()
 }
 
 void MainWindowController::action_button_how_to(QObject*) { openHelpPage(); }
-void MainWindowController::button_cutter_help(QObject*) { openHelpPage(); }
 void MainWindowController::action_menu_help(QObject*) { openHelpPage(); }

@@ -1,14 +1,13 @@
-// Images, tooltips, titles, actions and shortcuts of the main window.
+// Images, tooltips, titles, actions and shortcuts of what both views share, and of the
+// joiner view until its own controller takes them.
 #include "ui/MainWindowController.h"
 
 #include "platform/Localization.h"
-#include "platform/NamedImage.h"
+#include "ui/CutterController.h"
+#include "ui/JoinerController.h"
 #include "ui/NamedPicture.h"
 #include "ui/SegmentedControl.h"
 #include "ui_MainWindow.h"
-#include "waveform/cTextField.h"
-#include "waveform/cuImageView.h"
-#include "waveform/customViewWaveForm.h"
 
 #include <QAction>
 #include <QLabel>
@@ -26,38 +25,21 @@ using platform::localized;
 
 namespace {
 
-void loadOnce(QIcon& field, const char* name)
+// The Start buttons name their shortcut, as the player's buttons do.
+QString startTooltip(const char* key)
 {
-    if (field.isNull())
-        field = platform::namedImage(QString::fromLatin1(name));
+    const QString chord = QKeySequence(Qt::CTRL | Qt::Key_Return).toString(QKeySequence::NativeText);
+    return QStringLiteral("%1 (%2)").arg(localized(key), chord);
 }
 
 } // namespace
 
-void MainWindowController::initButImage()
+void MainWindowController::styleSharedControls()
 {
-    loadOnce(mImagePlayUnactive, "n2play");
-    loadOnce(mImagePlayActive, "n2play");
-    loadOnce(mImagePause, "n2pause");
-    loadOnce(mImageStopUnactive, "n2stop");
-    loadOnce(mImageStopActive, "n2stop");
-
-    mImageView->setScaledContents(true);
-    setNamedPicture(mImageView, "black");
-    mCustomWaveForm->setHidden(true);
-    setTimeFieldsEditable(false);
-
-    setNamedPicture(mImageViewBgTitle, "bg_title");
     setNamedPicture(mImageViewBgTItleJoin, "bg_title_join");
 
     // Controls without a named image of their own take the style's standard icons.
     QStyle* style = mMainWindow->style();
-    mButCutStart->setIcon(style->standardIcon(QStyle::SP_MediaSkipBackward));
-    mButCutEnd->setIcon(style->standardIcon(QStyle::SP_MediaSkipForward));
-    mButCutClip->setIcon(style->standardIcon(QStyle::SP_MediaSeekForward));
-    mButCutAdd->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
-    mButCutRemove->setIcon(style->standardIcon(QStyle::SP_TrashIcon));
-    mButCutHelp->setIcon(style->standardIcon(QStyle::SP_DialogHelpButton));
     mButJoinAdd->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
     mButJoinRemove->setIcon(style->standardIcon(QStyle::SP_TrashIcon));
     mButJoinRemoveAll->setIcon(style->standardIcon(QStyle::SP_DialogResetButton));
@@ -70,41 +52,19 @@ void MainWindowController::initButImage()
         mButtonHowTo->setIcon(style->standardIcon(QStyle::SP_MessageBoxQuestion));
 }
 
-// The time fields take input only while a file is loaded; before that they cannot even
-// be selected, so a stray click leaves no caret in an empty field.
-void MainWindowController::setTimeFieldsEditable(bool editable)
-{
-    for (QLineEdit* field : {static_cast<QLineEdit*>(mTextStartPoint), static_cast<QLineEdit*>(mTextEndPoint)}) {
-        field->setReadOnly(!editable);
-        field->setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
-        field->setEnabled(editable);
-    }
-}
-
 void MainWindowController::setDefaultTooltips()
 {
-    mTextStartPoint->setToolTip(localized("nykyzjsr"));
-    mTextEndPoint->setToolTip(localized("nykyzjsr"));
-    setPlayTooltip("bf");
-    mButCutStop->setToolTip(localized("bftz"));
-    mButCutStart->setToolTip(localized("szksjqd"));
-    mButCutEnd->setToolTip(localized("szjsjqd"));
-    mButCutClip->setToolTip(localized("bfjqdl"));
-    mButCutConvert->setToolTip(localized("ksjq"));
-    mButCutAdd->setToolTip(localized("tjspwj"));
-    mButCutRemove->setToolTip(localized("sc"));
-    mButCutHelp->setToolTip(localized("bz"));
+    cutter_->setDefaultTooltips();
+    mButCutConvert->setToolTip(startTooltip("ksjq"));
     mButJoinAdd->setToolTip(localized("tjspwj"));
     mButJoinRemove->setToolTip(localized("sc"));
     mButJoinSetting->setToolTip(localized("cssz"));
-    mButJoinConvert->setToolTip(localized("hbcygwj"));
+    mButJoinConvert->setToolTip(startTooltip("hbcygwj"));
     mButBrowse->setToolTip(localized("szscml"));
     mButFindTarget->setToolTip(localized("dkml"));
     if (mButtonHowTo)
         mButtonHowTo->setToolTip(localized("url"));
     mTableView->setToolTip(localized("tfwjdzl"));
-    mImageView->setToolTip(localized("tfwjdzl"));
-    mCustomWaveForm->setToolTip(localized("djsbzj"));
     mButJoinMoveup->setToolTip(localized("up"));
     mButJoinMovedown->setToolTip(localized("down"));
 
@@ -124,32 +84,39 @@ void MainWindowController::connectActions()
         connect(button, &QAbstractButton::clicked, this, [this, button, action] { (this->*action)(button); });
     };
     connect(mButtonSeg, &SegmentedControl::segmentClicked, this, [this] { button_segSelected(mButtonSeg); });
-    bind(mButCutPlay, &MainWindowController::button_play);
-    bind(mButCutStop, &MainWindowController::button_stop);
-    bind(mButCutStart, &MainWindowController::button_left_set);
-    bind(mButCutEnd, &MainWindowController::button_right_set);
-    bind(mButCutClip, &MainWindowController::button_play_clip);
-    bind(mButCutAdd, &MainWindowController::button_cutter_add);
-    bind(mButCutRemove, &MainWindowController::button_cutter_remove);
-    bind(mButCutHelp, &MainWindowController::button_cutter_help);
     bind(mButtonHowTo, &MainWindowController::action_button_how_to);
+    bind(mButBrowse, &MainWindowController::button_browse);
+    bind(mButFindTarget, &MainWindowController::button_find);
+    connect(mButCutConvert, &QAbstractButton::clicked, cutter_.get(),
+            [this] { cutter_->button_cutter_convert(mButCutConvert); });
     connect(mMenuHelp, &QAction::triggered, this, [this] { action_menu_help(mMenuHelp); });
 }
 
-// The usual keys of a desktop player; the tooltips of the controls name them.
+// Enter in a field must not start a run by surprise, so Start has a chord of its own:
+// Ctrl+Return (Ctrl+Enter on the keypad) presses the Start button of the view shown.
 void MainWindowController::installShortcuts()
 {
-    auto* playPause = new QShortcut(QKeySequence(Qt::Key_Space), mMainWindow);
-    connect(playPause, &QShortcut::activated, this, [this] {
-        if (mButtonSeg->selectedSegment() == 0)
-            button_play(mButCutPlay);
-    });
+    // Ctrl+O adds a file in either view, as the add buttons' tooltips say.
     auto* add = new QShortcut(QKeySequence::Open, mMainWindow);
     connect(add, &QShortcut::activated, this, [this] {
-        if (mButtonSeg->selectedSegment() == 0)
-            button_cutter_add(mButCutAdd);
+        if (shownView() == View::Cutter)
+            cutter_->button_cutter_add(nullptr);
+        else
+            joiner_->button_joiner_add(nullptr);
     });
     // Spelt out: the standard Quit binding is empty under some keyboard schemes.
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), mMainWindow);
     connect(quit, &QShortcut::activated, this, &MainWindowController::closeApplication);
+    for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* start = new QShortcut(QKeySequence(Qt::CTRL | key), mMainWindow);
+        connect(start, &QShortcut::activated, this, &MainWindowController::startConvertOfShownView);
+    }
 }
+
+void MainWindowController::startConvertOfShownView()
+{
+    QPushButton* start = shownView() == View::Cutter ? mButCutConvert : mButJoinConvert;
+    if (start->isVisible() && start->isEnabled())
+        start->click();
+}
+

@@ -188,10 +188,65 @@
         <source>Cancel the conversion in progress?</source>
         <translation>Cancel the conversion in progress?</translation>
     </message>
+    <message id="qx">
+        <extracomment>the progress window's Cancel button</extracomment>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="qxz">
+        <extracomment>progress window: shown while a cancelled run winds down</extracomment>
+        <source>Cancelling, finishing the current step…</source>
+        <translation>Cancelling, finishing the current step…</translation>
+    </message>
     <message id="audioFiles">
         <extracomment>file type filter of the open panels</extracomment>
         <source>Audio files</source>
         <translation>Audio files</translation>
+    </message>
+    <message id="szgs">
+        <extracomment>settings dialog: label of the format box</extracomment>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message id="szbmq">
+        <extracomment>settings dialog: label of the encoder box</extracomment>
+        <source>Encoder</source>
+        <translation>Encoder</translation>
+    </message>
+    <message id="szbtl">
+        <extracomment>settings dialog: label of the bit rate box</extracomment>
+        <source>Bit rate</source>
+        <translation>Bit rate</translation>
+    </message>
+    <message id="szcyl">
+        <extracomment>settings dialog: label of the sample rate box</extracomment>
+        <source>Sample rate</source>
+        <translation>Sample rate</translation>
+    </message>
+    <message id="szsd">
+        <extracomment>settings dialog: label of the channel box</extracomment>
+        <source>Channels</source>
+        <translation>Channels</translation>
+    </message>
+    <message id="hbwj">
+        <extracomment>joiner table: title of the file column</extracomment>
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+    <message id="hbks">
+        <extracomment>joiner table: title of the begin time column</extracomment>
+        <source>Begin</source>
+        <translation>Begin</translation>
+    </message>
+    <message id="hbjs">
+        <extracomment>joiner table: title of the end time column</extracomment>
+        <source>End</source>
+        <translation>End</translation>
+    </message>
+    <message id="hbzt">
+        <extracomment>joiner table: title of the status column</extracomment>
+        <source>Status</source>
+        <translation>Status</translation>
     </message>
     <message id="scmlbcz">
         <extracomment>alert: the output folder does not exist</extracomment>

@@ -188,10 +188,65 @@
         <source>Cancel the conversion in progress?</source>
         <translation>确定要取消正在进行的转换吗？</translation>
     </message>
+    <message id="qx">
+        <extracomment>the progress window's Cancel button</extracomment>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message id="qxz">
+        <extracomment>progress window: shown while a cancelled run winds down</extracomment>
+        <source>Cancelling, finishing the current step…</source>
+        <translation>正在取消，等待当前步骤结束…</translation>
+    </message>
     <message id="audioFiles">
         <extracomment>file type filter of the open panels</extracomment>
         <source>Audio files</source>
         <translation>音频文件</translation>
+    </message>
+    <message id="szgs">
+        <extracomment>settings dialog: label of the format box</extracomment>
+        <source>Format</source>
+        <translation>格式</translation>
+    </message>
+    <message id="szbmq">
+        <extracomment>settings dialog: label of the encoder box</extracomment>
+        <source>Encoder</source>
+        <translation>编码器</translation>
+    </message>
+    <message id="szbtl">
+        <extracomment>settings dialog: label of the bit rate box</extracomment>
+        <source>Bit rate</source>
+        <translation>比特率</translation>
+    </message>
+    <message id="szcyl">
+        <extracomment>settings dialog: label of the sample rate box</extracomment>
+        <source>Sample rate</source>
+        <translation>采样率</translation>
+    </message>
+    <message id="szsd">
+        <extracomment>settings dialog: label of the channel box</extracomment>
+        <source>Channels</source>
+        <translation>声道</translation>
+    </message>
+    <message id="hbwj">
+        <extracomment>joiner table: title of the file column</extracomment>
+        <source>File</source>
+        <translation>文件</translation>
+    </message>
+    <message id="hbks">
+        <extracomment>joiner table: title of the begin time column</extracomment>
+        <source>Begin</source>
+        <translation>开始时间</translation>
+    </message>
+    <message id="hbjs">
+        <extracomment>joiner table: title of the end time column</extracomment>
+        <source>End</source>
+        <translation>结束时间</translation>
+    </message>
+    <message id="hbzt">
+        <extracomment>joiner table: title of the status column</extracomment>
+        <source>Status</source>
+        <translation>状态</translation>
     </message>
     <message id="scmlbcz">
         <extracomment>alert: the output folder does not exist</extracomment>

@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include "Commands.h"
+#include "ConversionContext.h"
+#include "ConverterThread.h"
+#include "EngineError.h"
 
 namespace fs = std::filesystem;
 
@@ -198,11 +201,26 @@ TEST_F(Cli, JoinRefusesTooFewUnusableOrTooManyFiles) {
     EXPECT_TRUE(fs::is_empty(dir));
 }
 
+TEST_F(Cli, JoinFitsALast96kHzSurroundFileToMp3) {
+    Result r = run({"join", media("mono22.wav"), media("hi96-51.wav"), "--out", dir.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Result probe = run({"probe", lastLine(r.out)});
+    EXPECT_NE(probe.out.find(", 48000 Hz, 2 channels, 128"), std::string::npos) << probe.out;
+}
+
 TEST_F(Cli, FailedConversionSaysWhatFailedAndWhy) {
-    // LAME cannot encode 96 kHz, which the join inherits from its last file.
-    Result r = run({"join", media("mono22.wav"), media("hi96.wav"), "--out", dir.string()});
+    ConverterThread::setEngine([](ConversionContext* ctx) {
+        ctx->currentIndex = 0;
+        setEngineError(ctx->inputPaths[0], "cannot decode");
+        ctx->fileStatus[0] = kStatusFailed;
+    });
+    Result r = run({"join", media("mono22.wav"), media("cbr.mp3"), "--out", dir.string()});
+    ConverterThread::setEngine(nullptr);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("splicer-cli: The conversion failed.\nsplicer-cli: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("splicer-cli: The conversion failed.\nsplicer-cli: " + media("mono22.wav") +
+                         ": cannot decode"),
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(r.out, "");
 }
 

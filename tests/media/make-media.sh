@@ -39,8 +39,9 @@ make truncated.mp3  head -c 3000 cbr.mp3 > truncated.mp3
 make mp2-named.mp3  ff -i stereo44.wav -t 3 -c:a mp2 -f mp2 mp2-named.mp3
 make flac-named.mp3 cp tone.flac flac-named.mp3
 make offset.mka     ff -i stereo44.wav -c:a flac -output_ts_offset 1.2 offset.mka
-# A rate LAME cannot encode: a join that inherits it fails (command line failure path).
-make hi96.wav       ff -f lavfi -i "sine=f=440:r=96000:d=1" -c:a pcm_s16le hi96.wav
+# A rate and a layout LAME cannot encode: a join whose last file this is must fit them to MP3.
+make hi96-51.wav    ff -f lavfi -i "sine=f=440:r=96000:d=1" -af "pan=5.1|c0=c0|c1=c0|c2=c0|c3=c0|c4=c0|c5=c0" \
+                       -c:a pcm_s16le hi96-51.wav
 # Preview player: a 200 s silent file for anchor and seek arithmetic, a 1.5 s file for end of play.
 make silence200.flac ff -f lavfi -i "anullsrc=r=8000:cl=mono" -t 200 -c:a flac silence200.flac
 make short1s.wav     ff -i stereo44.wav -t 1.5 -c:a pcm_s16le short1s.wav

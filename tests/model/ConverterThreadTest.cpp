@@ -114,6 +114,36 @@ TEST_F(Driver, JoinBitRateIsKilobitsAndNeverInheritsBitsPerSecond) {
     }
 }
 
+// LAME takes only the MPEG rates and one or two channels; a re-encoded output gets the nearest
+// it can hold below what the profile asks. A copy keeps the profile's figures, which it ignores.
+TEST_F(Driver, ReEncodedOutputsFitWhatMp3Holds) {
+    struct Case {
+        const char* rate;
+        const char* channels;
+        int32_t fittedRate;
+        int32_t fittedChannels;
+    };
+    const Case cases[] = {
+        {"96000", "6", 48000, 2}, {"88200", "2", 48000, 2}, {"48000", "1", 48000, 1},
+        {"44100", "2", 44100, 2}, {"37800", "3", 32000, 2}, {"22050", "1", 22050, 1},
+        {"11024", "1", 8000, 1},  {"4000", "1", 8000, 1},   {"", "", 44100, 2},
+    };
+    CommonAction::selectJoinArray();
+    addItem("/in/a", 0, 1);
+    for (const Case& c : cases) {
+        setProfile("128", c.channels, c.rate);
+        ConversionContext* ctx = run(0);
+        EXPECT_EQ(ctx->audioSampleRate, c.fittedRate) << c.rate;
+        EXPECT_EQ(ctx->audioChannels, c.fittedChannels) << c.channels;
+    }
+    CommonAction::selectCutArray();
+    addItem("/in/b.wav", 0, 1000);
+    setProfile("4608000", "6", "96000");
+    ConversionContext* ctx = run(1);
+    EXPECT_EQ(ctx->audioSampleRate, 96000);
+    EXPECT_EQ(ctx->audioChannels, 6);
+}
+
 TEST_F(Driver, SettingsReadTheLeadingNumberOfTheText) {
     addItem("/in/a", 0, 1);
     const std::pair<const char*, int32_t> cases[] = {

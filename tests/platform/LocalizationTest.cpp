@@ -18,6 +18,8 @@ const char* const kKeys[] = {
     "dqwj", "wjwc", "wjwczg", "wj1", "jqcg", "jqsb", "task",
     "audioFiles", // the open panels' type filter
     "scmlbcz", "scmlbsml", "scmlbkx", "wjmbky", "wjmgc", "bhyj", // output folder and name refusals
+    "qx", "qxz", // the progress window's cancel
+    "szgs", "szbmq", "szbtl", "szcyl", "szsd", "hbwj", "hbks", "hbjs", "hbzt", // joiner dialog and table
 };
 
 class Localization : public ::testing::Test {

@@ -17,7 +17,7 @@ TEST_F(MainWindowTest, OpenPanelOffersOneAudioFileAsASheet)
 {
     platform::OpenPanelResponder panel;
     panel.cancel();
-    controller->mButCutAdd->click();
+    controller->cutter().mButCutAdd->click();
     ASSERT_EQ(panel.requests().size(), 1u);
     const platform::OpenPanelOptions& options = panel.requests().front();
     EXPECT_FALSE(options.allowsMultipleSelection);
@@ -39,28 +39,28 @@ TEST_F(MainWindowTest, OpeningAFileFillsTheCutterAndPlaysAtOnce)
     EXPECT_EQ(status(), STATUS_PLAYING);
     EXPECT_EQ(wave()->url(), QUrl::fromLocalFile(media("cbr.mp3")));
     EXPECT_TRUE(c.mFileLoaded);
-    EXPECT_TRUE(c.mButCutPlay->isEnabled());
-    EXPECT_TRUE(c.mButCutStop->isEnabled());
-    EXPECT_TRUE(sameIcon(c.mButCutPlay->icon(), c.mImagePause));
-    EXPECT_EQ(c.mButCutPlay->toolTip(), localized("zanting"));
+    EXPECT_TRUE(c.cutter().mButCutPlay->isEnabled());
+    EXPECT_TRUE(c.cutter().mButCutStop->isEnabled());
+    EXPECT_TRUE(sameIcon(c.cutter().mButCutPlay->icon(), c.cutter().mImagePause));
+    EXPECT_EQ(c.cutter().mButCutPlay->toolTip(), localized("zanting"));
 
     const QString duration = customViewWaveForm::timeToString(node.duration());
-    EXPECT_EQ(c.mTextStartPoint->text(), "00:00:00.000");
-    EXPECT_EQ(c.mTextEndPoint->text(), duration);
-    EXPECT_EQ(c.mTextClipTime->text(), duration);
-    EXPECT_EQ(c.mTextPlayedTime_1->text(), duration);
-    EXPECT_GT(c.mDurationValue, 9900.f);
-    EXPECT_LT(c.mDurationValue, 10200.f);
-    EXPECT_EQ(c.mDurationValue, float(int(c.mDurationValue)));
+    EXPECT_EQ(c.cutter().mTextStartPoint->text(), "00:00:00.000");
+    EXPECT_EQ(c.cutter().mTextEndPoint->text(), duration);
+    EXPECT_EQ(c.cutter().mTextClipTime->text(), duration);
+    EXPECT_EQ(c.cutter().mTextPlayedTime_1->text(), duration);
+    EXPECT_GT(c.cutter().mDurationValue, 9900.f);
+    EXPECT_LT(c.cutter().mDurationValue, 10200.f);
+    EXPECT_EQ(c.cutter().mDurationValue, float(int(c.cutter().mDurationValue)));
     EXPECT_EQ(c.mTextFileName->text(), media("cbr.mp3"));
-    EXPECT_EQ(c.mFileName, "cbr");
-    EXPECT_EQ(c.mExtension, "mp3");
+    EXPECT_EQ(c.cutter().mFileName, "cbr");
+    EXPECT_EQ(c.cutter().mExtension, "mp3");
 
     EXPECT_TRUE(wave()->isVisible());
-    EXPECT_FALSE(c.mImageViewBgTitle->isVisible());
-    EXPECT_FALSE(c.mTextStartPoint->isReadOnly());
-    EXPECT_FALSE(c.mTextEndPoint->isReadOnly());
-    EXPECT_NE(c.mTextStartPoint->focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(c.cutter().mImageViewBgTitle->isVisible());
+    EXPECT_FALSE(c.cutter().mTextStartPoint->isReadOnly());
+    EXPECT_FALSE(c.cutter().mTextEndPoint->isReadOnly());
+    EXPECT_NE(c.cutter().mTextStartPoint->focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(MainWindowTest, OpeningASecondFileReplacesTheFirst)
@@ -74,15 +74,15 @@ TEST_F(MainWindowTest, OpeningASecondFileReplacesTheFirst)
     EXPECT_EQ(wave()->url(), QUrl::fromLocalFile(media("tone.flac")));
     EXPECT_EQ(status(), STATUS_PLAYING);
     EXPECT_TRUE(controller->mFileLoaded);
-    EXPECT_EQ(controller->mFileName, "tone");
-    EXPECT_EQ(controller->mExtension, "flac");
+    EXPECT_EQ(controller->cutter().mFileName, "tone");
+    EXPECT_EQ(controller->cutter().mExtension, "flac");
 }
 
 TEST_F(MainWindowTest, ARefusedFileShowsOneAlertAndChangesNothing)
 {
     MainWindowController& c = *controller;
     openThroughPanel(media("cbr.mp3"));
-    const QString end = c.mTextEndPoint->text();
+    const QString end = c.cutter().mTextEndPoint->text();
 
     for (const char* refused : {"video.m4a", "random.mp3", "empty.mp3", "no-such-file.mp3"}) {
         SCOPED_TRACE(refused);
@@ -99,10 +99,10 @@ TEST_F(MainWindowTest, ARefusedFileShowsOneAlertAndChangesNothing)
         EXPECT_EQ(cutterPath(), media("cbr.mp3"));
         EXPECT_EQ(wave()->url(), QUrl::fromLocalFile(media("cbr.mp3")));
         EXPECT_EQ(status(), STATUS_PLAYING);
-        EXPECT_EQ(c.mTextEndPoint->text(), end);
+        EXPECT_EQ(c.cutter().mTextEndPoint->text(), end);
         EXPECT_EQ(c.mTextFileName->text(), media("cbr.mp3"));
-        EXPECT_EQ(c.mFileName, "cbr");
-        EXPECT_EQ(c.mUrl, QUrl::fromLocalFile(media("cbr.mp3")));
+        EXPECT_EQ(c.cutter().mFileName, "cbr");
+        EXPECT_EQ(c.cutter().mUrl, QUrl::fromLocalFile(media("cbr.mp3")));
     }
 }
 
@@ -114,36 +114,43 @@ TEST_F(MainWindowTest, AnOpenPanelWithoutExactlyOneFileChangesNothing)
     {
         platform::OpenPanelResponder panel;
         panel.cancel();
-        controller->mButCutAdd->click();
+        controller->cutter().mButCutAdd->click();
     }
     EXPECT_TRUE(CommonAction::cutArray().empty());
     EXPECT_FALSE(controller->mFileLoaded);
     EXPECT_TRUE(alerts.requests().empty());
 }
 
-TEST_F(MainWindowTest, ADroppedFileIsAddedLikeAnOpenedOne)
+TEST_F(MainWindowTest, ADroppedFileIsAddedLikeAnOpenedOneOnceTheDropHasReturned)
 {
-    auto& centre = platform::NotificationCenter::defaultCenter();
-    centre.postNotification(QStringLiteral("dropFileChange"), media("cbr.mp3"));
+    auto drop = [](const QString& path) {
+        platform::NotificationCenter::defaultCenter().postNotification(QStringLiteral("dropFileChange"), path);
+    };
+    drop(media("cbr.mp3"));
+    EXPECT_TRUE(CommonAction::cutArray().empty()) << "probed inside the drop";
+    QCoreApplication::processEvents();
     ASSERT_EQ(CommonAction::cutArray().size(), 1u);
     EXPECT_EQ(status(), STATUS_PLAYING);
     EXPECT_TRUE(wave()->isVisible());
     EXPECT_EQ(controller->mTextFileName->text(), media("cbr.mp3"));
 
     platform::AlertResponder alerts;
-    centre.postNotification(QStringLiteral("dropFileChange"), media("random.mp3"));
+    drop(media("random.mp3"));
+    EXPECT_TRUE(alerts.requests().empty()) << "alert shown inside the drop";
+    QCoreApplication::processEvents();
     EXPECT_EQ(alerts.requests().size(), 1u);
     ASSERT_EQ(CommonAction::cutArray().size(), 1u);
     EXPECT_EQ(cutterPath(), media("cbr.mp3"));
 
-    centre.postNotification(QStringLiteral("dropFileChange"), media("tone.m4a"));
+    drop(media("tone.m4a"));
+    QCoreApplication::processEvents();
     ASSERT_EQ(CommonAction::cutArray().size(), 1u);
     EXPECT_EQ(cutterPath(), media("tone.m4a"));
 }
 
 TEST_F(MainWindowTest, RemoveWithNothingLoadedDoesNothing)
 {
-    controller->mButCutRemove->click();
+    controller->cutter().mButCutRemove->click();
     EXPECT_FALSE(controller->mFileLoaded);
     EXPECT_TRUE(CommonAction::cutArray().empty());
     EXPECT_EQ(status(), STATUS_READY);
@@ -153,21 +160,21 @@ TEST_F(MainWindowTest, RemoveUnloadsTheFileButKeepsTheFieldsAndTheStrip)
 {
     MainWindowController& c = *controller;
     openThroughPanel(media("cbr.mp3"));
-    const QString end = c.mTextEndPoint->text();
-    c.mButCutRemove->click();
+    const QString end = c.cutter().mTextEndPoint->text();
+    c.cutter().mButCutRemove->click();
 
     EXPECT_EQ(status(), STATUS_STOPPED);
     EXPECT_TRUE(CommonAction::cutArray().empty());
     EXPECT_FALSE(c.mFileLoaded);
-    EXPECT_FALSE(c.mButCutPlay->isEnabled());
-    EXPECT_FALSE(c.mButCutStop->isEnabled());
-    EXPECT_TRUE(sameIcon(c.mButCutPlay->icon(), c.mImagePlayUnactive));
-    EXPECT_TRUE(c.mImageViewBgTitle->isVisible());
-    EXPECT_EQ(c.mTextStartPoint->text(), "00:00:00.000");
-    EXPECT_EQ(c.mTextEndPoint->text(), end);
-    EXPECT_FALSE(c.mTextStartPoint->isReadOnly());
+    EXPECT_FALSE(c.cutter().mButCutPlay->isEnabled());
+    EXPECT_FALSE(c.cutter().mButCutStop->isEnabled());
+    EXPECT_TRUE(sameIcon(c.cutter().mButCutPlay->icon(), c.cutter().mImagePlayUnactive));
+    EXPECT_TRUE(c.cutter().mImageViewBgTitle->isVisible());
+    EXPECT_EQ(c.cutter().mTextStartPoint->text(), "00:00:00.000");
+    EXPECT_EQ(c.cutter().mTextEndPoint->text(), end);
+    EXPECT_FALSE(c.cutter().mTextStartPoint->isReadOnly());
     EXPECT_TRUE(wave()->isVisible());
-    EXPECT_EQ(c.mUrl, QUrl::fromLocalFile(media("cbr.mp3")));
+    EXPECT_EQ(c.cutter().mUrl, QUrl::fromLocalFile(media("cbr.mp3")));
 }
 
 TEST_F(MainWindowTest, ListRemovalKeepsTheEntriesAtOddPositions)
@@ -177,7 +184,7 @@ TEST_F(MainWindowTest, ListRemovalKeepsTheEntriesAtOddPositions)
         node->setInputFile(name);
         CommonAction::fileArray().push_back(std::move(node));
     }
-    controller->removeObject();
+    controller->cutter().removeObject();
     ASSERT_EQ(CommonAction::cutArray().size(), 2u);
     EXPECT_EQ(CommonAction::cutArray()[0]->inputFile(), "b");
     EXPECT_EQ(CommonAction::cutArray()[1]->inputFile(), "d");

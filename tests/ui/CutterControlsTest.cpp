@@ -4,7 +4,7 @@
 #include "model/TimeCode.h"
 #include "platform/Localization.h"
 #include "platform/NotificationCenter.h"
-#include "waveform/PreviewPlayer.h"
+#include "player/PreviewPlayer.h"
 #include "waveform/cTextField.h"
 
 #include <QLineEdit>
@@ -25,15 +25,15 @@ int32_t shownMs(const QLineEdit* field)
 TEST_F(MainWindowTest, ControlsDoNothingWithNothingLoaded)
 {
     MainWindowController& c = *controller;
-    c.button_play(nullptr);
-    c.button_stop(nullptr);
-    c.button_left_set(nullptr);
-    c.button_right_set(nullptr);
-    c.button_play_clip(nullptr);
+    c.cutter().button_play(nullptr);
+    c.cutter().button_stop(nullptr);
+    c.cutter().button_left_set(nullptr);
+    c.cutter().button_right_set(nullptr);
+    c.cutter().button_play_clip(nullptr);
     EXPECT_EQ(status(), STATUS_READY);
     EXPECT_EQ(wave()->leftVal(), -1.f);
     EXPECT_EQ(wave()->rightVal(), -1.f);
-    EXPECT_TRUE(c.mTextStartPoint->text().isEmpty());
+    EXPECT_TRUE(c.cutter().mTextStartPoint->text().isEmpty());
     EXPECT_FALSE(wave()->playClipFlag());
 }
 
@@ -42,23 +42,23 @@ TEST_F(MainWindowTest, PlayTogglesPauseAndStopReturnsToTheBeginning)
     MainWindowController& c = *controller;
     openThroughPanel(media("cbr.mp3"));
 
-    c.mButCutPlay->click();
+    c.cutter().mButCutPlay->click();
     EXPECT_EQ(status(), STATUS_PAUSED);
-    EXPECT_TRUE(sameIcon(c.mButCutPlay->icon(), c.mImagePlayActive));
-    EXPECT_EQ(c.mButCutPlay->toolTip(), localized("bf"));
+    EXPECT_TRUE(sameIcon(c.cutter().mButCutPlay->icon(), c.cutter().mImagePlayActive));
+    EXPECT_EQ(c.cutter().mButCutPlay->toolTip(), localized("bf"));
 
-    c.mButCutPlay->click();
+    c.cutter().mButCutPlay->click();
     EXPECT_EQ(status(), STATUS_PLAYING);
-    EXPECT_TRUE(sameIcon(c.mButCutPlay->icon(), c.mImagePause));
-    EXPECT_EQ(c.mButCutPlay->toolTip(), localized("zanting"));
+    EXPECT_TRUE(sameIcon(c.cutter().mButCutPlay->icon(), c.cutter().mImagePause));
+    EXPECT_EQ(c.cutter().mButCutPlay->toolTip(), localized("zanting"));
 
-    c.mButCutStop->click();
+    c.cutter().mButCutStop->click();
     EXPECT_EQ(status(), STATUS_STOPPED);
     EXPECT_EQ(wave()->player()->currentTime(), 0.0);
-    EXPECT_TRUE(sameIcon(c.mButCutPlay->icon(), c.mImagePlayActive));
-    EXPECT_EQ(c.mButCutPlay->toolTip(), localized("zanting"));
+    EXPECT_TRUE(sameIcon(c.cutter().mButCutPlay->icon(), c.cutter().mImagePlayActive));
+    EXPECT_EQ(c.cutter().mButCutPlay->toolTip(), localized("zanting"));
 
-    c.mButCutPlay->click();
+    c.cutter().mButCutPlay->click();
     EXPECT_EQ(status(), STATUS_PLAYING);
 }
 
@@ -69,33 +69,33 @@ TEST_F(MainWindowTest, TheEndOfTheFileStopsWithThePlayImage)
     platform::NotificationCenter::defaultCenter().postNotification(
         QStringLiteral("playFinished"), QVariant::fromValue<QObject*>(wave()->player()));
     EXPECT_EQ(status(), STATUS_STOPPED);
-    EXPECT_TRUE(sameIcon(c.mButCutPlay->icon(), c.mImagePlayActive));
-    EXPECT_EQ(c.mButCutPlay->toolTip(), localized("zanting"));
+    EXPECT_TRUE(sameIcon(c.cutter().mButCutPlay->icon(), c.cutter().mImagePlayActive));
+    EXPECT_EQ(c.cutter().mButCutPlay->toolTip(), localized("zanting"));
 }
 
 TEST_F(MainWindowTest, CutPointsComeFromThePlayPositionAndTheSpanPlays)
 {
     MainWindowController& c = *controller;
     openThroughPanel(media("cbr.mp3"));
-    c.mButCutPlay->click();
+    c.cutter().mButCutPlay->click();
     ASSERT_EQ(status(), STATUS_PAUSED);
 
     wave()->player()->seekToTime(3 * kNanosecondsPerSecond);
-    c.mButCutStart->click();
-    EXPECT_NEAR(shownMs(c.mTextStartPoint), 3000, 2);
+    c.cutter().mButCutStart->click();
+    EXPECT_NEAR(shownMs(c.cutter().mTextStartPoint), 3000, 2);
     EXPECT_GT(wave()->leftVal(), 0.f);
     EXPECT_EQ(wave()->rightVal(), 1.f);
 
     wave()->player()->seekToTime(7 * kNanosecondsPerSecond);
-    c.mButCutEnd->click();
-    EXPECT_NEAR(shownMs(c.mTextEndPoint), 7000, 2);
-    EXPECT_NEAR(shownMs(c.mTextClipTime), 4000, 2);
+    c.cutter().mButCutEnd->click();
+    EXPECT_NEAR(shownMs(c.cutter().mTextEndPoint), 7000, 2);
+    EXPECT_NEAR(shownMs(c.cutter().mTextClipTime), 4000, 2);
     EXPECT_LT(wave()->rightVal(), 1.f);
 
-    c.mButCutClip->click();
+    c.cutter().mButCutClip->click();
     EXPECT_EQ(status(), STATUS_PLAYING);
     EXPECT_TRUE(wave()->playClipFlag());
     EXPECT_EQ(wave()->playingType(), 1);
     EXPECT_NEAR(wave()->player()->currentTime(), 3.0, 0.05);
-    EXPECT_TRUE(sameIcon(c.mButCutPlay->icon(), c.mImagePause));
+    EXPECT_TRUE(sameIcon(c.cutter().mButCutPlay->icon(), c.cutter().mImagePause));
 }

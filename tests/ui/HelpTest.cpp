@@ -13,7 +13,7 @@ std::vector<QUrl> pressAllHelpControls(MainWindowController& c)
 {
     platform::WorkspaceRecorder workspace;
     c.mButtonHowTo->click();
-    c.mButCutHelp->click();
+    c.cutter().mButCutHelp->click();
     c.mMenuHelp->trigger();
     return workspace.openedUrls;
 }

@@ -5,6 +5,7 @@
 #include "model/CommonAction.h"
 #include "model/NodeSetting.h"
 #include "platform/OpenPanel.h"
+#include "ui/CutterController.h"
 #include "ui/MainWindowController.h"
 #include "waveform/customViewWaveForm.h"
 
@@ -53,14 +54,14 @@ protected:
     {
         platform::OpenPanelResponder panel;
         panel.choose(paths);
-        controller->mButCutAdd->click();
+        controller->cutter().mButCutAdd->click();
     }
     void openThroughPanel(const QString& path) { openThroughPanel(QStringList{path}); }
 
     // Clicks a segment of the view switch the way a user does.
     void clickSegment(int segment);
 
-    customViewWaveForm* wave() const { return controller->mCustomWaveForm; }
+    customViewWaveForm* wave() const { return controller->cutter().mCustomWaveForm; }
     qint64 status() const { return wave()->getPlayerStatus(); }
     QString cutterPath(size_t index = 0) const
     {

@@ -37,21 +37,21 @@ TEST_F(MainWindowTest, StartsInTheEmptyCutter)
     EXPECT_EQ(c.mButCutConvert->text(), localized("start"));
 
     EXPECT_FALSE(c.mFileLoaded);
-    EXPECT_FALSE(c.mButCutPlay->isEnabled());
-    EXPECT_FALSE(c.mButCutStop->isEnabled());
-    EXPECT_TRUE(sameIcon(c.mButCutPlay->icon(), c.mImagePlayUnactive));
-    EXPECT_TRUE(sameIcon(c.mButCutStop->icon(), c.mImageStopUnactive));
-    EXPECT_FALSE(c.mImagePlayActive.isNull());
-    EXPECT_FALSE(c.mImagePause.isNull());
-    EXPECT_EQ(c.mTextPlayedTime->text(), "00:00:00.000");
+    EXPECT_FALSE(c.cutter().mButCutPlay->isEnabled());
+    EXPECT_FALSE(c.cutter().mButCutStop->isEnabled());
+    EXPECT_TRUE(sameIcon(c.cutter().mButCutPlay->icon(), c.cutter().mImagePlayUnactive));
+    EXPECT_TRUE(sameIcon(c.cutter().mButCutStop->icon(), c.cutter().mImageStopUnactive));
+    EXPECT_FALSE(c.cutter().mImagePlayActive.isNull());
+    EXPECT_FALSE(c.cutter().mImagePause.isNull());
+    EXPECT_EQ(c.cutter().mTextPlayedTime->text(), "00:00:00.000");
 
     EXPECT_FALSE(wave()->isVisible());
-    for (QLineEdit* field : {static_cast<QLineEdit*>(c.mTextStartPoint), static_cast<QLineEdit*>(c.mTextEndPoint)}) {
+    for (QLineEdit* field : {static_cast<QLineEdit*>(c.cutter().mTextStartPoint), static_cast<QLineEdit*>(c.cutter().mTextEndPoint)}) {
         EXPECT_EQ(field->focusPolicy(), Qt::NoFocus);
         EXPECT_TRUE(field->isReadOnly());
     }
-    EXPECT_TRUE(c.mImageViewBgTitle->isVisible());
-    EXPECT_FALSE(c.mImageViewBgTitle->pixmap().isNull());
+    EXPECT_TRUE(c.cutter().mImageViewBgTitle->isVisible());
+    EXPECT_FALSE(c.cutter().mImageViewBgTitle->pixmap().isNull());
     EXPECT_FALSE(c.mImageViewBgTItleJoin->isHidden());
     EXPECT_TRUE(c.mTextOutput->text().isEmpty());
 
@@ -65,8 +65,8 @@ TEST_F(MainWindowTest, SwitchingToTheJoinerStopsPlaybackAndBackRestoresTheCutter
     MainWindowController& c = *controller;
     openThroughPanel(media("cbr.mp3"));
     ASSERT_EQ(status(), STATUS_PLAYING);
-    const QString start = c.mTextStartPoint->text();
-    const QString end = c.mTextEndPoint->text();
+    const QString start = c.cutter().mTextStartPoint->text();
+    const QString end = c.cutter().mTextEndPoint->text();
 
     clickSegment(1);
     EXPECT_EQ(status(), STATUS_STOPPED);
@@ -75,8 +75,8 @@ TEST_F(MainWindowTest, SwitchingToTheJoinerStopsPlaybackAndBackRestoresTheCutter
     EXPECT_TRUE(c.mTableView->isVisible());
     EXPECT_EQ(&CommonAction::fileArray(), &CommonAction::joinArray());
     EXPECT_FALSE(c.mFileLoaded);
-    EXPECT_FALSE(c.mButCutPlay->isEnabled());
-    EXPECT_FALSE(c.mButCutStop->isEnabled());
+    EXPECT_FALSE(c.cutter().mButCutPlay->isEnabled());
+    EXPECT_FALSE(c.cutter().mButCutStop->isEnabled());
     EXPECT_TRUE(c.mImageViewBgTItleJoin->isVisible());
     EXPECT_TRUE(c.mButJoinConvert->isVisible());
     EXPECT_FALSE(c.mButCutConvert->isVisible());
@@ -87,14 +87,14 @@ TEST_F(MainWindowTest, SwitchingToTheJoinerStopsPlaybackAndBackRestoresTheCutter
     EXPECT_TRUE(c.mCutterView->isVisible());
     EXPECT_FALSE(c.mJoinerView->isVisible());
     EXPECT_TRUE(c.mFileLoaded);
-    EXPECT_TRUE(c.mButCutPlay->isEnabled());
-    EXPECT_TRUE(c.mButCutStop->isEnabled());
-    EXPECT_TRUE(sameIcon(c.mButCutPlay->icon(), c.mImagePlayActive));
-    EXPECT_FALSE(c.mImageViewBgTitle->isVisible());
-    EXPECT_EQ(c.mTextPlayedTime->text(), "00:00:00.000");
+    EXPECT_TRUE(c.cutter().mButCutPlay->isEnabled());
+    EXPECT_TRUE(c.cutter().mButCutStop->isEnabled());
+    EXPECT_TRUE(sameIcon(c.cutter().mButCutPlay->icon(), c.cutter().mImagePlayActive));
+    EXPECT_FALSE(c.cutter().mImageViewBgTitle->isVisible());
+    EXPECT_EQ(c.cutter().mTextPlayedTime->text(), "00:00:00.000");
     EXPECT_TRUE(wave()->isVisible());
-    EXPECT_EQ(c.mTextStartPoint->text(), start);
-    EXPECT_EQ(c.mTextEndPoint->text(), end);
+    EXPECT_EQ(c.cutter().mTextStartPoint->text(), start);
+    EXPECT_EQ(c.cutter().mTextEndPoint->text(), end);
     EXPECT_TRUE(c.mTextFileName->isVisible());
     EXPECT_TRUE(c.mButCutConvert->isVisible());
     EXPECT_FALSE(c.mButJoinConvert->isVisible());
@@ -129,15 +129,17 @@ TEST_F(MainWindowTest, JoinerMarkedLoadedWithoutAnyCutterFileDoesNotFail)
     MainWindowController& c = *controller;
     clickSegment(1);
     c.setFileLoaded(true);
-    EXPECT_TRUE(c.mButCutPlay->isEnabled());
+    EXPECT_TRUE(c.cutter().mButCutPlay->isEnabled());
     EXPECT_FALSE(c.mImageViewBgTItleJoin->isVisible());
 }
 
 TEST_F(MainWindowTest, ClosingTheMainWindowQuitsTheApplication)
 {
     QTimer::singleShot(0, controller->mMainWindow, [this] { controller->mMainWindow->close(); });
-    // Only a safety net so a broken close cannot hang the suite.
-    QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(99); });
+    // Only a safety net so a broken close cannot hang the suite; it goes with the test, since
+    // firing later it would end whatever event loop a later test runs.
+    QObject safetyNet;
+    QTimer::singleShot(10000, &safetyNet, [] { QCoreApplication::exit(99); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
 }
 
@@ -167,8 +169,8 @@ TEST_F(MainWindowTest, SpaceTogglesPlaybackAndTooltipsNameTheShortcuts)
 
     const QString space = QKeySequence(Qt::Key_Space).toString(QKeySequence::NativeText);
     const QString open = QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText);
-    EXPECT_TRUE(c.mButCutPlay->toolTip().contains(space)) << c.mButCutPlay->toolTip().toStdString();
-    EXPECT_TRUE(c.mButCutAdd->toolTip().contains(open)) << c.mButCutAdd->toolTip().toStdString();
+    EXPECT_TRUE(c.cutter().mButCutPlay->toolTip().contains(space)) << c.cutter().mButCutPlay->toolTip().toStdString();
+    EXPECT_TRUE(c.cutter().mButCutAdd->toolTip().contains(open)) << c.cutter().mButCutAdd->toolTip().toStdString();
 }
 
 TEST_F(MainWindowTest, CtrlOOpensTheCutterPanelAndCtrlQQuits)
@@ -183,8 +185,9 @@ TEST_F(MainWindowTest, CtrlOOpensTheCutterPanelAndCtrlQQuits)
         EXPECT_EQ(panel.requests().size(), 1u);
     }
     QTimer::singleShot(0, window, [window] { QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier); });
-    // Only a safety net so a missing shortcut cannot hang the suite.
-    QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(99); });
+    // Only a safety net so a missing shortcut cannot hang the suite (gone with the test).
+    QObject safetyNet;
+    QTimer::singleShot(10000, &safetyNet, [] { QCoreApplication::exit(99); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
 }
 

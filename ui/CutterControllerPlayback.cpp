@@ -1,5 +1,6 @@
 // The cutter's preview controls: play/pause, stop, cut points from the play position,
 // and playing the marked span.
+#include "ui/CutterController.h"
 #include "ui/MainWindowController.h"
 
 #include "platform/Localization.h"
@@ -8,20 +9,20 @@
 
 #include <QToolButton>
 
-void MainWindowController::setPlayTooltip(const char* key)
+void CutterController::setPlayTooltip(const char* key)
 {
     mButCutPlay->setToolTip(platform::localized(key));
 }
 
-void MainWindowController::showPauseLook()
+void CutterController::showPauseLook()
 {
     mButCutPlay->setIcon(mImagePause);
     setPlayTooltip("zanting");
 }
 
-void MainWindowController::playAndSetImage()
+void CutterController::playAndSetImage()
 {
-    if (!mFileLoaded)
+    if (!main_.mFileLoaded)
         return;
     switch (mCustomWaveForm->getPlayerStatus()) {
     case STATUS_READY:
@@ -40,9 +41,9 @@ void MainWindowController::playAndSetImage()
     }
 }
 
-void MainWindowController::fileStop()
+void CutterController::fileStop()
 {
-    if (!mFileLoaded)
+    if (!main_.mFileLoaded)
         return;
     switch (mCustomWaveForm->getPlayerStatus()) {
     case STATUS_READY:
@@ -57,38 +58,38 @@ void MainWindowController::fileStop()
 }
 
 // Posted on the main thread: the preview player delivers its end there.
-void MainWindowController::onPlayFinished(const QVariant&)
+void CutterController::onPlayFinished(const QVariant&)
 {
     fileStop();
 }
 
-void MainWindowController::button_play(QObject*) { playAndSetImage(); }
-void MainWindowController::button_stop(QObject*) { fileStop(); }
+void CutterController::button_play(QObject*) { playAndSetImage(); }
+void CutterController::button_stop(QObject*) { fileStop(); }
 
-void MainWindowController::button_left_set(QObject*)
+void CutterController::button_left_set(QObject*)
 {
-    if (!mFileLoaded || mCustomWaveForm->getPlayerStatus() == STATUS_UNINITIALIZED)
+    if (!main_.mFileLoaded || mCustomWaveForm->getPlayerStatus() == STATUS_UNINITIALIZED)
         return;
     mCustomWaveForm->setAnchorLeft();
     mCustomWaveForm->update();
 }
 
-void MainWindowController::button_right_set(QObject*)
+void CutterController::button_right_set(QObject*)
 {
-    if (!mFileLoaded || mCustomWaveForm->getPlayerStatus() == STATUS_UNINITIALIZED)
+    if (!main_.mFileLoaded || mCustomWaveForm->getPlayerStatus() == STATUS_UNINITIALIZED)
         return;
     mCustomWaveForm->setAnchorRight();
     mCustomWaveForm->update();
 }
 
-void MainWindowController::button_play_clip(QObject*)
+void CutterController::button_play_clip(QObject*)
 {
-    if (!mFileLoaded)
+    if (!main_.mFileLoaded)
         return;
     mCustomWaveForm->setPlayClipTime(true);
     mCustomWaveForm->playAudioWithClipTime(0, 0);
     mButCutPlay->setIcon(mImagePause);
 }
 
-void MainWindowController::button_cutter_add(QObject*) { fileOpen(); }
-void MainWindowController::button_cutter_remove(QObject*) { removeAudio(); }
+void CutterController::button_cutter_add(QObject*) { fileOpen(); }
+void CutterController::button_cutter_remove(QObject*) { removeAudio(); }

@@ -1,14 +1,14 @@
 // Adding the cutter's file (open panel, drop, command line) and removing it.
-#include "ui/MainWindowController.h"
+#include "ui/CutterController.h"
 
 #include "model/AddStep.h"
 #include "model/CommonAction.h"
-#include "platform/Alert.h"
 #include "platform/Localization.h"
 #include "platform/OpenPanel.h"
 #include "platform/SystemLog.h"
+#include "ui/JoinerController.h"
 #include "ui/NamedPicture.h"
-#include "ui/SegmentedControl.h"
+#include "ui/MainWindowController.h"
 #include "waveform/AcceptedExtensions.h"
 #include "waveform/PlayerStatus.h"
 #include "waveform/cTextField.h"
@@ -22,21 +22,12 @@
 
 using platform::localized;
 
-namespace {
-
-std::string localizedText(std::string_view key)
-{
-    return localized(QString::fromUtf8(key.data(), qsizetype(key.size()))).toStdString();
-}
-
-} // namespace
-
-void MainWindowController::fileOpen()
+void CutterController::fileOpen()
 {
     platform::OpenPanelOptions options;
     options.allowsMultipleSelection = false;
     options.allowedFileTypes = acceptedAudioExtensionList();
-    platform::beginSheetModalForWindow(mMainWindow, options, [this](int response, const QStringList& paths) {
+    platform::beginSheetModalForWindow(main_.mMainWindow, options, [this](int response, const QStringList& paths) {
         if (response != platform::OpenPanelOK || paths.size() != 1)
             return;
         qCInfo(splicerLog, "open url:%s", qUtf8Printable(paths.first()));
@@ -47,11 +38,16 @@ void MainWindowController::fileOpen()
     });
 }
 
-void MainWindowController::onDropFileChange(const QVariant& object)
+void CutterController::onDropFileChange(const QVariant& object)
 {
     const QString path = object.toString();
     if (path.isEmpty())
         return;
+    // The cutter's replace step would take every other row off the joiner's list.
+    if (main_.shownView() != MainWindowController::View::Cutter) {
+        main_.joiner().addFiles({path});
+        return;
+    }
     if (!acceptAsCurrentFile(QUrl::fromLocalFile(path)))
         return;
     showCutterLoadedLook();
@@ -59,76 +55,68 @@ void MainWindowController::onDropFileChange(const QVariant& object)
 
 // The add step reads mUrl, so it is set first; a refused file must not stay behind as the
 // cutter's current file while the previous one is still loaded and playing.
-bool MainWindowController::acceptAsCurrentFile(const QUrl& url)
+bool CutterController::acceptAsCurrentFile(const QUrl& url)
 {
     const QUrl previous = mUrl;
     mUrl = url;
-    if (addNewObject2(mUrl) == 0)
+    if (main_.addNewObject2(mUrl) == 0)
         return true;
     mUrl = previous;
     return false;
 }
 
 // What follows an accepted file in the cutter: the previous file goes, the new one plays.
-void MainWindowController::showCutterLoadedLook()
+void CutterController::showCutterLoadedLook()
 {
     removeAudio();
-    setFileLoaded(true);
+    main_.setFileLoaded(true);
     storeUrl(mUrl);
     mCustomWaveForm->openAudioURL(mUrl);
     showPauseLook();
 }
 
-void MainWindowController::showLoadedStrip()
+void CutterController::showLoadedStrip()
 {
-    mTextFileName->setText(mUrl.toLocalFile());
+    main_.mTextFileName->setText(mUrl.toLocalFile());
     setNamedPicture(mImageView, "bg_black");
     mCustomWaveForm->setHidden(false);
     setTimeFieldsEditable(true);
 }
 
-int32_t MainWindowController::addNewObject2(const QUrl& url)
+void CutterController::showAddedFile(const AddOutcome& outcome)
 {
-    const AddOutcome outcome = addFile(url.toLocalFile().toStdString(), localizedText);
-    if (!outcome.accepted) {
-        platform::runAlertPanel(QString(), localized(outcome.refusalKey.c_str()), QStringLiteral("OK"), QString());
-        return -1;
-    }
-    if (mButtonSeg->selectedSegment() == 0) {
-        mDurationValue = outcome.durationMs;
-        mTextStartPoint->setText(mCustomWaveForm->timeToString(0));
-        const QString duration = mCustomWaveForm->timeToString(outcome.duration);
-        mTextEndPoint->setText(duration);
-        mTextClipTime->setText(duration);
-        mTextPlayedTime_1->setText(duration);
-        showPauseLook();
-        showLoadedStrip();
-    }
-    return 0;
+    mDurationValue = outcome.durationMs;
+    mTextStartPoint->setText(mCustomWaveForm->timeToString(0));
+    const QString duration = mCustomWaveForm->timeToString(outcome.duration);
+    mTextEndPoint->setText(duration);
+    mTextClipTime->setText(duration);
+    mTextPlayedTime_1->setText(duration);
+    showPauseLook();
+    showLoadedStrip();
 }
 
-void MainWindowController::storeUrl(const QUrl& url)
+void CutterController::storeUrl(const QUrl& url)
 {
     const QFileInfo file(url.toLocalFile());
     mExtension = pathExtension(file.filePath());
     mFileName = mExtension.isEmpty() ? file.fileName() : file.fileName().chopped(mExtension.size() + 1);
 }
 
-void MainWindowController::removeAudio()
+void CutterController::removeAudio()
 {
-    if (!mFileLoaded)
+    if (!main_.mFileLoaded)
         return;
     if (mCustomWaveForm->getPlayerStatus() == STATUS_PLAYING)
         mCustomWaveForm->stopAudio();
     mCustomWaveForm->update();
-    setFileLoaded(false);
+    main_.setFileLoaded(false);
     removeObject();
 }
 
 // Removes every other entry, starting with the first. The cutter relies on this: right
 // after an add its list holds the previous record and the new one, and only the previous
 // one must go.
-void MainWindowController::removeObject()
+void CutterController::removeObject()
 {
     NodeList& list = CommonAction::fileArray();
     for (size_t index = 0; index < list.size(); ++index)

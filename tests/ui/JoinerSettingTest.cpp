@@ -1,0 +1,177 @@
+// The joiner settings dialog: its fill from the profile, OK, Cancel, Escape and the close button.
+#include "model/NodeSetting.h"
+#include "platform/ModalSession.h"
+#include "ui/JoinerSettingWindowController.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString plistEntry(const QString& name, const QString& items)
+{
+    return QStringLiteral("<dict><key>name</key><string>%1</string><key>setInfo</key><array>%2</array></dict>")
+        .arg(name, items);
+}
+
+QString plistItem(const QString& name, const QStringList& values)
+{
+    QString strings;
+    for (const QString& v : values)
+        strings += QStringLiteral("<string>%1</string>").arg(v);
+    return QStringLiteral("<dict><key>name</key><string>%1</string><key>arrayValue</key><array>%2</array></dict>")
+        .arg(name, strings);
+}
+
+QStringList itemsOf(const QComboBox* box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+
+class JoinerSetting : public ::testing::Test {
+protected:
+    void SetUp() override { currentSetting() = NodeSetting(); }
+    void TearDown() override { currentSetting() = NodeSetting(); }
+
+    QString writeProfile(const QString& entries)
+    {
+        const QString path = dir.filePath("profile.plist");
+        QFile file(path);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        QTextStream(&file) << "<?xml version=\"1.0\"?><plist version=\"1.0\"><array>" << entries
+                           << "</array></plist>";
+        return path;
+    }
+
+    // Opens the dialog as the settings button does and acts on it once it is up.
+    void runDialog(JoinerSettingWindowController& dialog, const std::function<void()>& act)
+    {
+        bool shown = false;
+        platform::ModalSessionObserver observer([&](QWidget* window) {
+            shown = window == dialog.mWindow && window->isVisible();
+            act();
+        });
+        dialog.runModal(QStringLiteral("Output settings"));
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(dialog.mWindow->isVisible());
+        EXPECT_EQ(dialog.mWindow->windowTitle(), "Output settings");
+    }
+
+    void pressKey(QWidget* window, Qt::Key key)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(window, &press);
+    }
+
+    QWidget parent;
+    QTemporaryDir dir;
+};
+
+TEST_F(JoinerSetting, BundledProfileFillsTheBoxesOnceWithTheThirdBitRate)
+{
+    JoinerSettingWindowController dialog(&parent);
+    EXPECT_EQ(itemsOf(dialog.mComboFormat), QStringList{"MP3"});
+    EXPECT_FALSE(dialog.mComboFormat->isEnabled());
+    EXPECT_EQ(dialog.mComboEncoder->currentText(), "MP3 (LAME)");
+    EXPECT_EQ(dialog.mComboBitrate->currentText(), "128 kbit/s");
+    EXPECT_EQ(dialog.mComboSample->currentText(), "44100 Hz");
+    EXPECT_EQ(dialog.mComboChannel->currentText(), "2 (stereo)");
+
+    runDialog(dialog, [&] { dialog.mButOK->click(); });
+    const NodeSetting& s = currentSetting();
+    EXPECT_EQ(s.aEncoder(), "MP3 (LAME)");
+    EXPECT_EQ(s.aBitrate(), "128 kbit/s");
+    EXPECT_EQ(s.aSamplerate(), "44100 Hz");
+    EXPECT_EQ(s.aChannels(), "2 (stereo)");
+    EXPECT_TRUE(dialog.hasChoice());
+    runDialog(dialog, [&] { dialog.mButCancel->click(); });
+    EXPECT_EQ(dialog.mComboBitrate->count(), 8); // not filled again
+}
+
+// Two entries accumulate in the same boxes; a box too short for the index it selects shows
+// its last value rather than nothing.
+TEST_F(JoinerSetting, EntriesAccumulateAndAShortBoxSelectsItsLastValue)
+{
+    const QString path = writeProfile(
+        plistEntry("First", plistItem("encoder", {"e1", "e2"}) + plistItem("bitrate", {"64", "96"}) +
+                                plistItem("Sample", {"8000"}) + plistItem("other", {"x"})) +
+        plistEntry("Second", plistItem("encoder", {"e3", "e4"})) + plistEntry("Third", ""));
+    JoinerSettingWindowController dialog(&parent, path);
+    EXPECT_EQ(itemsOf(dialog.mComboEncoder), (QStringList{"e1", "e2", "e3", "e4"}));
+    EXPECT_EQ(dialog.mComboEncoder->currentText(), "e1");
+    EXPECT_EQ(dialog.mComboBitrate->currentText(), "96");
+    EXPECT_EQ(dialog.mComboSample->count(), 0); // names compare exactly
+    EXPECT_EQ(dialog.mComboFormat->currentText(), "Second");
+}
+
+// Without a profile the boxes are empty; OK must not write empty values that a run reads as 0.
+TEST_F(JoinerSetting, OkWithEmptyBoxesKeepsTheProfile)
+{
+    currentSetting().setASamplerate("22050");
+    currentSetting().setAChannels("1");
+    currentSetting().setABitrate("128");
+    JoinerSettingWindowController dialog(&parent, dir.filePath("missing.plist"));
+    EXPECT_EQ(dialog.mComboBitrate->count(), 0);
+    runDialog(dialog, [&] { dialog.mButOK->click(); });
+    EXPECT_EQ(currentSetting().aSamplerate(), "22050");
+    EXPECT_EQ(currentSetting().aChannels(), "1");
+    EXPECT_EQ(currentSetting().aBitrate(), "128");
+}
+
+// Cancel, Escape and the title bar's close button end the dialog without writing; the boxes
+// keep what the user picked.
+TEST_F(JoinerSetting, CancelEscapeAndCloseLeaveTheProfileButKeepTheSelection)
+{
+    JoinerSettingWindowController dialog(&parent);
+    const std::vector<std::function<void()>> closers = {
+        [&] { dialog.mButCancel->click(); },
+        [&] { pressKey(dialog.mWindow, Qt::Key_Escape); },
+        [&] { dialog.mWindow->close(); },
+    };
+    int sample = 0;
+    for (const auto& close : closers) {
+        ++sample;
+        runDialog(dialog, [&] {
+            dialog.mComboSample->setCurrentIndex(sample);
+            close();
+        });
+        EXPECT_TRUE(currentSetting().aSamplerate().empty()) << sample;
+        EXPECT_EQ(dialog.mComboSample->currentIndex(), sample);
+        EXPECT_FALSE(dialog.hasChoice());
+    }
+    runDialog(dialog, [&] { pressKey(dialog.mWindow, Qt::Key_Return); });
+    EXPECT_EQ(currentSetting().aSamplerate(), "22050 Hz"); // Return presses OK
+}
+
+// What OK chose is written again over what a later add left.
+TEST_F(JoinerSetting, TheChoiceIsAppliedAgainAfterTheProfileChanged)
+{
+    JoinerSettingWindowController dialog(&parent);
+    dialog.applyChoice(); // nothing chosen yet: nothing written
+    EXPECT_TRUE(currentSetting().aSamplerate().empty());
+    runDialog(dialog, [&] {
+        dialog.mComboSample->setCurrentText("48000 Hz");
+        dialog.mComboChannel->setCurrentText("1 (mono)");
+        dialog.mComboBitrate->setCurrentText("192 kbit/s");
+        dialog.mButOK->click();
+    });
+    currentSetting().setASamplerate("44100");
+    currentSetting().setAChannels("2");
+    currentSetting().setABitrate("128");
+    dialog.applyChoice();
+    EXPECT_EQ(currentSetting().aSamplerate(), "48000 Hz");
+    EXPECT_EQ(currentSetting().aChannels(), "1 (mono)");
+    EXPECT_EQ(currentSetting().aBitrate(), "192 kbit/s");
+}
+
+} // namespace

@@ -1,0 +1,366 @@
+// The joiner view: adding through the panel and by drops, reordering, removing, converting,
+// and files named on the command line.
+#include "MainWindowFixture.h"
+
+#include "EngineTestSupport.h"
+#include "model/NodeSetting.h"
+#include "platform/Alert.h"
+#include "platform/Localization.h"
+#include "platform/ModalSession.h"
+#include "platform/NotificationCenter.h"
+#include "ui/ApplicationMain.h"
+#include "ui/JoinerController.h"
+#include "ui/JoinerSettingWindowController.h"
+#include "ui/JoinerTableModel.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDropEvent>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+using platform::localized;
+
+namespace {
+
+class JoinerTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        clickSegment(1);
+    }
+
+    void addThroughPanel(const QStringList& paths)
+    {
+        platform::OpenPanelResponder panel;
+        panel.choose(paths);
+        controller->mButJoinAdd->click();
+    }
+
+    // Rows as records, without probing: for the list actions.
+    void addRecords(const std::vector<std::string>& paths)
+    {
+        for (const std::string& path : paths) {
+            auto node = std::make_unique<NodeInfo>();
+            node->setInputFile(path);
+            CommonAction::joinArray().push_back(std::move(node));
+        }
+        controller->joiner().tableModel()->reload();
+        controller->setFileLoaded(true);
+    }
+
+    std::vector<std::string> rows() const
+    {
+        std::vector<std::string> paths;
+        for (const auto& node : CommonAction::joinArray())
+            paths.push_back(node->inputFile());
+        return paths;
+    }
+
+    QTableView* table() const { return controller->mTableView; }
+    int selectedRow() const
+    {
+        const QModelIndexList selected = table()->selectionModel()->selectedRows();
+        return selected.size() == 1 ? selected.first().row() : -1;
+    }
+    void select(int row) { table()->selectRow(row); }
+    bool hintShown() const { return controller->mImageViewBgTItleJoin->isVisible(); }
+
+    // Presses Start with the folder set; the alerts the run shows are answered with OK.
+    std::vector<platform::AlertRequest> convert(const QString& folder)
+    {
+        controller->mTextOutput->setText(folder);
+        platform::AlertResponder alerts;
+        platform::ModalSessionObserver sessions({});
+        controller->mButJoinConvert->click();
+        progressWindowsShown = sessions.sessionsStarted();
+        return alerts.requests();
+    }
+    int progressWindowsShown = 0;
+
+    static double decodedSeconds(const QString& path) { return decodeAudio(path.toStdString()).seconds(); }
+    static std::string streams(const QString& path)
+    {
+        return probeText("-show_entries stream=codec_name,sample_rate,channels,bit_rate -of csv=p=0",
+                         path.toStdString());
+    }
+};
+
+TEST_F(JoinerTest, PanelAddsSeveralFilesInOrderAndReportsTheRefusedOne)
+{
+    MainWindowController& c = *controller;
+    platform::AlertResponder alerts;
+    platform::OpenPanelResponder panel;
+    panel.choose({media("cbr.mp3"), media("random.mp3"), media("mono22.wav")});
+    c.mButJoinAdd->click();
+
+    ASSERT_EQ(panel.requests().size(), 1u);
+    EXPECT_TRUE(panel.requests().front().allowsMultipleSelection);
+    EXPECT_EQ(panel.requests().front().allowedFileTypes.size(), 80);
+    ASSERT_EQ(alerts.requests().size(), 1u);
+    EXPECT_EQ(alerts.requests().front().message, localized("wx"));
+    EXPECT_EQ(rows(), (std::vector<std::string>{media("cbr.mp3").toStdString(), media("mono22.wav").toStdString()}));
+    EXPECT_EQ(table()->model()->rowCount(), 2);
+    EXPECT_TRUE(c.mFileLoaded);
+    EXPECT_FALSE(hintShown());
+    const NodeInfo& last = *CommonAction::joinArray().back();
+    EXPECT_EQ(last.isSeleted(), 1);
+    EXPECT_EQ(last.startTime(), 0.f);
+    EXPECT_EQ(last.endTime(), last.duration());
+    EXPECT_EQ(currentSetting().aBitrate(), "128");
+    EXPECT_EQ(currentSetting().aSamplerate(), "22050");
+    EXPECT_EQ(currentSetting().aChannels(), "1");
+    // The cutter's file is not touched.
+    EXPECT_TRUE(CommonAction::cutArray().empty());
+    EXPECT_TRUE(c.cutter().mUrl.isEmpty());
+}
+
+// With nothing accepted the view is not loaded: the empty table keeps its hint picture.
+TEST_F(JoinerTest, OnlyRefusedFilesOrACancelledPanelLeaveTheHint)
+{
+    platform::AlertResponder alerts;
+    addThroughPanel({media("random.mp3"), media("video.m4a")});
+    EXPECT_EQ(alerts.requests().size(), 2u);
+    EXPECT_TRUE(CommonAction::joinArray().empty());
+    EXPECT_FALSE(controller->mFileLoaded);
+    EXPECT_TRUE(hintShown());
+
+    platform::OpenPanelResponder panel;
+    panel.cancel();
+    controller->mButJoinAdd->click();
+    EXPECT_TRUE(CommonAction::joinArray().empty());
+    EXPECT_EQ(alerts.requests().size(), 2u);
+}
+
+// Paths with spaces and non-ASCII letters arrive unchanged; the probing and its alert wait
+// until the drop has returned.
+TEST_F(JoinerTest, DroppedFilesAreAddedInOrderAfterTheDrop)
+{
+    addRecords({"/already/there.mp3"});
+    QTemporaryDir dir;
+    const QString odd = dir.filePath(QString::fromUtf8("a b/é ü 日本 #1.mp3"));
+    QDir().mkpath(QFileInfo(odd).path());
+    ASSERT_TRUE(QFile::copy(media("cbr.mp3"), odd));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(odd), QUrl::fromLocalFile(media("random.mp3")),
+                  QUrl::fromLocalFile(media("tone.flac"))});
+
+    platform::AlertResponder alerts;
+    QWidget* target = table()->viewport();
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_TRUE(alerts.requests().empty());
+    EXPECT_EQ(rows().size(), 1u);
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(alerts.requests().size(), 1u);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"/already/there.mp3", odd.toStdString(),
+                                                media("tone.flac").toStdString()}));
+}
+
+// A file dropped for the cutter while the joiner is shown joins the list; it never runs the
+// cutter's replace step, which would drop every other joiner row.
+TEST_F(JoinerTest, ACutterDropInTheJoinerViewRemovesNoRow)
+{
+    addRecords({"/a.mp3", "/b.mp3", "/c.mp3"});
+    platform::NotificationCenter::defaultCenter().postNotification(QStringLiteral("dropFileChange"),
+                                                                   media("cbr.mp3"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"/a.mp3", "/b.mp3", "/c.mp3", media("cbr.mp3").toStdString()}));
+    EXPECT_TRUE(CommonAction::cutArray().empty());
+}
+
+TEST_F(JoinerTest, MovesKeepTheMovedRowSelectedAndStopAtTheEnds)
+{
+    MainWindowController& c = *controller;
+    addRecords({"a", "b", "c", "d", "e"});
+    c.mButJoinMoveup->click(); // nothing selected
+    select(0);
+    c.mButJoinMoveup->click();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+
+    select(2);
+    c.mButJoinMoveup->click();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"a", "c", "b", "d", "e"}));
+    EXPECT_EQ(selectedRow(), 1);
+    c.mButJoinMovedown->click();
+    c.mButJoinMovedown->click();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"a", "b", "d", "c", "e"}));
+    EXPECT_EQ(selectedRow(), 3);
+
+    select(4);
+    c.mButJoinMovedown->click();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"a", "b", "d", "c", "e"}));
+    EXPECT_EQ(selectedRow(), 4);
+}
+
+TEST_F(JoinerTest, RemoveTakesTheSelectedRowDeleteToo)
+{
+    MainWindowController& c = *controller;
+    addRecords({"a", "b", "c"});
+    table()->clearSelection();
+    c.mButJoinRemove->click();
+    EXPECT_EQ(rows().size(), 3u);
+
+    select(1);
+    c.mButJoinRemove->click();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"a", "c"}));
+
+    c.mMainWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(c.mMainWindow));
+    table()->setFocus();
+    select(0);
+    QTest::keyClick(table(), Qt::Key_Delete);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"c"}));
+    EXPECT_FALSE(hintShown());
+
+    select(0);
+    c.mButJoinRemove->click();
+    EXPECT_TRUE(rows().empty());
+    EXPECT_TRUE(hintShown());
+    EXPECT_FALSE(c.mFileLoaded);
+}
+
+TEST_F(JoinerTest, RemoveAllEmptiesTheListAndShowsTheHint)
+{
+    addRecords({"a", "b"});
+    controller->mButJoinRemoveAll->click();
+    EXPECT_TRUE(rows().empty());
+    EXPECT_EQ(table()->model()->rowCount(), 0);
+    EXPECT_TRUE(hintShown());
+    controller->mButJoinRemoveAll->click();
+    EXPECT_TRUE(hintShown());
+}
+
+TEST_F(JoinerTest, CtrlOAddsInTheJoiner)
+{
+    QMainWindow* window = controller->mMainWindow;
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    platform::OpenPanelResponder panel;
+    panel.choose({media("cbr.mp3"), media("tone.flac")});
+    QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(panel.requests().size(), 1u);
+    EXPECT_TRUE(panel.requests().front().allowsMultipleSelection);
+    EXPECT_EQ(rows().size(), 2u);
+    EXPECT_TRUE(CommonAction::cutArray().empty());
+}
+
+TEST_F(JoinerTest, ConvertRefusesTooFewFilesAndAMissingFolder)
+{
+    QTemporaryDir dir;
+    struct Case {
+        std::vector<std::string> files;
+        QString folder;
+        const char* key;
+    };
+    const Case cases[] = {
+        {{}, dir.path(), "zslgwj"},
+        {{"/a.mp3"}, dir.path(), "zslgwj"},
+        {{"/a.mp3", "/b.mp3"}, "", "mlbcz"},
+        {{"/a.mp3", "/b.mp3"}, dir.filePath("nowhere"), "scmlbcz"},
+    };
+    for (const Case& c : cases) {
+        CommonAction::joinArray().clear();
+        addRecords(c.files);
+        const auto alerts = convert(c.folder);
+        ASSERT_EQ(alerts.size(), 1u) << c.key;
+        EXPECT_TRUE(alerts.front().message.startsWith(localized(c.key))) << alerts.front().message.toStdString();
+    }
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+// Files named on the command line: one opens in the cutter, several in the joiner in order.
+TEST_F(JoinerTest, CommandLineOpensSeveralFilesInTheJoiner)
+{
+    clickSegment(0);
+    const QStringList files = {media("cbr.mp3"), media("tone.flac"), media("mono22.wav")};
+    openFromCommandLine(*controller, files);
+    EXPECT_TRUE(controller->mJoinerView->isVisible());
+    std::vector<std::string> expected;
+    for (const QString& f : files)
+        expected.push_back(f.toStdString());
+    EXPECT_EQ(rows(), expected);
+    EXPECT_TRUE(controller->mFileLoaded);
+
+    clickSegment(0);
+    openFromCommandLine(*controller, {media("tone.m4a")});
+    ASSERT_EQ(CommonAction::cutArray().size(), 1u);
+    EXPECT_EQ(cutterPath(), media("tone.m4a"));
+    EXPECT_EQ(rows().size(), 3u);
+}
+
+TEST_F(JoinerTest, JoinIsAsLongAsItsInputsAndTheNextOneIsNumbered)
+{
+    QTemporaryDir dir;
+    const QStringList files = {media("cbr.mp3"), media("tone.flac"), media("mono22.wav")};
+    addThroughPanel(files);
+    auto alerts = convert(dir.path());
+    ASSERT_FALSE(alerts.empty());
+    EXPECT_EQ(alerts.back().message, localized("jqcg"));
+    EXPECT_EQ(progressWindowsShown, 1);
+    const QString join = dir.filePath("join.mp3");
+    ASSERT_TRUE(QFile::exists(join));
+    EXPECT_EQ(streams(join), "mp3,22050,1,128000\n");
+    double sum = 0;
+    for (const QString& f : files)
+        sum += decodedSeconds(f);
+    EXPECT_NEAR(decodedSeconds(join), sum, 0.03);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(table()->model()->index(row, JoinerTableModel::Status).data().toString(), localized("wc"));
+
+    convert(dir.path());
+    EXPECT_TRUE(QFile::exists(dir.filePath("join_0.mp3")));
+    EXPECT_EQ(rows().size(), 3u);
+}
+
+// What OK chose holds over the settings a later add writes.
+TEST_F(JoinerTest, SettingsChosenWithOkHoldAfterAnotherAdd)
+{
+    addThroughPanel({media("cbr.mp3"), media("tone.flac")});
+    {
+        platform::ModalSessionObserver observer([this](QWidget*) {
+            JoinerSettingWindowController* dialog = controller->joiner().settingController();
+            dialog->mComboSample->setCurrentText("48000 Hz");
+            dialog->mComboChannel->setCurrentText("1 (mono)");
+            dialog->mComboBitrate->setCurrentText("192 kbit/s");
+            dialog->mButOK->click();
+        });
+        controller->mButJoinSetting->click();
+        EXPECT_EQ(observer.sessionsStarted(), 1);
+    }
+    EXPECT_EQ(controller->joiner().settingController()->mWindow->windowTitle(), localized("cssz"));
+    addThroughPanel({media("mono22.wav")});
+    clickSegment(0);
+    openThroughPanel(media("stereo44.wav")); // the cutter rewrites the shared profile
+    clickSegment(1);
+
+    QTemporaryDir dir;
+    convert(dir.path());
+    EXPECT_EQ(streams(dir.filePath("join.mp3")), "mp3,48000,1,192000\n");
+}
+
+TEST_F(JoinerTest, ALast96kHzSurroundFileJoinsAs48kHzStereo)
+{
+    QTemporaryDir dir;
+    addThroughPanel({media("mono22.wav"), media("hi96-51.wav")});
+    const auto alerts = convert(dir.path());
+    ASSERT_FALSE(alerts.empty());
+    EXPECT_EQ(alerts.back().message, localized("jqcg"));
+    EXPECT_EQ(streams(dir.filePath("join.mp3")), "mp3,48000,2,128000\n");
+}
+
+} // namespace

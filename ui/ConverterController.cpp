@@ -1,0 +1,182 @@
+#include "ui/ConverterController.h"
+
+#include "model/MessageKeys.h"
+#include "platform/Alert.h"
+#include "platform/Appearance.h"
+#include "platform/Localization.h"
+#include "platform/ModalSession.h"
+#include "platform/SystemLog.h"
+#include "ui_ConverterFrom.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+
+using platform::localized;
+
+namespace {
+
+constexpr int kTickMs = 500;
+
+QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+} // namespace
+
+ConverterController::ConverterController(QWidget* owner) : owner_(owner) {}
+
+ConverterController::~ConverterController()
+{
+    // Never leaves a worker behind: the run joins it (a run still going is cancelled first).
+    run_.reset();
+    // The owner window may have taken it down already.
+    delete QPointer<QWidget>(ConverterFrom).data();
+}
+
+void ConverterController::loadLayout()
+{
+    if (ConverterFrom)
+        return;
+    ui_ = std::make_unique<Ui::ConverterFrom>();
+    ConverterFrom = new QWidget(owner_, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                            | Qt::WindowCloseButtonHint);
+    ui_->setupUi(ConverterFrom);
+    ConverterFrom->setWindowTitle(QApplication::applicationDisplayName());
+    btCancel = ui_->btCancel;
+    singleProgress = ui_->singleProgress;
+    totleProgress = ui_->totleProgress;
+    singleTxt = ui_->singleTxt;
+    totleTxt = ui_->totleTxt;
+    btCancel->setText(localized("qx"));
+    platform::setDarkAppearance(ConverterFrom);
+    ConverterFrom->installEventFilter(this);
+    connect(btCancel, &QPushButton::clicked, this, &ConverterController::closeFrom);
+    refreshTimer = new QTimer(this);
+    refreshTimer->setInterval(kTickMs);
+    connect(refreshTimer, &QTimer::timeout, this, &ConverterController::refreshProgree);
+}
+
+RunPhase ConverterController::showConverterFrom(const ConverterInfo& info)
+{
+    loadLayout();
+    asking_ = cancelling_ = finished_ = false;
+    last_ = RunSnapshot();
+    btCancel->setEnabled(true);
+    totleProgress->setValue(0);
+    singleProgress->setValue(0);
+    singleTxt->clear();
+    totleTxt->clear();
+    run_ = std::make_unique<ConversionRun>(info);
+    refreshTimer->start();
+
+    platform::runModalForWindow(ConverterFrom);
+
+    // The session only ends by finish(), which waits for the worker; this covers a window
+    // that went away some other way, so no worker outlives the call.
+    refreshTimer->stop();
+    if (!finished_) {
+        run_->cancel();
+        run_->wait();
+        finish(run_->poll());
+    }
+    ConverterFrom->hide();
+    const RunSnapshot ended = last_;
+    run_.reset();
+    report(ended);
+    return ended.phase;
+}
+
+void ConverterController::refreshProgree()
+{
+    if (!run_ || finished_)
+        return;
+    const RunSnapshot snapshot = run_->poll();
+    showRunState(snapshot);
+    // The end waits for the answer to a cancel question still on screen, and for the
+    // worker: the output is final (complete or removed) only once it has returned.
+    if (snapshot.phase == RunPhase::Running || asking_ || !run_->workerReturned())
+        return;
+    finish(run_->poll());
+}
+
+void ConverterController::showRunState(const RunSnapshot& s)
+{
+    if (cancelling_) {
+        singleTxt->setText(localized("qxz"));
+    } else if (s.fileProgress >= 0 && s.currentIndex < s.jobCount && !s.currentFile.empty()) {
+        singleTxt->setText(localized(key::currentFile)
+                           + QStringLiteral("%1 %2% ").arg(text(s.currentFile)).arg(s.fileProgress)
+                           + localized(key::fileDone));
+    }
+    const int32_t done = std::max(s.currentIndex, 0);
+    totleTxt->setText(QStringLiteral("%1 ").arg(done) + localized(key::filesDoneOf)
+                      + QStringLiteral(" %1 ").arg(s.jobCount) + localized(key::files));
+    if (s.jobCount > 0)
+        totleProgress->setValue(std::min(done, s.jobCount) * 100 / s.jobCount);
+    if (s.fileProgress >= 0 && s.fileProgress <= 100)
+        singleProgress->setValue(s.fileProgress);
+}
+
+void ConverterController::closeFrom()
+{
+    if (!run_ || finished_ || cancelling_ || asking_)
+        return;
+    asking_ = true;
+    const int answer = platform::runAlertPanel(QString(), localized(key::cancelQuestion),
+                                               QStringLiteral("No"), QStringLiteral("Yes"));
+    asking_ = false;
+    if (answer == platform::AlertAlternateReturn)
+        beginCancel();
+}
+
+// The window stays up, saying so, until the worker has returned: a new run or the user's
+// next look into the folder must not meet a half-written file.
+void ConverterController::beginCancel()
+{
+    if (!run_ || finished_ || cancelling_)
+        return;
+    cancelling_ = true;
+    run_->cancel();
+    btCancel->setEnabled(false);
+    singleTxt->setText(localized("qxz"));
+    qCInfo(splicerLog, "conversion cancelled");
+}
+
+void ConverterController::finish(const RunSnapshot& s)
+{
+    finished_ = true;
+    refreshTimer->stop();
+    last_ = s;
+    if (s.phase == RunPhase::Succeeded) {
+        totleProgress->setValue(100);
+        singleProgress->setValue(100);
+    }
+    // Only a run that got through ticks its files off; a cancel or failure keeps the ticks.
+    ConversionRun::copyResultsToItems(s.phase == RunPhase::Succeeded);
+    platform::stopModal();
+}
+
+void ConverterController::report(const RunSnapshot& s)
+{
+    if (s.phase == RunPhase::Succeeded) {
+        platform::runAlertPanel(localized(key::done), localized(key::runSucceeded));
+    } else if (s.phase == RunPhase::Failed) {
+        QString message = localized(key::runFailed);
+        if (!s.engineError.empty())
+            message += QStringLiteral("\n\n") + text(s.engineError);
+        platform::runAlertPanel(QString(), message);
+    }
+}
+
+bool ConverterController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ConverterFrom && event->type() == QEvent::Close && run_ && !finished_) {
+        beginCancel();
+        event->ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}

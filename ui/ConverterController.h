@@ -1,0 +1,68 @@
+#pragma once
+// The progress window of a conversion run, shared by the cutter and the joiner. It starts
+// the run on its worker, shows it modally (so the lists and the profile stay still), reads
+// its state on a 0.5 s timer, offers Cancel, and reports the end. The main window keeps
+// painting throughout: nothing here blocks the event loop. Main thread only.
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+#include "model/ConversionRun.h"
+#include "model/ConverterInfo.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class QWidget;
+
+namespace Ui {
+class ConverterFrom;
+}
+
+class ConverterController : public QObject {
+    Q_OBJECT
+public:
+    // `owner` is the window the progress window stands over (may be nullptr).
+    explicit ConverterController(QWidget* owner = nullptr);
+    ~ConverterController() override;
+
+    // Runs `info` over the list in use under the modal progress window and reports its end.
+    // Returns once the window has closed, the report was answered and the worker has
+    // returned; the records then hold each file's status. Returns how the run ended.
+    RunPhase showConverterFrom(const ConverterInfo& info);
+
+    // One timer tick: texts, bars, end detection.
+    void refreshProgree();
+    // The Cancel button: asks "task" ("No" the default) and cancels on "Yes".
+    void closeFrom();
+
+    // Outlets of the "ConverterFrom" layout, loaded on first use.
+    QWidget* ConverterFrom = nullptr;
+    QPushButton* btCancel = nullptr;
+    QProgressBar* singleProgress = nullptr;
+    QProgressBar* totleProgress = nullptr;
+    QLabel* singleTxt = nullptr;
+    QLabel* totleTxt = nullptr;
+    QTimer* refreshTimer = nullptr;
+
+protected:
+    // The window's close button cancels without a question, like a confirmed Cancel.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void loadLayout();
+    void showRunState(const RunSnapshot& snapshot);
+    void beginCancel();
+    void finish(const RunSnapshot& snapshot);
+    void report(const RunSnapshot& snapshot);
+
+    QPointer<QWidget> owner_;
+    std::unique_ptr<Ui::ConverterFrom> ui_;
+    std::unique_ptr<ConversionRun> run_;
+    RunSnapshot last_;
+    bool asking_ = false;     // the cancel question is up: the run's end waits for its answer
+    bool cancelling_ = false; // cancel asked; the window waits for the worker to return
+    bool finished_ = false;
+};

@@ -1,0 +1,178 @@
+#include "ui/CutterController.h"
+
+#include "platform/Localization.h"
+#include "platform/NamedImage.h"
+#include "platform/NotificationCenter.h"
+#include "ui/MainWindowController.h"
+#include "ui/NamedPicture.h"
+#include "ui_CutterView.h"
+#include "waveform/cTextField.h"
+#include "waveform/cuImageView.h"
+#include "waveform/customViewWaveForm.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QShortcut>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+
+using platform::localized;
+
+namespace {
+
+void loadOnce(QIcon& field, const char* name)
+{
+    if (field.isNull())
+        field = platform::namedImage(QString::fromLatin1(name));
+}
+
+} // namespace
+
+CutterController::CutterController(MainWindowController& main, QWidget* parent)
+    : main_(main), ui_(std::make_unique<Ui::CutterView>())
+{
+    mCutterView = new QWidget(parent);
+    ui_->setupUi(mCutterView);
+    mCutterView->hide();
+    connectOutlets();
+    connectActions();
+    installShortcuts();
+    mCustomWaveForm->setTextField(mTextStartPoint, mTextEndPoint, mTextClipTime, mTextPlayedTime);
+    mCustomWaveForm->setTextPlayedTime_1(mTextPlayedTime_1);
+
+    auto& centre = platform::NotificationCenter::defaultCenter();
+    auto observe = [this, &centre](const char* name, void (CutterController::*handler)(const QVariant&)) {
+        observerTokens_.push_back(centre.addObserver(
+            QString::fromLatin1(name), [this, handler](const QVariant& object) { (this->*handler)(object); }));
+    };
+    observe("onTextDidChangeNotify", &CutterController::onTextDidChange);
+    // A drop is taken after the drop event has returned: the probe and a refusal alert must
+    // not keep the file manager's drag waiting.
+    observerTokens_.push_back(centre.addObserver(QStringLiteral("dropFileChange"), [this](const QVariant& object) {
+        QTimer::singleShot(0, this, [this, object] { onDropFileChange(object); });
+    }));
+    observe("playFinished", &CutterController::onPlayFinished);
+}
+
+CutterController::~CutterController()
+{
+    auto& centre = platform::NotificationCenter::defaultCenter();
+    for (int token : observerTokens_)
+        centre.removeObserver(token);
+}
+
+void CutterController::connectOutlets()
+{
+    mCustomWaveForm = ui_->mCustomWaveForm;
+    mImageView = ui_->mImageView;
+    mImageViewBgTitle = ui_->mImageViewBgTitle;
+    mTextStartPoint = ui_->mTextStartPoint;
+    mTextEndPoint = ui_->mTextEndPoint;
+    mTextClipTime = ui_->mTextClipTime;
+    mTextPlayedTime = ui_->mTextPlayedTime;
+    mTextPlayedTime_1 = ui_->mTextPlayedTime_1;
+    mButCutPlay = ui_->mButCutPlay;
+    mButCutStop = ui_->mButCutStop;
+    mButCutStart = ui_->mButCutStart;
+    mButCutEnd = ui_->mButCutEnd;
+    mButCutClip = ui_->mButCutClip;
+    mButCutAdd = ui_->mButCutAdd;
+    mButCutRemove = ui_->mButCutRemove;
+    mButCutHelp = ui_->mButCutHelp;
+
+    // The placeholder picture lies over the drop targets; drops must reach what lies below.
+    mImageViewBgTitle->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void CutterController::initButImage()
+{
+    loadOnce(mImagePlayUnactive, "n2play");
+    loadOnce(mImagePlayActive, "n2play");
+    loadOnce(mImagePause, "n2pause");
+    loadOnce(mImageStopUnactive, "n2stop");
+    loadOnce(mImageStopActive, "n2stop");
+
+    mImageView->setScaledContents(true);
+    setNamedPicture(mImageView, "black");
+    mCustomWaveForm->setHidden(true);
+    setTimeFieldsEditable(false);
+    setNamedPicture(mImageViewBgTitle, "bg_title");
+
+    // Controls without a named image of their own take the style's standard icons.
+    QStyle* style = mCutterView->style();
+    mButCutStart->setIcon(style->standardIcon(QStyle::SP_MediaSkipBackward));
+    mButCutEnd->setIcon(style->standardIcon(QStyle::SP_MediaSkipForward));
+    mButCutClip->setIcon(style->standardIcon(QStyle::SP_MediaSeekForward));
+    mButCutAdd->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
+    mButCutRemove->setIcon(style->standardIcon(QStyle::SP_TrashIcon));
+    mButCutHelp->setIcon(style->standardIcon(QStyle::SP_DialogHelpButton));
+}
+
+void CutterController::setDefaultTooltips()
+{
+    mTextStartPoint->setToolTip(localized("nykyzjsr"));
+    mTextEndPoint->setToolTip(localized("nykyzjsr"));
+    setPlayTooltip("bf");
+    mButCutStop->setToolTip(localized("bftz"));
+    mButCutStart->setToolTip(localized("szksjqd"));
+    mButCutEnd->setToolTip(localized("szjsjqd"));
+    mButCutClip->setToolTip(localized("bfjqdl"));
+    mButCutAdd->setToolTip(localized("tjspwj"));
+    mButCutRemove->setToolTip(localized("sc"));
+    mButCutHelp->setToolTip(localized("bz"));
+    mImageView->setToolTip(localized("tfwjdzl"));
+    mCustomWaveForm->setToolTip(localized("djsbzj"));
+}
+
+void CutterController::showLoaded(bool loaded)
+{
+    mButCutPlay->setIcon(loaded ? mImagePlayActive : mImagePlayUnactive);
+    mButCutPlay->setEnabled(loaded);
+    mButCutStop->setIcon(loaded ? mImageStopActive : mImageStopUnactive);
+    mButCutStop->setEnabled(loaded);
+    mTextPlayedTime->setText(mCustomWaveForm->timeToString(0));
+    if (mImageViewBgTitle)
+        mImageViewBgTitle->setVisible(!loaded);
+}
+
+// The time fields take input only while a file is loaded; before that they cannot even
+// be selected, so a stray click leaves no caret in an empty field.
+void CutterController::setTimeFieldsEditable(bool editable)
+{
+    for (QLineEdit* field : {static_cast<QLineEdit*>(mTextStartPoint), static_cast<QLineEdit*>(mTextEndPoint)}) {
+        field->setReadOnly(!editable);
+        field->setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
+        field->setEnabled(editable);
+    }
+}
+
+void CutterController::connectActions()
+{
+    auto bind = [this](QAbstractButton* button, void (CutterController::*action)(QObject*)) {
+        connect(button, &QAbstractButton::clicked, this, [this, button, action] { (this->*action)(button); });
+    };
+    bind(mButCutPlay, &CutterController::button_play);
+    bind(mButCutStop, &CutterController::button_stop);
+    bind(mButCutStart, &CutterController::button_left_set);
+    bind(mButCutEnd, &CutterController::button_right_set);
+    bind(mButCutClip, &CutterController::button_play_clip);
+    bind(mButCutAdd, &CutterController::button_cutter_add);
+    bind(mButCutRemove, &CutterController::button_cutter_remove);
+    bind(mButCutHelp, &CutterController::button_cutter_help);
+}
+
+// The usual keys of a desktop player, live while the cutter is shown; the tooltips of the
+// controls name them.
+void CutterController::installShortcuts()
+{
+    QMainWindow* window = main_.mMainWindow;
+    auto* playPause = new QShortcut(QKeySequence(Qt::Key_Space), window);
+    connect(playPause, &QShortcut::activated, this, [this] {
+        if (main_.shownView() == MainWindowController::View::Cutter)
+            button_play(mButCutPlay);
+    });
+}
+
+void CutterController::button_cutter_help(QObject*) { main_.openHelpPage(); }

@@ -1,0 +1,55 @@
+// Typed cut points: the edited field is cleaned as the user types; with a file loaded, the
+// clip length and the strip's anchors follow both fields.
+#include "ui/CutterController.h"
+
+#include "model/TimeCode.h"
+#include "ui/MainWindowController.h"
+#include "ui/TypedTime.h"
+#include "waveform/PlayerStatus.h"
+#include "waveform/cTextField.h"
+#include "waveform/customViewWaveForm.h"
+
+#include <QLineEdit>
+
+void CutterController::onTextDidChange(const QVariant& object)
+{
+    auto* field = qobject_cast<QLineEdit*>(object.value<QObject*>());
+    if (field != mTextStartPoint && field != mTextEndPoint)
+        return;
+    cleanTypedField(field);
+    if (main_.mFileLoaded)
+        followTypedTimes(field);
+}
+
+// setText posts no edit notification, so writing back does not come round again.
+void CutterController::cleanTypedField(QLineEdit* field)
+{
+    const QString cleaned = cleanTypedTime(field->text());
+    if (cleaned == field->text())
+        return;
+    const int caret = field->cursorPosition();
+    field->setText(cleaned);
+    field->setCursorPosition(caretAfterCleaning(caret, cleaned));
+}
+
+void CutterController::followTypedTimes(QObject* edited)
+{
+    const int32_t start = parseSpecificStringToMs(mTextStartPoint->text().toStdString());
+    const int32_t end = parseSpecificStringToMs(mTextEndPoint->text().toStdString());
+    mLeftValue = float(start);
+    mRightValue = float(end);
+    mTextClipTime->setText(customViewWaveForm::timeToString(float(end - start) / 1000.f));
+    if (mCustomWaveForm->getPlayerStatus() == STATUS_UNINITIALIZED || mDurationValue <= 0)
+        return;
+    if (edited == mTextStartPoint)
+        mCustomWaveForm->setAnchorLeft_1(mLeftValue / mDurationValue);
+    if (edited == mTextEndPoint)
+        mCustomWaveForm->setAnchorRight_1(mRightValue / mDurationValue);
+    mCustomWaveForm->update();
+    if (end >= start) {
+        mCustomWaveForm->setAnchorLeft_1(mLeftValue / mDurationValue);
+        mCustomWaveForm->update();
+        mCustomWaveForm->setAnchorRight_1(mRightValue / mDurationValue);
+        mCustomWaveForm->update();
+    }
+}

@@ -1,0 +1,233 @@
+#include "ui/JoinerController.h"
+
+#include "model/CommonAction.h"
+#include "model/ConvertChecks.h"
+#include "model/ConverterInfo.h"
+#include "model/MessageKeys.h"
+#include "platform/Alert.h"
+#include "platform/Localization.h"
+#include "platform/OpenPanel.h"
+#include "ui/JoinerSettingWindowController.h"
+#include "ui/JoinerTableModel.h"
+#include "waveform/AcceptedExtensions.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableView>
+#include <QToolButton>
+#include <QUrl>
+
+using platform::localized;
+
+namespace {
+
+void alert(const std::string& key)
+{
+    platform::runAlertPanel(QString(), localized(QString::fromStdString(key)), QStringLiteral("OK"), QString());
+}
+
+// The add step appends to the list in use and writes the joiner's default bit rate only
+// while the joiner list is that list; a joiner add is one whichever view is shown.
+class JoinerListInUse {
+public:
+    JoinerListInUse() : wasCutter_(!CommonAction::joinArraySelected()) { CommonAction::selectJoinArray(); }
+    ~JoinerListInUse()
+    {
+        if (wasCutter_)
+            CommonAction::selectCutArray();
+    }
+    JoinerListInUse(const JoinerListInUse&) = delete;
+    JoinerListInUse& operator=(const JoinerListInUse&) = delete;
+
+private:
+    bool wasCutter_;
+};
+
+} // namespace
+
+JoinerController::JoinerController(const Outlets& outlets, Host host, QObject* parent)
+    : QObject(parent), o_(outlets), host_(std::move(host)), model_(new JoinerTableModel(this))
+{
+    setUpTable();
+    connectActions();
+}
+
+JoinerController::~JoinerController() = default;
+
+void JoinerController::setUpTable()
+{
+    QTableView* table = o_.mTableView;
+    table->setModel(model_);
+    table->setDragEnabled(true);
+    table->setAcceptDrops(true);
+    table->setDragDropMode(QAbstractItemView::DragDrop);
+    table->setDefaultDropAction(Qt::CopyAction);
+    table->setDropIndicatorShown(true);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->horizontalHeader()->setStretchLastSection(false);
+    table->horizontalHeader()->setSectionResizeMode(JoinerTableModel::Source, QHeaderView::Stretch);
+    for (int column : {JoinerTableModel::BeginTime, JoinerTableModel::EndTime, JoinerTableModel::Status})
+        table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    connect(model_, &JoinerTableModel::rowMoved, this, [this](int, int to) { selectRow(to); });
+}
+
+void JoinerController::connectActions()
+{
+    auto bind = [this](QAbstractButton* button, void (JoinerController::*action)(QObject*)) {
+        connect(button, &QAbstractButton::clicked, this, [this, button, action] { (this->*action)(button); });
+    };
+    bind(o_.mButJoinAdd, &JoinerController::button_joiner_add);
+    bind(o_.mButJoinRemove, &JoinerController::button_joiner_remove);
+    bind(o_.mButJoinRemoveAll, &JoinerController::button_joiner_remove_all);
+    bind(o_.mButJoinMoveup, &JoinerController::button_joiner_moveup);
+    bind(o_.mButJoinMovedown, &JoinerController::button_joiner_movedown);
+    bind(o_.mButJoinSetting, &JoinerController::button_joiner_setting);
+    bind(o_.mButJoinConvert, &JoinerController::button_joiner_convert);
+    auto* remove = new QShortcut(QKeySequence::Delete, o_.mTableView, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(remove, &QShortcut::activated, this, [this] { button_joiner_remove(o_.mTableView); });
+}
+
+void JoinerController::button_joiner_add(QObject*)
+{
+    platform::OpenPanelOptions options;
+    options.allowsMultipleSelection = true;
+    options.allowedFileTypes = acceptedAudioExtensionList();
+    platform::beginSheetModalForWindow(o_.window, options, [this](int response, const QStringList& paths) {
+        if (response == platform::OpenPanelOK)
+            addFiles(paths);
+    });
+}
+
+void JoinerController::onTableViewChange(const QVariant& object)
+{
+    const QString path = object.toString();
+    if (!path.isEmpty())
+        addFiles({path});
+}
+
+void JoinerController::addFiles(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    for (const QString& path : paths) {
+        addOne(path);
+        reloadTable();
+    }
+    afterListChanged();
+}
+
+bool JoinerController::addOne(const QString& path)
+{
+    {
+        JoinerListInUse joinerList;
+        if (host_.addNewObject2(QUrl::fromLocalFile(path)) != 0)
+            return false;
+    }
+    // What OK chose in the settings dialog holds over what the add wrote.
+    if (mJoinerSettingWC)
+        mJoinerSettingWC->applyChoice();
+    joinerSetting_ = std::make_unique<NodeSetting>(currentSetting());
+    return true;
+}
+
+// The view counts as loaded while the list holds a file: an empty list shows its hint picture.
+void JoinerController::afterListChanged()
+{
+    host_.setFileLoaded(!CommonAction::joinArray().empty());
+}
+
+void JoinerController::reloadTable()
+{
+    model_->reload();
+}
+
+int JoinerController::selectedRow() const
+{
+    const QModelIndexList rows = o_.mTableView->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void JoinerController::selectRow(int row)
+{
+    o_.mTableView->selectionModel()->select(model_->index(row, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    o_.mTableView->selectionModel()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
+}
+
+void JoinerController::button_joiner_remove(QObject*)
+{
+    const int row = selectedRow();
+    NodeList& list = CommonAction::joinArray();
+    if (row >= 0 && size_t(row) < list.size()) {
+        list.erase(list.begin() + row);
+        afterListChanged();
+    }
+    reloadTable();
+}
+
+void JoinerController::button_joiner_remove_all(QObject*)
+{
+    CommonAction::joinArray().clear();
+    afterListChanged();
+    reloadTable();
+}
+
+void JoinerController::button_joiner_moveup(QObject*)
+{
+    moveSelected(-1);
+}
+
+void JoinerController::button_joiner_movedown(QObject*)
+{
+    moveSelected(+1);
+}
+
+void JoinerController::moveSelected(int step)
+{
+    const int row = selectedRow();
+    const int target = row + step;
+    NodeList& list = CommonAction::joinArray();
+    if (row < 0 || target < 0 || size_t(target) >= list.size())
+        return;
+    std::swap(list[size_t(row)], list[size_t(target)]);
+    reloadTable();
+    selectRow(target);
+}
+
+void JoinerController::button_joiner_setting(QObject*)
+{
+    if (!mJoinerSettingWC)
+        mJoinerSettingWC = std::make_unique<JoinerSettingWindowController>(o_.window);
+    mJoinerSettingWC->runModal(localized("cssz"));
+}
+
+// The run reads the shared profile: give it the joiner's settings, whatever the cutter wrote
+// since the last joiner add.
+void JoinerController::restoreJoinSettings()
+{
+    if (joinerSetting_)
+        currentSetting() = *joinerSetting_;
+    if (mJoinerSettingWC)
+        mJoinerSettingWC->applyChoice();
+}
+
+void JoinerController::button_joiner_convert(QObject*)
+{
+    JoinerListInUse joinerList;
+    if (std::string key = checkJoinCount(); !key.empty()) {
+        alert(key);
+        return;
+    }
+    const QString output = host_.checkedOutputPath();
+    if (output.isEmpty())
+        return;
+    restoreJoinSettings();
+    ConverterInfo info;
+    info.setIsCutter(0);
+    info.setFullPath(output.toStdString());
+    host_.showConverterFrom(info);
+    reloadTable();
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The joiner view's actions: add (open panel or drop), remove, remove all, move up and down,
+// the settings dialog and the join itself. Works on the joiner list whichever list the main
+// window has in use, and never touches the cutter's file. Main thread only.
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "model/NodeSetting.h"
+
+class ConverterInfo;
+class JoinerSettingWindowController;
+class JoinerTableModel;
+class QLabel;
+class QPushButton;
+class QTableView;
+class QUrl;
+class QToolButton;
+class QVariant;
+class QWidget;
+
+class JoinerController : public QObject {
+    Q_OBJECT
+public:
+    struct Outlets {
+        QWidget* window = nullptr; // parent of sheets and the settings dialog
+        QTableView* mTableView = nullptr;
+        QToolButton* mButJoinAdd = nullptr;
+        QToolButton* mButJoinRemove = nullptr;
+        QToolButton* mButJoinRemoveAll = nullptr;
+        QToolButton* mButJoinMoveup = nullptr;
+        QToolButton* mButJoinMovedown = nullptr;
+        QToolButton* mButJoinSetting = nullptr;
+        QPushButton* mButJoinConvert = nullptr;
+    };
+    // What the main window does for the joiner.
+    struct Host {
+        // The add step both views share: probes, appends to the list in use, shows the refusal
+        // alert itself. 0 accepted, -1 refused.
+        std::function<int32_t(const QUrl&)> addNewObject2;
+        std::function<void(bool)> setFileLoaded; // also shows or hides the hint picture
+        // The free join path in the chosen output folder, or "" once it has told the user why
+        // there is none (no folder, one that cannot take the output, no free name).
+        std::function<QString()> checkedOutputPath;
+        // Runs the progress window; returns after the run and its worker have ended.
+        std::function<void(const ConverterInfo&)> showConverterFrom;
+    };
+
+    JoinerController(const Outlets& outlets, Host host, QObject* parent = nullptr);
+    ~JoinerController() override;
+
+    void button_joiner_add(QObject* sender);
+    void button_joiner_remove(QObject* sender);
+    void button_joiner_remove_all(QObject* sender);
+    void button_joiner_moveup(QObject* sender);
+    void button_joiner_movedown(QObject* sender);
+    void button_joiner_setting(QObject* sender);
+    void button_joiner_convert(QObject* sender);
+    // A file dropped on the table ("tableViewChange", posted once the drop has returned).
+    void onTableViewChange(const QVariant& object);
+
+    // Appends the files in this order, each through the add step; a refused one is reported
+    // and the others are still added.
+    void addFiles(const QStringList& paths);
+
+    JoinerTableModel* tableModel() const { return model_; }
+    // Created by the first press of the settings button; nullptr before.
+    JoinerSettingWindowController* settingController() const { return mJoinerSettingWC.get(); }
+
+private:
+    void connectActions();
+    void setUpTable();
+    bool addOne(const QString& path);
+    void afterListChanged();
+    void reloadTable();
+    int selectedRow() const;
+    void selectRow(int row);
+    void moveSelected(int step);
+    void restoreJoinSettings();
+
+    Outlets o_;
+    Host host_;
+    JoinerTableModel* model_ = nullptr;
+    std::unique_ptr<JoinerSettingWindowController> mJoinerSettingWC;
+    // The profile as the joiner's last add left it: a file opened in the cutter since then
+    // rewrites the shared profile, and the join must not take that file's settings.
+    std::unique_ptr<NodeSetting> joinerSetting_;
+};

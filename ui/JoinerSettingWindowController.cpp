@@ -1,0 +1,171 @@
+#include "ui/JoinerSettingWindowController.h"
+
+#include "model/MessageKeys.h"
+#include "model/NodeSetting.h"
+#include "model/ProfileResource.h"
+#include "platform/Localization.h"
+#include "platform/ModalSession.h"
+#include "platform/Resources.h"
+#include "platform/WindowPlacement.h"
+#include "ui_JoinerSetting.h"
+
+#include <QDialog>
+#include <QLabel>
+
+using platform::localized;
+
+namespace {
+
+// The index to select after an append; a box too short for it shows its last item, so a
+// choice is never left empty while the box has values.
+void selectOrLast(QComboBox* box, int index)
+{
+    if (box->count() > 0)
+        box->setCurrentIndex(std::min(index, box->count() - 1));
+}
+
+std::vector<ProfileEntry> readProfile(const QString& path)
+{
+    if (!path.isEmpty())
+        return loadProfileFile(path.toStdString());
+    const QByteArray bytes = platform::resourceData(QStringLiteral("profile"), QStringLiteral("plist"));
+    return loadProfileBytes(bytes.constData(), std::size_t(bytes.size()));
+}
+
+std::string selectedText(const QComboBox* box)
+{
+    return box->currentIndex() < 0 ? std::string() : box->currentText().toStdString();
+}
+
+// An empty value would reach the driver as 0: a setting without a choice keeps what it had.
+void setUnlessEmpty(NodeSetting& setting, void (NodeSetting::*set)(std::string), const std::string& value)
+{
+    if (!value.empty())
+        (setting.*set)(value);
+}
+
+} // namespace
+
+JoinerSettingWindowController::JoinerSettingWindowController(QWidget* parent, const QString& profilePath)
+    : QObject(parent), ui_(std::make_unique<Ui::JoinerSetting>()), profilePath_(profilePath)
+{
+    mWindow = new QDialog(parent);
+    ui_->setupUi(mWindow);
+    mComboFormat = ui_->mComboFormat;
+    mComboEncoder = ui_->mComboEncoder;
+    mComboBitrate = ui_->mComboBitrate;
+    mComboSample = ui_->mComboSample;
+    mComboChannel = ui_->mComboChannel;
+    mView = ui_->mView;
+    mButOK = ui_->mButOK;
+    mButCancel = ui_->mButCancel;
+
+    mButOK->setText(QStringLiteral("OK"));
+    mButCancel->setText(localized("qx"));
+    ui_->labelFormat->setText(localized(key::settingFormat));
+    ui_->labelEncoder->setText(localized(key::settingEncoder));
+    ui_->labelBitrate->setText(localized(key::settingBitrate));
+    ui_->labelSample->setText(localized(key::settingSample));
+    ui_->labelChannel->setText(localized(key::settingChannel));
+    connect(mButOK, &QPushButton::clicked, this, [this] { button_setting_ok(mButOK); });
+    connect(mButCancel, &QPushButton::clicked, this, [this] { button_setting_cancel(mButCancel); });
+    // Escape and the title bar's close button both reject the dialog.
+    connect(mWindow, &QDialog::rejected, this, [this] { windowShouldClose(); });
+    awakeFromNib();
+}
+
+JoinerSettingWindowController::~JoinerSettingWindowController()
+{
+    delete mWindow;
+}
+
+void JoinerSettingWindowController::awakeFromNib()
+{
+    profileInit();
+    mComboFormat->setEnabled(false);
+}
+
+void JoinerSettingWindowController::windowDidLoad()
+{
+    mWindow->adjustSize();
+    platform::centreOnScreen(mWindow);
+}
+
+void JoinerSettingWindowController::runModal(const QString& title)
+{
+    mWindow->setWindowTitle(title);
+    windowDidLoad();
+    platform::runModalForWindow(mWindow);
+}
+
+void JoinerSettingWindowController::profileInit()
+{
+    for (const ProfileEntry& entry : readProfile(profilePath_)) {
+        for (const ProfileSettingItem& item : entry.setInfo) {
+            if (item.name == "encoder") {
+                paraInit(mComboEncoder, item.arrayValue);
+            } else if (item.name == "bitrate") {
+                paraInit(mComboBitrate, item.arrayValue);
+                selectOrLast(mComboBitrate, 2);
+            } else if (item.name == "sample") {
+                paraInit(mComboSample, item.arrayValue);
+            } else if (item.name == "channel") {
+                paraInit(mComboChannel, item.arrayValue);
+            }
+        }
+        if (entry.name) {
+            mComboFormat->addItem(QString::fromStdString(*entry.name));
+            selectOrLast(mComboFormat, 1);
+        }
+    }
+}
+
+void JoinerSettingWindowController::paraInit(QComboBox* box, const std::vector<std::string>& values)
+{
+    for (const std::string& value : values)
+        box->addItem(QString::fromStdString(value));
+    selectOrLast(box, 0);
+}
+
+void JoinerSettingWindowController::setInfoCustom()
+{
+    choice_ = {selectedText(mComboEncoder), selectedText(mComboSample), selectedText(mComboBitrate),
+               selectedText(mComboChannel)};
+    hasChoice_ = true;
+    applyChoice();
+}
+
+void JoinerSettingWindowController::applyChoice() const
+{
+    if (!hasChoice_)
+        return;
+    NodeSetting& setting = currentSetting();
+    setUnlessEmpty(setting, &NodeSetting::setAEncoder, choice_[0]);
+    setUnlessEmpty(setting, &NodeSetting::setASamplerate, choice_[1]);
+    setUnlessEmpty(setting, &NodeSetting::setABitrate, choice_[2]);
+    setUnlessEmpty(setting, &NodeSetting::setAChannels, choice_[3]);
+}
+
+void JoinerSettingWindowController::button_setting_ok(QObject*)
+{
+    endModal();
+    setInfoCustom();
+}
+
+void JoinerSettingWindowController::button_setting_cancel(QObject*)
+{
+    endModal();
+}
+
+bool JoinerSettingWindowController::windowShouldClose()
+{
+    if (platform::modalWindow() == mWindow)
+        platform::stopModal();
+    return true;
+}
+
+void JoinerSettingWindowController::endModal()
+{
+    windowShouldClose();
+    mWindow->hide();
+}

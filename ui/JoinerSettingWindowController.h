@@ -1,0 +1,65 @@
+#pragma once
+// The joiner's settings dialog: encoder, bit rate, sample rate and channels of the next join,
+// offered from the profile resource. Created once and kept, so its boxes keep their last
+// selections. What OK chose holds for every later join until the next OK, whatever files are
+// added in between. Main thread only.
+
+#include <QObject>
+#include <QString>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QDialog;
+class QPushButton;
+class QWidget;
+
+namespace Ui {
+class JoinerSetting;
+}
+
+class JoinerSettingWindowController : public QObject {
+    Q_OBJECT
+public:
+    // profilePath: the profile property list; empty reads the bundled "profile" resource.
+    explicit JoinerSettingWindowController(QWidget* parent, const QString& profilePath = QString());
+    ~JoinerSettingWindowController() override;
+
+    // Sets the title and runs the dialog as a modal session; returns once it has ended.
+    void runModal(const QString& title);
+
+    void awakeFromNib();
+    void windowDidLoad();
+    void profileInit();
+    void paraInit(QComboBox* box, const std::vector<std::string>& values);
+    void setInfoCustom();
+    void button_setting_ok(QObject* sender);
+    void button_setting_cancel(QObject* sender);
+    bool windowShouldClose();
+
+    // Whether OK has chosen settings; applyChoice writes them into currentSetting again
+    // (after an add has written the added file's, and when a join starts).
+    bool hasChoice() const { return hasChoice_; }
+    void applyChoice() const;
+
+    QDialog* mWindow = nullptr;
+    QComboBox* mComboFormat = nullptr;
+    QComboBox* mComboEncoder = nullptr;
+    QComboBox* mComboBitrate = nullptr;
+    QComboBox* mComboSample = nullptr;
+    QComboBox* mComboChannel = nullptr;
+    QWidget* mView = nullptr;
+    QPushButton* mButOK = nullptr;
+    QPushButton* mButCancel = nullptr;
+
+private:
+    void endModal();
+
+    std::unique_ptr<Ui::JoinerSetting> ui_;
+    QString profilePath_;
+    // Encoder, sample rate, bit rate, channels, as OK took them ("" for a box with nothing).
+    std::array<std::string, 4> choice_;
+    bool hasChoice_ = false;
+};
