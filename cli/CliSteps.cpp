@@ -1,6 +1,7 @@
 #include "CliSteps.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "CliTexts.h"
@@ -9,10 +10,14 @@
 #include "MessageKeys.h"
 #include "NodeSetting.h"
 #include "ProgressReporter.h"
+#include "StopSignals.h"
 
 namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(100);
+// After a cancel: how long the worker may take before the process drops the output and ends
+// without it (an engine call that does not look at the cancel, such as a long seek).
+constexpr auto kCancelGrace = std::chrono::milliseconds(700);
 
 // Sleeps one poll interval, or less when the worker is back.
 void pause(const ConversionRun& run) {
@@ -60,13 +65,22 @@ int usageError(CliIo& io, const std::string& command, const std::string& problem
 
 int runAndReport(CliIo& io, const ConverterInfo& info) {
     ProgressReporter progress(io.err, io.errIsTerminal);
+    RunInProgress going;
     ConversionRun run(info);
     RunSnapshot s;
     for (;;) {
         if (interrupted(io)) {
             run.cancel();
-            run.wait();
+            bool back = run.waitFor(kCancelGrace);
             progress.finish();
+            if (!back) {
+                run.abandon();
+                reportCancelled(io);
+                io.err.flush();
+                std::_Exit(kExitFailed);
+            }
+            if (RunSnapshot late = run.poll(); late.phase == RunPhase::Succeeded)
+                return reportEnd(io, late); // the output was complete before the cancel came
             return reportCancelled(io);
         }
         s = run.poll();

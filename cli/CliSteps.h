@@ -23,7 +23,8 @@ int reportCancelled(CliIo& io);
 int usageError(CliIo& io, const std::string& command, const std::string& problem);
 
 // Runs the lists in use through the driver on a worker thread with live progress; Ctrl-C
-// cancels and waits for the worker. Prints the result; on success the output path to stdout.
+// cancels and waits for the worker (ending the process, output removed, when the worker does
+// not come back soon). Prints the result; on success the path really written to stdout.
 int runAndReport(CliIo& io, const ConverterInfo& info);
 
 // Starts every command from a fresh process state (empty lists and profile).

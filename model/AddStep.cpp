@@ -73,6 +73,9 @@ AddOutcome addFile(const std::string& path, const Localiser& tr) {
     outcome.fileName = parts.name;
     outcome.extension = parts.extension;
     fillRecord(*node, outcome.duration, parts, path, tr);
+    node->setProbedBitRate(ctx->audioBitRate);
+    node->setProbedSampleRate(ctx->audioSampleRate);
+    node->setProbedChannels(ctx->audioChannels);
     writeProfile(ctx);
     rememberProbeFlags(node.get(), ctx);
     outcome.node = node.get();

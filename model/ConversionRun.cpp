@@ -1,7 +1,7 @@
 #include "ConversionRun.h"
 
 #include <algorithm>
-#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 
@@ -11,6 +11,7 @@
 #include "EngineError.h"
 #include "MessageKeys.h"
 #include "ProbeFlags.h"
+#include "TemporaryOutput.h"
 
 namespace {
 
@@ -39,7 +40,10 @@ bool anyFailed(const ConversionContext* ctx, int32_t count) {
     return false;
 }
 
+// Every file of a non-empty run converted, and the engine past the last one.
 bool allConverted(const ConversionContext* ctx, int32_t count) {
+    if (count <= 0 || ctx->currentIndex.load() != count)
+        return false;
     for (int32_t i = 0; i < usedSlots(count); ++i)
         if (ctx->fileStatus[i] != kStatusConverted)
             return false;
@@ -62,11 +66,56 @@ ConversionRun::ConversionRun(ConverterInfo info) : info_(std::move(info)) {
     resetForNewRun(conversionContext(), CommonAction::getSeleteCount());
     if (info_.isCutter() != 0 && CommonAction::getSeleteCount() > 0)
         restoreProbeFlags(CommonAction::getSeleteObject(0), conversionContext());
-    worker_ = std::thread([this] {
-        std::lock_guard running(workerGate());
-        ConverterThread::beginConverter(info_);
+    worker_ = std::thread([this] { work(); });
+}
+
+void ConversionRun::work() {
+    std::lock_guard running(workerGate());
+    std::string reason;
+    std::string temporary;
+    {
+        std::lock_guard creating(temporaryGuard_);
+        if (cancelRequested_) {
+            result_ = RunPhase::Cancelled;
+            returned_ = true;
+            return;
+        }
+        temporary = temporary_ = createTemporaryFor(info_.fullPath(), reason);
+    }
+    if (temporary.empty()) {
+        setEngineError(info_.fullPath(), "cannot create the output file: " + reason);
+        result_ = RunPhase::Failed;
         returned_ = true;
-    });
+        return;
+    }
+    ConverterInfo working = info_;
+    working.setFullPath(temporary);
+    ConverterThread::beginConverter(working, &cancelRequested_);
+    result_ = finishOutput(temporary);
+    returned_ = true;
+}
+
+// The output gets its name only when every file went through and no cancel came first;
+// otherwise it is removed.
+RunPhase ConversionRun::finishOutput(const std::string& temporary) {
+    int open = kOpen;
+    if (!claim_.compare_exchange_strong(open, kFinishing)) {
+        std::remove(temporary.c_str());
+        return RunPhase::Cancelled;
+    }
+    ConversionContext* ctx = conversionContext();
+    if (!allConverted(ctx, ctx->jobCount)) {
+        std::remove(temporary.c_str());
+        return RunPhase::Failed;
+    }
+    OutputPath published = publishOutput(temporary, info_.fullPath());
+    if (!published.ok()) {
+        setEngineError(info_.fullPath(), "cannot name the output file" +
+                                             (published.detail.empty() ? "" : ": " + published.detail));
+        return RunPhase::Failed;
+    }
+    outputPath_ = published.path;
+    return RunPhase::Succeeded;
 }
 
 ConversionRun::~ConversionRun() {
@@ -76,20 +125,30 @@ ConversionRun::~ConversionRun() {
 }
 
 void ConversionRun::cancel() {
+    // Flag first: the driver reads it after clearing abortRequested, so one of the two
+    // stores below always survives its reset.
     cancelRequested_ = true;
     conversionContext()->abortRequested = 1;
+    int open = kOpen;
+    claim_.compare_exchange_strong(open, kCancelled);
 }
 
 void ConversionRun::wait() {
-    // The driver clears the cancel flag while it fills the context; a cancel that came
-    // earlier is raised again until the worker is back.
-    while (!returned_) {
-        if (cancelRequested_)
-            conversionContext()->abortRequested = 1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
     if (worker_.joinable())
         worker_.join();
+}
+
+bool ConversionRun::waitFor(std::chrono::milliseconds timeout) const {
+    auto until = std::chrono::steady_clock::now() + timeout;
+    while (!returned_ && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return returned_;
+}
+
+void ConversionRun::abandon() {
+    std::lock_guard creating(temporaryGuard_);
+    if (claim_ == kCancelled && !temporary_.empty())
+        std::remove(temporary_.c_str());
 }
 
 bool ConversionRun::workerReturned() const { return returned_; }
@@ -107,7 +166,7 @@ RunSnapshot ConversionRun::poll() {
     s.phase = phase_;
     if (phase_ == RunPhase::Succeeded) {
         s.messageKey = key::runSucceeded;
-        s.outputPath = info_.fullPath();
+        s.outputPath = outputPath_;
     }
     if (phase_ == RunPhase::Failed) {
         s.messageKey = key::runFailed;
@@ -118,23 +177,16 @@ RunSnapshot ConversionRun::poll() {
 
 RunPhase ConversionRun::judge(bool returned, const RunSnapshot& s) {
     ConversionContext* ctx = conversionContext();
-    if (cancelRequested_) {
-        ctx->abortRequested = 1;
+    if (claim_ == kCancelled)
         return RunPhase::Cancelled;
-    }
+    // The worker's own verdict, made after the output got its name (or was removed).
+    if (returned)
+        return result_;
     if (anyFailed(ctx, s.jobCount)) {
         // A failure that does not end the run would let it go on; the run is over for the user.
         ctx->abortRequested = 1;
         return RunPhase::Failed;
     }
-    // All files through: the engine may still be finishing the output file, so success waits
-    // for the worker to return (and a late failure is still seen).
-    if (s.jobCount > 0 && s.currentIndex == s.jobCount && returned)
-        return allConverted(ctx, s.jobCount) ? RunPhase::Succeeded : RunPhase::Failed;
-    // The engine came back without getting through every file and without marking one as
-    // failed (nothing to convert, or an early stop): that is not a success.
-    if (returned)
-        return RunPhase::Failed;
     return RunPhase::Running;
 }
 

@@ -2,9 +2,13 @@
 // One conversion run on a worker thread, and the reading of its state for a progress display.
 // Start it from the main thread while fileArray and currentSetting stay still; poll it; cancel
 // it; it joins its worker when destroyed (a new run never shares the context with an old worker).
+// The output is written under a temporary name and gets its own name only once complete: when
+// the worker has returned, the folder holds either the finished file or nothing of the run.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
 #include "ConverterInfo.h"
@@ -32,14 +36,22 @@ public:
     ConversionRun(const ConversionRun&) = delete;
     ConversionRun& operator=(const ConversionRun&) = delete;
 
-    // Reads the context. The phase leaves Running once: all files through and the worker back
-    // (Succeeded), a file failed or the engine returned early (Failed; the run is then told to
-    // stop), or cancel() (Cancelled).
+    // Reads the context. The phase leaves Running once: the output complete under its name and
+    // the worker back (Succeeded), a file failed or the run ended without the output
+    // (Failed; the run is then told to stop), or a cancel that came before the output was
+    // complete (Cancelled). The temporary file may remain until workerReturned().
     RunSnapshot poll();
-    // Asks the engine to stop at its next check (like the progress window's cancel).
+    // Stops the run in any phase, on its own: the worker drops the output and returns soon,
+    // whether or not wait() is called. A cancel that comes once the output is being given its
+    // name is too late: the run then succeeds.
     void cancel();
     // Blocks until the worker has returned.
     void wait();
+    // Waits at most timeout for the worker; true when it has returned.
+    bool waitFor(std::chrono::milliseconds timeout) const;
+    // For a process that must end before the worker returns: removes the output of a
+    // cancelled run now. Does nothing unless cancel() came in time.
+    void abandon();
     bool workerReturned() const;
 
     // Copies the status of each file before currentIndex into its record's converteState;
@@ -47,11 +59,22 @@ public:
     static void copyResultsToItems(bool clearTicks);
 
 private:
+    void work();
+    RunPhase finishOutput(const std::string& temporary);
     RunPhase judge(bool returned, const RunSnapshot& s);
+
+    // Who decided the end: cancel() and the worker's finishing race for it once.
+    enum Claim : int { kOpen, kCancelled, kFinishing };
 
     ConverterInfo info_;
     std::atomic<bool> returned_{false};
     std::atomic<bool> cancelRequested_{false};
+    std::atomic<int> claim_{kOpen};
+    // Written by the worker before returned_ is set; read by poll() after it is seen.
+    RunPhase result_ = RunPhase::Failed;
+    std::mutex temporaryGuard_; // the temporary's creation against abandon()
+    std::string temporary_;
+    std::string outputPath_;
     RunPhase phase_ = RunPhase::Running;
     std::thread worker_;
 };

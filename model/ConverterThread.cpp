@@ -58,11 +58,25 @@ int32_t truncatedSum(double seconds, int32_t total) {
     return sum > -2147483648.0 ? static_cast<int32_t>(sum) : INT32_MIN;
 }
 
-void readSettings(ConversionContext* ctx) {
+// A re-encoded cut keeps its own file's audio: the shared profile holds whatever the latest
+// add in either view wrote (a joiner add leaves kbit/s and another file's rate). A record
+// made without a probe has none, and the profile stands.
+void useOwnAudio(ConversionContext* ctx, const NodeInfo& item) {
+    if (item.probedSampleRate() <= 0 || item.probedChannels() <= 0)
+        return;
+    ctx->audioBitRate = item.probedBitRate();
+    ctx->audioChannels = item.probedChannels();
+    ctx->audioSampleRate = item.probedSampleRate();
+}
+
+// own: the cut's record, nullptr for a join.
+void readSettings(ConversionContext* ctx, const NodeInfo* own) {
     const NodeSetting& setting = currentSetting();
     ctx->audioBitRate = leadingInt(setting.aBitrate());
     ctx->audioChannels = leadingInt(setting.aChannels());
     ctx->audioSampleRate = leadingInt(setting.aSamplerate());
+    if (own)
+        useOwnAudio(ctx, *own);
     diagnosticLog("abitrate:%d bps, ch:%d, sample:%d Hz", ctx->audioBitRate, ctx->audioChannels,
                   ctx->audioSampleRate);
 }
@@ -78,7 +92,7 @@ void fillInput(ConversionContext* ctx, const ConverterInfo& info, int32_t i) {
         ctx->spanSeconds[i] = ctx->endSeconds[i] - ctx->startSeconds[i];
     else
         ctx->joinTotalSeconds = truncatedSum(ctx->endSeconds[i] * 1000, ctx->joinTotalSeconds);
-    readSettings(ctx);
+    readSettings(ctx, info.isCutter() != 0 ? item : nullptr);
     ctx->audioCodecId = AV_CODEC_ID_MP3;
 }
 
@@ -100,7 +114,7 @@ bool anyMislabelledMp3(const ConversionContext* ctx) {
 
 void ConverterThread::setEngine(Engine e) { engine() = std::move(e); }
 
-void ConverterThread::beginConverter(const ConverterInfo& info) {
+void ConverterThread::beginConverter(const ConverterInfo& info, const std::atomic<bool>* cancelled) {
     diagnosticLog("uuuuuuuuu(path:%s, isDirectly:%d)", info.fullPath().c_str(), info.isDirectly());
     ConversionContext* ctx = conversionContext();
     ctx->jobCount = CommonAction::getSeleteCount();
@@ -116,6 +130,9 @@ void ConverterThread::beginConverter(const ConverterInfo& info) {
         fillInput(ctx, info, i);
     ctx->currentIndex = -1;
     ctx->abortRequested = 0;
+    // A cancel that came while the context was filled would be lost by the reset above.
+    if (cancelled && cancelled->load())
+        ctx->abortRequested = 1;
     ctx->fileProgress = 0;
     ctx->isJoin = info.isCutter() == 0 ? 1 : 0;
     if (ctx->isJoin) {

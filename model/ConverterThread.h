@@ -3,6 +3,7 @@
 // current output profile into the conversion context, picks copy or re-encode, and runs
 // the engine on the calling thread. Reports only through the context.
 
+#include <atomic>
 #include <functional>
 #include "ConverterInfo.h"
 
@@ -16,7 +17,9 @@ class ConverterThread {
 public:
     ConverterThread() = delete;
 
-    static void beginConverter(const ConverterInfo& info);
+    // cancelled: the run's cancel flag, read after the context's cancel flag is reset, so a
+    // cancel made at any moment before stops the engine.
+    static void beginConverter(const ConverterInfo& info, const std::atomic<bool>* cancelled = nullptr);
 
     // Engine to run (default runConversion); tests replace it. nullptr restores the default.
     using Engine = std::function<void(ConversionContext*)>;

@@ -43,6 +43,14 @@ public:
     void setDuration(float v) { duration_ = v; }
     const std::string& resolution() const { return resolution_; }
     void setResolution(std::string v) { resolution_ = std::move(v); }
+    // The audio its own probe found (bit/s, Hz, channels); 0 when not probed. A re-encoded
+    // cut takes these, not the shared profile that later adds overwrite.
+    int32_t probedBitRate() const { return probedBitRate_; }
+    void setProbedBitRate(int32_t v) { probedBitRate_ = v; }
+    int32_t probedSampleRate() const { return probedSampleRate_; }
+    void setProbedSampleRate(int32_t v) { probedSampleRate_ = v; }
+    int32_t probedChannels() const { return probedChannels_; }
+    void setProbedChannels(int32_t v) { probedChannels_ = v; }
 
 private:
     std::string mSource_;
@@ -62,4 +70,7 @@ private:
     float frame_rate_ = 0;
     float duration_ = 0;
     std::string resolution_;
+    int32_t probedBitRate_ = 0;
+    int32_t probedSampleRate_ = 0;
+    int32_t probedChannels_ = 0;
 };

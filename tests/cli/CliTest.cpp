@@ -129,6 +129,14 @@ TEST_F(Cli, CutWritesTheNamedSpanAndNumbersTheNextOne) {
     EXPECT_NE(span.out.find(": 00:00:04.5"), std::string::npos) << span.out;
 }
 
+// The parser stops after the fourth field; what follows it never reaches the file name.
+TEST_F(Cli, CutIsNamedFromTheParsedTimesNotTheTypedText) {
+    Result r = run({"cut", media("stereo44.wav"), "--start", "0:0:1.5.x/../y", "--end", "00:00:02.000.\nz",
+                    "--out", dir.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lastLine(r.out), dir.string() + "/stereo44(00:00:01.005-00:00:02.000).wav");
+}
+
 TEST_F(Cli, CutRefusesBadTimesFilesAndFolders) {
     const std::string file = media("stereo44.wav");
     const std::string out = dir.string();
@@ -205,6 +213,44 @@ TEST_F(Cli, InterruptCancelsTheRunAndWaitsForTheWorker) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(lastLine(r.err), "splicer-cli: The conversion was cancelled.");
     EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(Cli, InterruptDuringTheRunRemovesItsOutput) {
+    // Ctrl-C once the run is writing (its temporary file is in the folder).
+    Result r = run({"join", media("long10min.mp3"), media("cbr.mp3"), "--out", dir.string()},
+                   [this] { return !fs::is_empty(dir); });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(lastLine(r.err), "splicer-cli: The conversion was cancelled.");
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// A file name of 230 characters (bytes of one- and of two-byte characters) leaves no room for the
+// time suffix within the file system's 255 bytes: the stem is shortened, whole characters only.
+TEST_F(Cli, CutOfAFileWithAVeryLongNameShortensTheOutputName) {
+    std::string twoByte;
+    for (int i = 0; i < 113; ++i)
+        twoByte += "\u00e9";
+    const std::pair<std::string, size_t> cases[] = {
+        {std::string(226, 'a'), 255},
+        {"x" + twoByte, 254}, // the 224-byte budget ends inside an \u00e9, which is dropped whole
+    };
+    for (const auto& [stem, length] : cases) {
+        fs::path source = dir / "in" / (stem + ".wav");
+        fs::create_directories(source.parent_path());
+        fs::copy_file(media("stereo44.wav"), source, fs::copy_options::overwrite_existing);
+        Result r = run({"cut", source.string(), "--start", "00:00:01.000", "--end", "00:00:02.000", "--out",
+                        dir.string()});
+        ASSERT_EQ(r.status, 0) << r.err;
+        fs::path written = lastLine(r.out);
+        std::string name = written.filename().string();
+        EXPECT_TRUE(fs::is_regular_file(written));
+        EXPECT_EQ(name.size(), length) << name;
+        EXPECT_EQ(name.substr(name.size() - 31), "(00:00:01.000-00:00:02.000).wav");
+        EXPECT_EQ(stem.compare(0, name.size() - 31, name, 0, name.size() - 31), 0);
+        fs::remove(written);
+    }
 }
 
 TEST_F(Cli, InterruptDuringTheJoinsAddsCancelsAndWritesNothing) {

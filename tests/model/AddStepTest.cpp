@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "AddStep.h"
@@ -69,24 +70,39 @@ TEST_F(AddStep, RefusedFilesChangeNothing) {
 
 namespace {
 
-// The cut decides copy or re-encode by its own file, even after adds in the joiner probed others.
+// The cut decides copy or re-encode, and the audio of a re-encode, by its own file, even after
+// adds in the joiner probed others.
 TEST_F(AddStep, CutIsJudgedByItsOwnFilesProbeNotTheLatest) {
     const std::pair<const char*, const char*> cases[] = {
-        {"aac-named.mp3", "stereo44.wav"}, // must re-encode: AAC under an .mp3 name
+        {"aac-named.mp3", "mono22.wav"},   // must re-encode: AAC under an .mp3 name, 44.1 kHz stereo
         {"stereo44.wav", "aac-named.mp3"}, // must copy: a plain WAV
     };
     for (auto [cutFile, joinFile] : cases) {
         reset();
         uint8_t reEncode = 9;
-        ConverterThread::setEngine([&](ConversionContext* ctx) { reEncode = ctx->reEncode; });
+        int32_t rate = 0, channels = 0, bitRate = 0;
+        ConverterThread::setEngine([&](ConversionContext* ctx) {
+            reEncode = ctx->reEncode;
+            rate = ctx->audioSampleRate;
+            channels = ctx->audioChannels;
+            bitRate = ctx->audioBitRate;
+        });
         ASSERT_TRUE(addFile(media(cutFile)).accepted);
         CommonAction::selectJoinArray();
         ASSERT_TRUE(addFile(media(joinFile)).accepted);
         CommonAction::selectCutArray();
         ConverterInfo info;
         info.setIsCutter(1);
-        { ConversionRun run(info); }
-        EXPECT_EQ(reEncode, std::string(cutFile) == "aac-named.mp3" ? 1 : 0) << cutFile;
+        info.setFullPath((std::filesystem::temp_directory_path() / "splicer-addstep-cut.mp3").string());
+        ConversionRun run(info);
+        run.wait();
+        bool mislabelled = std::string(cutFile) == "aac-named.mp3";
+        EXPECT_EQ(reEncode, mislabelled ? 1 : 0) << cutFile;
+        if (mislabelled) {
+            EXPECT_EQ(rate, 44100);
+            EXPECT_EQ(channels, 2);
+            EXPECT_GT(bitRate, 32000); // bit/s of the AAC, not the joiner's "128"
+        }
     }
 }
 

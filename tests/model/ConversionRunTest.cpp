@@ -1,6 +1,9 @@
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
+#include <unistd.h>
 
 #include "ConversionRun.h"
 #include "EngineError.h"
@@ -34,6 +37,8 @@ void runUntilAborted(ConversionContext* ctx) {
     ctx->currentIndex = 1;
 }
 
+namespace fs = std::filesystem;
+
 class Run : public ModelTest {
 protected:
     void SetUp() override {
@@ -42,6 +47,26 @@ protected:
         addItem("/in/a.mp3", 0, 1);
         addItem("/in/b.flac", 0, 1);
         addItem("/in/c.wav", 0, 1);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        fs::remove_all(dir);
+        ModelTest::TearDown();
+    }
+
+    // Names of the entries in the output folder, hidden ones included.
+    std::vector<std::string> folderEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    // Waits (bounded) for the worker to come back by itself, without wait().
+    static bool returnsBySelf(const ConversionRun& run) {
+        for (int i = 0; i < 5000 && !run.workerReturned(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return run.workerReturned();
     }
 
     static RunSnapshot finish(ConversionRun& run) {
@@ -49,11 +74,14 @@ protected:
         return run.poll();
     }
 
-    static ConverterInfo join() {
+    ConverterInfo join() const {
         ConverterInfo info;
-        info.setFullPath("/out/join.mp3");
+        info.setFullPath(out);
         return info;
     }
+
+    fs::path dir = fs::temp_directory_path() / ("splicer-run-" + std::to_string(getpid()));
+    std::string out = (dir / "join.mp3").string();
 };
 
 TEST_F(Run, AllFilesThroughSucceedsAndMarksItems) {
@@ -118,8 +146,94 @@ TEST_F(Run, CancelStopsTheEngineAndWaitsForTheWorker) {
 
 TEST_F(Run, DestroyingARunningRunCancelsAndJoins) {
     ConverterThread::setEngine(runUntilAborted);
-    { ConversionRun run(join()); }
+    {
+        ConversionRun run(join());
+        while (run.poll().fileProgress != 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(conversionContext()->currentIndex, 1);
+    EXPECT_TRUE(folderEntries().empty());
+}
+
+TEST_F(Run, OutputAppearsUnderItsNameOnlyWhenComplete) {
+    std::string seenDuringRun;
+    ConverterThread::setEngine([&](ConversionContext* ctx) {
+        seenDuringRun = ctx->outputPaths[0];
+        std::ofstream(ctx->outputPaths[0]) << "audio";
+        EXPECT_FALSE(fs::exists(out)); // not under its name while written
+        convertAll(ctx);
+    });
+    ConversionRun run(join());
+    RunSnapshot s = finish(run);
+    ASSERT_EQ(s.phase, RunPhase::Succeeded);
+    EXPECT_EQ(s.outputPath, out);
+    EXPECT_EQ(fs::path(seenDuringRun).parent_path(), dir);
+    EXPECT_EQ(fs::path(seenDuringRun).extension(), ".mp3"); // the muxer picks the container by it
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"join.mp3"});
+    std::ifstream written(out);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "audio");
+}
+
+TEST_F(Run, NameTakenDuringTheRunIsKeptAndTheOutputNumbered) {
+    ConverterThread::setEngine([&](ConversionContext* ctx) {
+        std::ofstream(out) << "someone else's";
+        convertAll(ctx);
+    });
+    ConversionRun run(join());
+    RunSnapshot s = finish(run);
+    ASSERT_EQ(s.phase, RunPhase::Succeeded);
+    EXPECT_EQ(s.outputPath, (dir / "join_0.mp3").string());
+    std::ifstream other(out);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(other), {}), "someone else's");
+    EXPECT_EQ(folderEntries().size(), 2u);
+}
+
+TEST_F(Run, FailureOrCancelLeavesNothingInTheFolder) {
+    struct Case {
+        const char* name;
+        ConverterThread::Engine engine;
+        bool cancel;
+        RunPhase phase;
+    } cases[] = {
+        {"failed file", failSecond, false, RunPhase::Failed},
+        {"early return", [](ConversionContext* ctx) { ctx->currentIndex = 0; }, false, RunPhase::Failed},
+        {"cancel", runUntilAborted, true, RunPhase::Cancelled},
+        // The engine ignores the cancel and gets through: the output is still dropped.
+        {"cancel after the engine", [](ConversionContext* ctx) {
+             while (!ctx->abortRequested)
+                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+             convertAll(ctx);
+         }, true, RunPhase::Cancelled},
+    };
+    for (Case& c : cases) {
+        ConverterThread::setEngine(c.engine);
+        ConversionRun run(join());
+        if (c.cancel)
+            run.cancel();
+        RunSnapshot s = finish(run);
+        EXPECT_EQ(s.phase, c.phase) << c.name;
+        EXPECT_EQ(s.outputPath, "") << c.name;
+        EXPECT_TRUE(folderEntries().empty()) << c.name;
+    }
+}
+
+TEST_F(Run, CancelAloneStopsTheRunWithoutAWait) {
+    ConverterThread::setEngine(runUntilAborted);
+    ConversionRun run(join());
+    while (run.poll().fileProgress != 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    run.cancel();
+    EXPECT_TRUE(returnsBySelf(run));
+    EXPECT_TRUE(folderEntries().empty());
+}
+
+TEST_F(Run, UnwritableFolderFailsWithTheReason) {
+    ConverterThread::setEngine(convertAll);
+    out = (dir / "missing" / "join.mp3").string();
+    ConversionRun run(join());
+    RunSnapshot s = finish(run);
+    EXPECT_EQ(s.phase, RunPhase::Failed);
+    EXPECT_NE(s.engineError.find("No such file or directory"), std::string::npos) << s.engineError;
 }
 
 TEST_F(Run, CurrentFileNamesTheInputBeingConverted) {

@@ -52,6 +52,29 @@ TEST_F(Driver, CutGivesSecondsAndCopiesWithoutMislabelledFlags) {
     EXPECT_EQ(ctx->abortRequested, 0);
 }
 
+TEST_F(Driver, CutTakesItsOwnFilesAudioNotTheProfileOfTheLatestAdd) {
+    NodeInfo* cut = addItem("/in/aac-named.mp3", 0, 1000);
+    cut->setProbedBitRate(128000);
+    cut->setProbedSampleRate(44100);
+    cut->setProbedChannels(2);
+    setProfile("128", "1", "22050"); // as a joiner add of a 22.05 kHz mono file leaves it
+    ConversionContext* ctx = run(1);
+    EXPECT_EQ(ctx->audioBitRate, 128000);
+    EXPECT_EQ(ctx->audioSampleRate, 44100);
+    EXPECT_EQ(ctx->audioChannels, 2);
+}
+
+TEST_F(Driver, CancelMadeBeforeTheFillIsNotResetByIt) {
+    addItem("/in/a.wav", 0, 1000);
+    std::atomic<bool> cancelled{true};
+    uint8_t seenByEngine = 0;
+    ConverterThread::setEngine([&](ConversionContext* ctx) { seenByEngine = ctx->abortRequested; });
+    info.setIsCutter(1);
+    info.setFullPath("/out/x.wav");
+    ConverterThread::beginConverter(info, &cancelled);
+    EXPECT_EQ(seenByEngine, 1);
+}
+
 TEST_F(Driver, CutOfMislabelledMp3ReEncodes) {
     addItem("/in/aac-named.mp3", 0, 1000);
     conversionContext()->mp3HoldsAac = 1;

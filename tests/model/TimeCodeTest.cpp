@@ -13,6 +13,16 @@ TEST(TimeCode, FormatsByTruncatingEachField) {
         EXPECT_EQ(timeToString(seconds), text) << seconds;
 }
 
+// Output names use it: every millisecond exact, where a float second would lose some.
+TEST(TimeCode, FormatsWholeMillisecondsExactly) {
+    const std::pair<int32_t, const char*> cases[] = {
+        {0, "00:00:00.000"},         {317000, "00:05:17.000"},        {5017, "00:00:05.017"},
+        {16777217, "04:39:37.217"},  {362399999, "100:39:59.999"},    {-5, "00:00:00.000"},
+    };
+    for (auto [ms, text] : cases)
+        EXPECT_EQ(msToTimeCode(ms), text) << ms;
+}
+
 TEST(TimeCode, FormatsHugeAndNanValuesWithoutOverflow) {
     EXPECT_FALSE(timeToString(1e30f).empty());
     EXPECT_EQ(timeToString(std::numeric_limits<float>::quiet_NaN()), "00:00:00.000");

@@ -17,6 +17,7 @@ const char* const kKeys[] = {
     "up", "down", "start", "url", "wx", "qcxsr", "mlbcz", "zslgwj", "zb", "wc", "sb",
     "dqwj", "wjwc", "wjwczg", "wj1", "jqcg", "jqsb", "task",
     "audioFiles", // the open panels' type filter
+    "scmlbcz", "scmlbsml", "scmlbkx", "wjmbky", "wjmgc", "bhyj", // output folder and name refusals
 };
 
 class Localization : public ::testing::Test {

@@ -1,0 +1,123 @@
+// splicer-cli as a process, stopped by a signal in the middle of its work.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string media(const std::string& name) {
+    const char* dir = std::getenv("SPLICER_MEDIA_DIR");
+    return std::string(dir ? dir : ".") + "/" + name;
+}
+
+// splicer-cli with its stdout or stderr (whichever the test watches) on a pipe.
+class CliProcess {
+public:
+    CliProcess(const std::vector<std::string>& words, bool watchStdout) {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(fds[1], watchStdout ? STDOUT_FILENO : STDERR_FILENO);
+            close(fds[0]);
+            close(fds[1]);
+            std::vector<char*> argv{const_cast<char*>(SPLICER_CLI_PATH)};
+            for (const std::string& w : words)
+                argv.push_back(const_cast<char*>(w.c_str()));
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(fds[1]);
+        read_ = fds[0];
+    }
+    ~CliProcess() {
+        if (pid_ > 0 && !reaped_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (read_ >= 0)
+            close(read_);
+    }
+
+    // Reads the watched stream until text appears; false at its end.
+    bool waitForText(const std::string& text) {
+        char buffer[4096];
+        while (seen_.find(text) == std::string::npos) {
+            ssize_t n = read(read_, buffer, sizeof buffer);
+            if (n <= 0)
+                return false;
+            seen_.append(buffer, static_cast<size_t>(n));
+        }
+        return true;
+    }
+
+    // The exit status, or -1 when the process did not exit by itself within the bound.
+    int exitStatus(std::chrono::seconds bound) {
+        auto until = std::chrono::steady_clock::now() + bound;
+        int status = 0;
+        while (waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > until)
+                return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        reaped_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+    int read_ = -1;
+    bool reaped_ = false;
+    std::string seen_;
+};
+
+class Signals : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("splicer-signals-" + std::to_string(getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path dir;
+};
+
+// The bound only keeps a hung process from hanging the suite; promptness is shown by hand.
+constexpr std::chrono::seconds kBound{20};
+
+TEST_F(Signals, StopDuringAJoinLeavesNoFile) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        CliProcess cli({"join", media("long10min.mp3"), media("long10min.mp3"), "--out", dir.string()}, false);
+        ASSERT_TRUE(cli.waitForText("% ")) << "the run did not start";
+        kill(cli.pid(), signal);
+        EXPECT_EQ(cli.exitStatus(kBound), 1) << strsignal(signal);
+        EXPECT_TRUE(fs::is_empty(dir)) << strsignal(signal); // neither join.mp3 nor its temporary
+    }
+}
+
+TEST_F(Signals, StopOutsideARunEndsTheCommandAtOnce) {
+    // A probe of many files used to go on to the last one.
+    std::vector<std::string> words{"probe"};
+    words.insert(words.end(), 5000, media("long10min.mp3"));
+    CliProcess cli(words, true);
+    ASSERT_TRUE(cli.waitForText("long10min.mp3: "));
+    kill(cli.pid(), SIGTERM);
+    EXPECT_EQ(cli.exitStatus(kBound), 1);
+}
+
+} // namespace
