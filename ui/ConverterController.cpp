@@ -162,7 +162,9 @@ void ConverterController::finish(const RunSnapshot& s)
 void ConverterController::report(const RunSnapshot& s)
 {
     if (s.phase == RunPhase::Succeeded) {
-        platform::runAlertPanel(localized(key::done), localized(key::runSucceeded));
+        // The name may have been numbered further while the run lasted: say where it went.
+        platform::runAlertPanel(localized(key::done),
+                                localized(key::runSucceeded) + QStringLiteral("\n\n") + text(s.outputPath));
     } else if (s.phase == RunPhase::Failed) {
         QString message = localized(key::runFailed);
         if (!s.engineError.empty())
