@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Takes docs/cutter.png (a file playing in the cutter, with a marked span), docs/joiner.png,
-# docs/joiner-files.png (three files given on the command line) and docs/joiner-settings.png
-# of the real window under Xvfb, from the Release build in build/.
-# SPLICER_DISPLAY chooses the X display (default :99).
+# docs/cutter-typed.png (a span typed into the time fields), docs/progress.png (the
+# progress window during a long re-encoded cut), docs/joiner-files.png (three files given on
+# the command line) and docs/joiner-settings.png of the real window under Xvfb, from the
+# Release build in build/. SPLICER_DISPLAY picks the Xvfb display (default :99).
 # The clicks below are placed for the window's default layout (900x520, centred).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -18,9 +19,11 @@ socket=/tmp/.X11-unix/X${display#:}
 Xvfb $display -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 app=
+out=$(mktemp -d)
 cleanup() {
     if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; fi
     kill "$xvfb" 2>/dev/null || true
+    rm -rf "$out"
 }
 trap cleanup EXIT
 for _ in $(seq 100); do [ -S "$socket" ] && break; sleep 0.1; done
@@ -43,6 +46,8 @@ shoot() {
     /usr/bin/import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$ROOT/docs/$1"
     echo "wrote docs/$1"
 }
+# Replaces the text of the field at a point with the given text, as a user types it.
+retype() { click "$1" "$2"; xdotool key ctrl+a; xdotool type --delay 40 "$3"; sleep 0.3; }
 
 mkdir -p "$ROOT/docs"
 seek 20; click 138 413    # set the start point
@@ -54,6 +59,26 @@ shoot cutter.png
 click 490 45              # the joiner segment
 park
 shoot joiner.png
+
+# A typed span on a ten-minute file whose AAC content bears an .mp3 name, so the cut is
+# re-encoded and takes long enough to be seen under the progress window.
+long=$media/long-aac-named.mp3
+[ -s "$long" ] || ffmpeg -hide_banner -loglevel error -nostdin -i "$media/long10min.mp3" \
+    -c:a aac -b:a 128k -f mp4 "$long"
+kill "$app"; wait "$app" 2>/dev/null || true
+"$ROOT/build/ui/splicer" "$long" >/dev/null 2>&1 &
+app=$!
+sleep 3
+retype 223 413 "00:05:17.000"
+retype 358 413 "00:06:17.000"
+retype 180 489 "$out"
+park
+shoot cutter-typed.png
+
+click 823 489             # Start
+sleep 2
+/usr/bin/import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$ROOT/docs/progress.png"
+echo "wrote docs/progress.png"
 
 # Several files on the command line open in the joiner, in that order.
 kill "$app"; wait "$app" 2>/dev/null || true

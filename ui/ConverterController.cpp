@@ -71,6 +71,7 @@ RunPhase ConverterController::showConverterFrom(const ConverterInfo& info)
     totleTxt->clear();
     run_ = std::make_unique<ConversionRun>(info);
     refreshTimer->start();
+    placeOverOwner();
 
     platform::runModalForWindow(ConverterFrom);
 
@@ -87,6 +88,17 @@ RunPhase ConverterController::showConverterFrom(const ConverterInfo& info)
     run_.reset();
     report(ended);
     return ended.phase;
+}
+
+// Over the middle of the window it stands for, whatever the window manager would choose.
+void ConverterController::placeOverOwner()
+{
+    if (!owner_)
+        return;
+    ConverterFrom->adjustSize();
+    QRect frame = ConverterFrom->frameGeometry();
+    frame.moveCenter(owner_->frameGeometry().center());
+    ConverterFrom->move(frame.topLeft());
 }
 
 void ConverterController::refreshProgree()
@@ -162,7 +174,9 @@ void ConverterController::finish(const RunSnapshot& s)
 void ConverterController::report(const RunSnapshot& s)
 {
     if (s.phase == RunPhase::Succeeded) {
-        platform::runAlertPanel(localized(key::done), localized(key::runSucceeded));
+        // The name may have been numbered further while the run lasted: say where it went.
+        platform::runAlertPanel(localized(key::done),
+                                localized(key::runSucceeded) + QStringLiteral("\n\n") + text(s.outputPath));
     } else if (s.phase == RunPhase::Failed) {
         QString message = localized(key::runFailed);
         if (!s.engineError.empty())

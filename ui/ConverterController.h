@@ -53,6 +53,7 @@ protected:
 
 private:
     void loadLayout();
+    void placeOverOwner();
     void showRunState(const RunSnapshot& snapshot);
     void beginCancel();
     void finish(const RunSnapshot& snapshot);

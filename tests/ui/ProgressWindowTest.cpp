@@ -84,7 +84,7 @@ TEST_F(ProgressWindowTest, ASuccessfulRunReportsOnceAndTicksTheFileOff)
     EXPECT_FALSE(converter().ConverterFrom->isVisible());
     ASSERT_EQ(alerts.requests().size(), 1u);
     EXPECT_EQ(alerts.requests()[0].title, localized("wc"));
-    EXPECT_EQ(alerts.requests()[0].message, localized("jqcg"));
+    EXPECT_EQ(alerts.requests()[0].message, localized("jqcg") + "\n\n" + out.filePath("cut.mp3"));
     EXPECT_EQ(alerts.requests()[0].defaultButton, "OK");
     EXPECT_EQ(written(), QStringList{"cut.mp3"});
     const NodeInfo& record = *CommonAction::cutArray().front();
@@ -115,6 +115,7 @@ TEST_F(ProgressWindowTest, CancelAsksFirstAndNoKeepsTheRunGoing)
         EXPECT_EQ(question.defaultButton, "No");
         EXPECT_EQ(question.alternateButton, "Yes");
     }
+    EXPECT_TRUE(written().isEmpty()) << written().join(' ').toStdString();
 }
 
 TEST_F(ProgressWindowTest, TheWindowsCloseButtonCancelsWithoutAQuestion)
@@ -123,6 +124,7 @@ TEST_F(ProgressWindowTest, TheWindowsCloseButtonCancelsWithoutAQuestion)
     Answers alerts;
     EXPECT_EQ(run(cutTo("cut.mp3"), [](QWidget* window) { window->close(); }), RunPhase::Cancelled);
     EXPECT_TRUE(alerts.requests().empty());
+    EXPECT_TRUE(written().isEmpty()) << written().join(' ').toStdString();
 }
 
 TEST_F(ProgressWindowTest, AFailureReportsTheEnginesReason)

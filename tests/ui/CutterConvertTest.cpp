@@ -1,0 +1,302 @@
+// The cut as a user makes it: type the span, set the folder, press Start, answer the alerts;
+// the refusals before a run; typed-text cleaning; the folder bar; the Start chord.
+#include "MainWindowFixture.h"
+
+#include "model/TimeCode.h"
+#include "platform/Alert.h"
+#include "platform/Localization.h"
+#include "platform/ModalSession.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Workspace.h"
+#include "ui/ConverterController.h"
+#include "ui/TypedTime.h"
+#include "waveform/cTextField.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+
+using platform::localized;
+
+namespace {
+
+// Mono float samples at 8 kHz of `seconds` of `path` from `start`, decoded by the ffmpeg tool.
+// Only what lies above the fixtures' tones is kept: their noise, which differs every second
+// where the tones repeat.
+std::vector<float> decoded(const QString& path, double start, double seconds)
+{
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-nostdin", "-i", path, "-ss", QString::number(start), "-t",
+                            QString::number(seconds), "-af", "highpass=f=2500,highpass=f=2500", "-ac", "1", "-ar", "8000", "-f", "f32le", "-"});
+    ffmpeg.waitForFinished(60000);
+    const QByteArray bytes = ffmpeg.readAllStandardOutput();
+    std::vector<float> samples(size_t(bytes.size()) / sizeof(float));
+    memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
+    return samples;
+}
+
+double durationOf(const QString& path)
+{
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", path});
+    probe.waitForFinished(30000);
+    return probe.readAllStandardOutput().trimmed().toDouble();
+}
+
+// The best normalised correlation of `cut` with `source` shifted by up to `maxLag` samples
+// either way: near 1 for the same stretch of noise, far below for another. `source` starts
+// `maxLag` samples before where `cut` should.
+double bestCorrelation(const std::vector<float>& cut, const std::vector<float>& source, int maxLag)
+{
+    double best = 0;
+    for (int lag = 0; lag <= 2 * maxLag; ++lag) {
+        const size_t n = std::min(cut.size(), source.size() - std::min(source.size(), size_t(lag)));
+        double ab = 0, aa = 0, bb = 0;
+        for (size_t i = 0; i < n; ++i) {
+            ab += double(cut[i]) * source[i + lag];
+            aa += double(cut[i]) * cut[i];
+            bb += double(source[i + lag]) * source[i + lag];
+        }
+        if (aa > 0 && bb > 0)
+            best = std::max(best, ab / std::sqrt(aa * bb));
+    }
+    return best;
+}
+
+class CutterConvertTest : public MainWindowTest {
+protected:
+    CutterController& cut() { return controller->cutter(); }
+
+    // Types into a field as a user does: select all, then the keys.
+    void type(QLineEdit* field, const QString& text)
+    {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    }
+
+    void markSpan(const QString& start, const QString& end)
+    {
+        type(cut().mTextStartPoint, start);
+        type(cut().mTextEndPoint, end);
+    }
+
+    QStringList written() const { return QDir(out.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    QTemporaryDir out;
+};
+
+} // namespace
+
+TEST(TypedTimeCleaning, KeepsTimeCharactersOnePointAndThreeFractionDigits)
+{
+    const struct {
+        const char16_t* typed;
+        const char16_t* cleaned;
+    } cases[] = {
+        {u"00:00:05a.000", u"00:00:05.000"},
+        {u"00:00:05.2.5", u"00:00:05.25"},
+        {u"00:00:05.1234", u"00:00:05.123"},
+        {u"1.2.3.4567", u"1.234"},
+        {u"5.", u"5."},
+        {u".5", u".5"},
+        {u"::12:::", u"::12:::"},              // colons are the parser's to judge
+        {u"123456789012", u"123456789012"},    // and so are long digit runs
+        {u"-00:01 ,5", u"00:015"},
+        {u"\uFF10\uFF11:02", u":02"},           // full-width digits are not digits here
+        {u"0\U0001F600:01", u"0:01"},           // both halves of a surrogate pair go
+        {u"", u""},
+    };
+    for (const auto& c : cases) {
+        const QString typed = QString::fromUtf16(c.typed);
+        EXPECT_EQ(cleanTypedTime(typed), QString::fromUtf16(c.cleaned)) << typed.toStdString();
+    }
+}
+
+TEST_F(CutterConvertTest, ALetterTypedIsRemovedAndTheCaretKeepsItsIndex)
+{
+    openThroughPanel(media("cbr.mp3"));
+    cTextField* start = cut().mTextStartPoint;
+    start->setText("00:00:05.000");
+    start->setFocus();
+    start->setCursorPosition(3);
+    QTest::keyClicks(start, "x");
+    EXPECT_EQ(start->text(), "00:00:05.000");
+    EXPECT_EQ(start->cursorPosition(), 4);
+
+    start->setCursorPosition(12);
+    QTest::keyClicks(start, "4");
+    EXPECT_EQ(start->text(), "00:00:05.000");
+    EXPECT_EQ(start->cursorPosition(), 12);
+}
+
+TEST_F(CutterConvertTest, WithNothingLoadedTheTextIsCleanedButNothingFollows)
+{
+    cut().mTextStartPoint->setText("00:00:02.5x00");
+    cut().mTextClipTime->setText("unchanged");
+    platform::NotificationCenter::defaultCenter().postNotification(
+        "onTextDidChangeNotify", QVariant::fromValue<QObject*>(cut().mTextStartPoint));
+    EXPECT_EQ(cut().mTextStartPoint->text(), "00:00:02.500");
+    EXPECT_EQ(cut().mLeftValue, 0.f);
+    EXPECT_EQ(cut().mTextClipTime->text(), "unchanged");
+    EXPECT_EQ(wave()->leftVal(), -1.f);
+}
+
+TEST_F(CutterConvertTest, TypedTimesMoveTheAnchorsAndShowTheClipLength)
+{
+    openThroughPanel(media("cbr.mp3"));
+    const float duration = cut().mDurationValue;
+    markSpan("00:00:02.500", "00:00:07.000");
+    EXPECT_EQ(cut().mTextClipTime->text(), "00:00:04.500");
+    EXPECT_FLOAT_EQ(wave()->leftVal(), 2500.f / duration);
+    EXPECT_FLOAT_EQ(wave()->rightVal(), 7000.f / duration);
+
+    // An end before the start moves the end; the strip's own rule sends the start to 0.
+    type(cut().mTextEndPoint, "00:00:01.000");
+    EXPECT_FLOAT_EQ(wave()->rightVal(), 1000.f / duration);
+    EXPECT_EQ(wave()->leftVal(), 0.f);
+    EXPECT_EQ(cut().mTextClipTime->text(), QString::fromStdString(timeToString(-1.5f)));
+}
+
+TEST_F(CutterConvertTest, ATypedSpanIsCutToItsNamedFileWithThatAudio)
+{
+    openThroughPanel(media("long10min.mp3"));
+    markSpan("00:05:17.000", "00:06:17.000");
+    controller->mTextOutput->setText(out.path() + "//");
+    platform::AlertResponder alerts;
+    platform::ModalSessionObserver progress({});
+
+    controller->mButCutConvert->click();
+
+    EXPECT_EQ(progress.sessionsStarted(), 1);
+    ASSERT_EQ(alerts.requests().size(), 1u);
+    EXPECT_EQ(alerts.requests()[0].title, localized("wc"));
+    EXPECT_EQ(controller->mTextOutput->text(), out.path());
+    const QString name = "long10min(00:05:17.000-00:06:17.000).mp3";
+    ASSERT_EQ(written(), QStringList{name});
+    const QString cutFile = out.filePath(name);
+    EXPECT_EQ(controller->mOutputFilename, cutFile);
+    EXPECT_NEAR(durationOf(cutFile), 60.0, 0.1);
+    // A packet copy starts on a frame: within 26 ms (208 samples at 8 kHz) of the typed time.
+    const int frame = 208;
+    const std::vector<float> source = decoded(media("long10min.mp3"), 317.1 - frame / 8000.0, 1.1);
+    EXPECT_GT(bestCorrelation(decoded(cutFile, 0.1, 1), source, frame), 0.9);
+    // and the check can tell: a second from elsewhere does not match
+    EXPECT_LT(bestCorrelation(decoded(cutFile, 0.1, 1), decoded(media("long10min.mp3"), 318.1, 1.1), frame), 0.6);
+    EXPECT_EQ(CommonAction::cutArray().front()->startTime(), 317000.f);
+    EXPECT_EQ(CommonAction::cutArray().front()->endTime(), 377000.f);
+}
+
+TEST_F(CutterConvertTest, ACancelledCutLeavesNoFile)
+{
+    openThroughPanel(media("long10min.mp3"));
+    controller->mTextOutput->setText(out.path());
+    platform::AlertResponder alerts;
+    alerts.pressButton("Yes");
+    platform::ModalSessionObserver progress(
+        [this](QWidget*) { controller->converterController().btCancel->click(); });
+
+    controller->mButCutConvert->click();
+
+    EXPECT_EQ(progress.sessionsStarted(), 1);
+    ASSERT_EQ(alerts.requests().size(), 1u);
+    EXPECT_EQ(alerts.requests()[0].message, localized("task"));
+    EXPECT_TRUE(written().isEmpty()) << written().join(' ').toStdString();
+}
+
+TEST_F(CutterConvertTest, BadTimesOrABadFolderAreRefusedBeforeAnyRun)
+{
+    openThroughPanel(media("cbr.mp3"));
+    const QString aFile = out.filePath("a-file");
+    QFile(aFile).open(QIODevice::WriteOnly);
+    const struct {
+        const char* start;
+        const char* end;
+        QString folder;
+        const char* key;
+    } cases[] = {
+        {"00:00:05.000", "00:00:02.000", out.path(), "qcxsr"},
+        {"00:00:00.000", "00:00:11.000", out.path(), "qcxsr"},
+        {"00:100:00.000", "00:00:02.000", out.path(), "qcxsr"},
+        {"00:00:02.000", "00:00:02.000", out.path(), "qcxsr"},
+        {"00:00:01.000", "00:00:02.000", "", "mlbcz"},
+        {"00:00:01.000", "00:00:02.000", out.filePath("missing"), "scmlbcz"},
+        {"00:00:01.000", "00:00:02.000", aFile, "scmlbsml"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        cut().mTextStartPoint->setText(c.start);
+        cut().mTextEndPoint->setText(c.end);
+        controller->mTextOutput->setText(c.folder);
+        platform::AlertResponder alerts;
+        platform::ModalSessionObserver progress({});
+        controller->mButCutConvert->click();
+        EXPECT_EQ(progress.sessionsStarted(), 0);
+        ASSERT_EQ(alerts.requests().size(), 1u);
+        EXPECT_TRUE(alerts.requests()[0].message.startsWith(localized(c.key)));
+        EXPECT_EQ(alerts.requests()[0].defaultButton, "OK");
+    }
+    EXPECT_EQ(written(), QStringList{"a-file"});
+}
+
+TEST_F(CutterConvertTest, StartStopsThePreviewAndDoesNothingWithNothingLoaded)
+{
+    platform::AlertResponder alerts;
+    controller->mTextOutput->setText(out.path());
+    controller->mButCutConvert->click();
+    EXPECT_TRUE(alerts.requests().empty());
+
+    openThroughPanel(media("cbr.mp3"));
+    ASSERT_EQ(status(), STATUS_PLAYING);
+    cut().mTextEndPoint->setText("00:00:00.000"); // refused, but only after the stop
+    controller->mButCutConvert->click();
+    EXPECT_EQ(status(), STATUS_STOPPED);
+}
+
+TEST_F(CutterConvertTest, EnterStartsNothingAndCtrlReturnStartsTheShownView)
+{
+    openThroughPanel(media("cbr.mp3"));
+    platform::AlertResponder alerts; // the empty folder answers any start with "mlbcz"
+    for (QLineEdit* field : {static_cast<QLineEdit*>(cut().mTextStartPoint), controller->mTextOutput}) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClick(field, Qt::Key_Enter);
+    }
+    EXPECT_TRUE(alerts.requests().empty());
+
+    QTest::keyClick(cut().mTextEndPoint, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(controller->mTextOutput, Qt::Key_Enter, Qt::ControlModifier);
+    ASSERT_EQ(alerts.requests().size(), 2u);
+    EXPECT_EQ(alerts.requests()[1].message, localized("mlbcz"));
+    const QString chord = QKeySequence(Qt::CTRL | Qt::Key_Return).toString(QKeySequence::NativeText);
+    EXPECT_TRUE(controller->mButCutConvert->toolTip().contains(chord));
+    EXPECT_TRUE(controller->mButJoinConvert->toolTip().contains(chord));
+}
+
+TEST_F(CutterConvertTest, BrowseOffersFoldersOnlyAndRevealOpensTheFolder)
+{
+    platform::WorkspaceRecorder workspace;
+    controller->mButFindTarget->click(); // nothing chosen yet
+    EXPECT_TRUE(workspace.openedFolders.isEmpty());
+
+    platform::OpenPanelResponder panel;
+    panel.choose({out.path()});
+    controller->mButBrowse->click();
+    ASSERT_EQ(panel.requests().size(), 1u);
+    EXPECT_FALSE(panel.requests()[0].canChooseFiles);
+    EXPECT_TRUE(panel.requests()[0].canChooseDirectories);
+    EXPECT_FALSE(panel.requests()[0].allowsMultipleSelection);
+    EXPECT_EQ(controller->mTextOutput->text(), out.path());
+
+    panel.cancel();
+    controller->mButBrowse->click();
+    EXPECT_EQ(controller->mTextOutput->text(), out.path());
+
+    controller->mTextOutput->setText(out.path() + "/");
+    controller->mButFindTarget->click();
+    EXPECT_EQ(workspace.openedFolders, QStringList{out.path()});
+}
