@@ -8,44 +8,25 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "Commands.h"
+#include "CliFixture.h"
 #include "ConversionContext.h"
 #include "ConverterThread.h"
 #include "EngineError.h"
 
-namespace fs = std::filesystem;
 
 namespace {
-
-std::string media(const std::string& name) {
-    const char* dir = std::getenv("SPLICER_MEDIA_DIR");
-    return std::string(dir ? dir : ".") + "/" + name;
-}
 
 std::string lastLine(const std::string& text) {
     std::string trimmed = text.substr(0, text.find_last_not_of('\n') + 1);
     return trimmed.substr(trimmed.find_last_of('\n') + 1);
 }
 
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
+using Result = CliResult;
 
-class Cli : public ::testing::Test {
+class Cli : public CliFolderTest {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("splicer-cli-" + std::to_string(getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     Result run(const std::vector<std::string>& words, std::function<bool()> interrupted = {}) {
-        std::ostringstream out, err;
-        CliIo io{out, err, false, std::move(interrupted)};
-        int status = runCli(words, io);
-        return {status, out.str(), err.str()};
+        return runCommand(words, std::move(interrupted));
     }
 
     struct Refusal {
@@ -62,8 +43,6 @@ protected:
         }
         EXPECT_TRUE(fs::is_empty(dir));
     }
-
-    fs::path dir;
 };
 
 TEST_F(Cli, HelpOfEachCommandGoesToStdout) {

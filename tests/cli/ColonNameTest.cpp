@@ -8,39 +8,34 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "Commands.h"
+#include "CliFixture.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
 // Runs the test inside a fresh folder, so relative names resolve there.
-class ColonName : public ::testing::Test {
+class ColonName : public CliFolderTest {
 protected:
     void SetUp() override {
+        CliFolderTest::SetUp();
         home = fs::current_path();
-        dir = fs::temp_directory_path() / ("splicer-colon-" + std::to_string(getpid()));
-        fs::create_directories(dir);
         fs::current_path(dir);
         fs::create_directory("Take:2");
-        const char* media = std::getenv("SPLICER_MEDIA_DIR");
-        fs::copy_file(fs::path(media ? media : ".") / "cbr.mp3", "Intro:Live.mp3");
+        fs::copy_file(media("cbr.mp3"), "Intro:Live.mp3");
     }
     void TearDown() override {
         fs::current_path(home);
-        fs::remove_all(dir);
+        CliFolderTest::TearDown();
     }
 
     int run(const std::vector<std::string>& words, std::string& out, std::string& err) {
-        std::ostringstream o, e;
-        CliIo io{o, e, false, {}};
-        const int status = runCli(words, io);
-        out = o.str();
-        err = e.str();
-        return status;
+        CliResult result = runCommand(words);
+        out = result.out;
+        err = result.err;
+        return result.status;
     }
 
-    fs::path home, dir;
+    fs::path home;
 };
 
 } // namespace

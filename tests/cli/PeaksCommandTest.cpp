@@ -9,17 +9,11 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "Commands.h"
+#include "CliFixture.h"
 #include "WaveformDataFile.h"
 
-namespace fs = std::filesystem;
 
 namespace {
-
-std::string media(const std::string& name) {
-    const char* dir = std::getenv("SPLICER_MEDIA_DIR");
-    return std::string(dir ? dir : ".") + "/" + name;
-}
 
 // A header field of the JSON, -1 when missing.
 long jsonField(const std::string& json, const std::string& name) {
@@ -41,22 +35,15 @@ std::vector<int> jsonData(const std::string& json) {
     return values;
 }
 
-class PeaksCli : public ::testing::Test {
+class PeaksCli : public CliFolderTest {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("splicer-peaks-" + std::to_string(getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     int run(const std::vector<std::string>& words, std::function<bool()> interrupted = {}) {
-        out.str("");
-        err.str("");
-        CliIo io{out, err, false, std::move(interrupted)};
-        return runCli(words, io);
+        CliResult result = runCommand(words, std::move(interrupted));
+        out.str(result.out);
+        err.str(result.err);
+        return result.status;
     }
 
-    fs::path dir;
     std::ostringstream out, err;
 };
 

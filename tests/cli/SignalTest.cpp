@@ -12,14 +12,10 @@
 #include <unistd.h>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include "CliFixture.h"
+
 
 namespace {
-
-std::string media(const std::string& name) {
-    const char* dir = std::getenv("SPLICER_MEDIA_DIR");
-    return std::string(dir ? dir : ".") + "/" + name;
-}
 
 // splicer-cli with its stdout or stderr (whichever the test watches) on a pipe.
 class CliProcess {
@@ -86,16 +82,7 @@ private:
     std::string seen_;
 };
 
-class Signals : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("splicer-signals-" + std::to_string(getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    fs::path dir;
-};
+using Signals = CliFolderTest;
 
 // The bound only keeps a hung process from hanging the suite; promptness is shown by hand.
 constexpr std::chrono::seconds kBound{20};
