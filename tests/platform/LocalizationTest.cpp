@@ -15,10 +15,10 @@ const char* const kKeys[] = {
     "mp3jq", "mp3hb", "nykyzjsr", "bf", "zanting", "bftz", "szksjqd", "szjsjqd", "bfjqdl",
     "ksjq", "tjspwj", "sc", "bz", "cssz", "hbcygwj", "szscml", "dkml", "tfwjdzl", "djsbzj",
     "up", "down", "start", "url", "wx", "qcxsr", "mlbcz", "zslgwj", "zb", "wc", "sb",
-    "dqwj", "wjwc", "wjwczg", "wj1", "jqcg", "jqsb", "task", "qx", "qxz",
+    "dqwj", "wjwc", "wjwczg", "wj1", "jqcg", "jqsb", "task",
+    "qx", "qxz", // the progress window's cancel
     "audioFiles", // the open panels' type filter
     "scmlbcz", "scmlbsml", "scmlbkx", "wjmbky", "wjmgc", "bhyj", // output folder and name refusals
-    "qx", "qxz", // the progress window's cancel
     "szgs", "szbmq", "szbtl", "szcyl", "szsd", "hbwj", "hbks", "hbjs", "hbzt", // joiner dialog and table
 };
 

@@ -310,9 +310,9 @@ TEST_F(JoinerTest, JoinIsAsLongAsItsInputsAndTheNextOneIsNumbered)
     addThroughPanel(files);
     auto alerts = convert(dir.path());
     ASSERT_FALSE(alerts.empty());
-    EXPECT_EQ(alerts.back().message, localized("jqcg"));
-    EXPECT_EQ(progressWindowsShown, 1);
     const QString join = dir.filePath("join.mp3");
+    EXPECT_EQ(alerts.back().message, localized("jqcg") + "\n\n" + join);
+    EXPECT_EQ(progressWindowsShown, 1);
     ASSERT_TRUE(QFile::exists(join));
     EXPECT_EQ(streams(join), "mp3,22050,1,128000\n");
     double sum = 0;
@@ -359,7 +359,7 @@ TEST_F(JoinerTest, ALast96kHzSurroundFileJoinsAs48kHzStereo)
     addThroughPanel({media("mono22.wav"), media("hi96-51.wav")});
     const auto alerts = convert(dir.path());
     ASSERT_FALSE(alerts.empty());
-    EXPECT_EQ(alerts.back().message, localized("jqcg"));
+    EXPECT_EQ(alerts.back().message, localized("jqcg") + "\n\n" + dir.filePath("join.mp3"));
     EXPECT_EQ(streams(dir.filePath("join.mp3")), "mp3,48000,2,128000\n");
 }
 
