@@ -6,6 +6,7 @@
 #include "ConversionContext.h"
 #include "EngineError.h"
 #include "InputAudio.h"
+#include "Mp3CutCheck.h"
 #include "Mp3ExactCut.h"
 #include "OpenInput.h"
 
@@ -53,6 +54,12 @@ StepError emptyResult(bool wroteAudio, bool audioExpected, bool cancelled) {
     return {AVERROR_INVALIDDATA, "no audio could be read in the chosen span"};
 }
 
+// The sample at a time given in seconds, through the whole milliseconds the user typed.
+int64_t samplesAt(double seconds, int rate) {
+    const int64_t ms = std::llround(std::max(seconds, 0.0) * 1000);
+    return (ms * rate + 500) / 1000;
+}
+
 } // namespace
 
 EngineRun::EngineRun(ConversionContext* ctx)
@@ -79,12 +86,14 @@ EngineRun::Outcome EngineRun::convertInput(int i) {
     InputState input;
     if (StepError error = prepareInput(i, input))
         return endRun(i, error);
-    const int exactStream = exactCutStream(i, input);
-    seekToCutStart(i, input, exactStream);
+    if (const int stream = exactCutStream(i, input); stream >= 0) {
+        // A file the index cannot describe (free format, say) is copied by whole packets.
+        if (std::optional<Mp3FrameIndex> index = Mp3FrameIndex::scanFile(ctx_->inputPaths[i]))
+            return cutExactMp3(i, input, stream, *index);
+    }
+    seekToCutStart(i, input);
     StepError inputProblem; // marks the input failed without ending the run
-    StepError error = ctx_->reEncode ? reencodeInput(i, input, inputProblem)
-                      : exactStream >= 0 ? copyExactMp3(i, input, exactStream, inputProblem)
-                                         : copyInput(i, input, inputProblem);
+    StepError error = ctx_->reEncode ? reencodeInput(i, input, inputProblem) : copyInput(i, input, inputProblem);
     if (error)
         return endRun(i, error);
     if (i == inputCount_ - 1 || ctx_->abortRequested.load()) {
@@ -179,7 +188,7 @@ int EngineRun::exactCutStream(int i, const InputState& input) const {
     return Mp3ExactCut::appliesTo(input.inputFormat.get(), input.inputFormat->streams[s], outputFormat_.get()) ? s : -1;
 }
 
-void EngineRun::seekToCutStart(int i, InputState& input, int exactStream) {
+void EngineRun::seekToCutStart(int i, InputState& input) {
     AVFormatContext* format = input.inputFormat.get();
     ctx_->inputStartTime = format->start_time == AV_NOPTS_VALUE ? 0 : double(format->start_time) / AV_TIME_BASE;
     readFrom_ = ctx_->inputStartTime;
@@ -192,25 +201,9 @@ void EngineRun::seekToCutStart(int i, InputState& input, int exactStream) {
     double target = ctx_->startSeconds[i];
     if (ctx_->reEncode)
         target = std::max(target - kDecoderPreroll, ctx_->inputStartTime);
-    else if (exactStream >= 0)
-        target = std::max(target - Mp3ExactCut::prerollSeconds(format->streams[exactStream]), 0.0);
     readFrom_ = target;
-    if (exactStream >= 0 && seekConstantBitRate(format, exactStream, target))
-        return;
     // A failed seek leaves reading at the start; the cut window still drops what lies before.
     av_seek_frame(format, -1, static_cast<int64_t>(target * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
-}
-
-// A constant-bit-rate MP3 is seeked by byte position, in the same time wherever the cut is.
-bool EngineRun::seekConstantBitRate(AVFormatContext* format, int stream, double seconds) {
-    const int rate = format->streams[stream]->codecpar->sample_rate;
-    if (!format->pb)
-        return false;
-    std::optional<Mp3CbrLayout> layout = readMp3CbrLayout(format->pb);
-    if (!layout || layout->sampleRate != rate || !seekMp3Cbr(format, stream, *layout, std::llround(seconds * rate)))
-        return false;
-    cbrLayout_ = layout;
-    return true;
 }
 
 void EngineRun::updateProgress(int i, double position) {
@@ -274,25 +267,40 @@ StepError EngineRun::copyInput(int i, InputState& input, StepError& inputProblem
     return {};
 }
 
-StepError EngineRun::copyExactMp3(int i, InputState& input, int stream, StepError& inputProblem) {
+// The cut's frames come straight from the file by the index, the output is finished, and only
+// an output that proves to hold the span is reported as converted.
+EngineRun::Outcome EngineRun::cutExactMp3(int i, InputState& input, int stream, const Mp3FrameIndex& index) {
+    const int rate = index.sampleRate();
+    const int64_t played = index.playedSamples();
+    const int64_t start = samplesAt(ctx_->startSeconds[i], rate);
+    int64_t end = samplesAt(ctx_->startSeconds[i] + ctx_->spanSeconds[i], rate);
+    // An end typed as the length shown (whole milliseconds) means the end of the audio.
+    if (end > played || played - end < rate / 1000)
+        end = played;
+    const std::optional<Mp3CutPlan> plan = planMp3Cut(index, start, end);
+    if (!plan)
+        return endRun(i, {AVERROR_INVALIDDATA, "no audio could be read in the chosen span"});
+    ff::IoContextPtr source = ff::openReadFile(ctx_->inputPaths[i]);
+    if (!source)
+        return endRun(i, {AVERROR(EIO), "cannot read the file"});
     copier_.startInput(0);
-    Mp3ExactCut cut(input.inputFormat->streams[stream], std::max(ctx_->startSeconds[i], ctx_->inputStartTime),
-                    ctx_->spanSeconds[i], readFrom_);
-    if (cbrLayout_)
-        cut.useLayout(*cbrLayout_);
-    const Mp3ExactCut::Write write = [&](AVPacket* packet) { return copier_.copyWhole(input, packet); };
-    StepError error = readPackets(input, *ctx_, inputProblem, [&](const AVPacket* packet, bool& stop) {
-        updateProgress(i, copier_.position());
-        return packet->stream_index == stream ? cut.take(packet, stop, write) : StepError{};
-    });
-    if (!error && !ctx_->abortRequested.load())
-        error = cut.finish(write);
+    Mp3ExactCut cut(index, source.get(), input.inputFormat->streams[stream]->time_base, stream);
+    StepError error = cut.write(
+        *plan, ctx_->abortRequested, [&](AVPacket* packet) { return copier_.copyWhole(input, packet); },
+        [&](double seconds) { updateProgress(i, seconds); });
+    if (!error)
+        error = finishOutput();
     if (error)
-        return error;
-    ctx_->position = copier_.position();
-    if (!inputProblem)
-        inputProblem = emptyResult(copier_.packetsOfInput() > 0, true, ctx_->abortRequested.load());
-    return {};
+        return endRun(i, error);
+    ctx_->position = double(end - start) / rate;
+    if (ctx_->abortRequested.load())
+        return Outcome::Next;
+    if (StepError mismatch = checkMp3Cut(outputPath_, index, source.get(), *plan)) {
+        markFailed(i, mismatch);
+        return Outcome::EndRun;
+    }
+    ctx_->fileStatus[i].store(kStatusConverted);
+    return Outcome::Next;
 }
 
 StepError EngineRun::finishOutput() {

@@ -5,10 +5,11 @@
 #include <memory>
 #include <optional>
 #include "AudioEncoder.h"
-#include "Mp3CbrLayout.h"
 #include "StreamCopier.h"
 
 struct ConversionContext;
+
+class Mp3FrameIndex;
 
 class EngineRun {
 public:
@@ -29,11 +30,10 @@ private:
     StepError setUpOutput(InputState& input);
     StepError writeHeader();
     int exactCutStream(int i, const InputState& input) const;
-    void seekToCutStart(int i, InputState& input, int exactStream);
-    bool seekConstantBitRate(AVFormatContext* format, int stream, double seconds);
+    void seekToCutStart(int i, InputState& input);
     StepError reencodeInput(int i, InputState& input, StepError& inputProblem);
     StepError copyInput(int i, InputState& input, StepError& inputProblem);
-    StepError copyExactMp3(int i, InputState& input, int stream, StepError& inputProblem);
+    Outcome cutExactMp3(int i, InputState& input, int stream, const Mp3FrameIndex& index);
     StepError finishOutput();
     void updateProgress(int i, double position);
     void markFailed(int i, const StepError& error);
@@ -46,5 +46,4 @@ private:
     std::unique_ptr<AudioEncoder> encoder_;
     StreamCopier copier_;
     double readFrom_ = 0; // stream time the current input's reading starts at, seconds
-    std::optional<Mp3CbrLayout> cbrLayout_; // of the input a cut seeked by byte position
 };

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <new>
 #include "InputState.h"
+#include "Mp3FrameIndex.h"
 #include "OpenInput.h"
 
 namespace {
@@ -78,6 +80,18 @@ int probeStreams(ConversionContext* ctx, InputState& input, bool& sawVideo) {
     return 0;
 }
 
+// An MP3's length is counted from its frames and its LAME header (what a gapless decoder plays),
+// never taken from a header's claim alone: a damaged frame count or a VBR file without a header
+// would give a length the file does not have.
+void measureMp3(ConversionContext* ctx, const InputState& input) {
+    const AVFormatContext* format = input.inputFormat.get();
+    const int s = input.selectedAudioStream;
+    if (s < 0 || std::strcmp(format->iformat->name, "mp3") != 0 || format->streams[s]->codecpar->codec_id != AV_CODEC_ID_MP3)
+        return;
+    if (std::optional<Mp3FrameIndex> index = Mp3FrameIndex::scanFile(ctx->probePath))
+        ctx->probedDuration = av_rescale(index->playedSamples(), AV_TIME_BASE, index->sampleRate());
+}
+
 } // namespace
 
 int probeMedia(ConversionContext* ctx) {
@@ -97,6 +111,7 @@ int probeMedia(ConversionContext* ctx) {
     bool sawVideo = false;
     if (int ret = probeStreams(ctx, input, sawVideo); ret < 0)
         return ret;
+    measureMp3(ctx, input);
     av_dump_format(input.inputFormat.get(), 0, ctx->probePath.c_str(), 0);
     // A file without decodable audio (a lone picture, say) has nothing to cut or join, and
     // its duration fields would still hold the previous file's.

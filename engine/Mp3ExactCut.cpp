@@ -1,158 +1,147 @@
 #include "Mp3ExactCut.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 extern "C" {
 #include <libavutil/intreadwrite.h>
 }
-#include "Mp3Frame.h"
 
 namespace {
 
-// FFmpeg's decoder drops the header's delay plus this many samples from the first frame, so no
-// cut can start closer than this to its first frame.
-constexpr int64_t kDecoderDelay = 528 + 1;
-// The LAME header keeps the delay in 12 bits.
-constexpr int64_t kMaxHeaderDelay = 4095;
-// The most frames before the start any delay the header can hold reaches back over.
-constexpr size_t kMaxFramesBefore = (kMaxHeaderDelay + kDecoderDelay) / 576 + 1;
-// Beyond any real file (millions of years of samples).
-constexpr int64_t kFarTime = int64_t(1) << 60;
+// A decoded sample depends on the 16 subband slots of 32 samples up to its own (the synthesis
+// filter), and each slot on its granule and the granule before it (the transform's overlap).
+constexpr int64_t kSlot = 32;
+constexpr int64_t kSynthesisSlots = 15;
+constexpr int64_t kGranule = 576;
+constexpr int64_t kSlotsPerGranule = kGranule / kSlot;
+
+int64_t floorDiv(int64_t a, int64_t b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// The first frame whose granules must decode as in the source for raw sample `raw` to: the one
+// holding the granule before the oldest slot the synthesis filter reads, with one granule more
+// to spare.
+int64_t firstFrameNeeded(int64_t raw, int samplesPerFrame) {
+    const int64_t oldestSlot = raw / kSlot - kSynthesisSlots;
+    const int64_t granule = floorDiv(oldestSlot, kSlotsPerGranule) - 2;
+    return std::max<int64_t>(0, floorDiv(granule * kGranule, samplesPerFrame));
+}
 
 } // namespace
+
+std::optional<Mp3CutPlan> planMp3Cut(const Mp3FrameIndex& index, int64_t start, int64_t end) {
+    if (start < 0 || end <= start || end > index.playedSamples())
+        return std::nullopt;
+    const int spf = index.samplesPerFrame();
+    Mp3CutPlan plan;
+    plan.rawStart = start + index.startSkip();
+    plan.rawEnd = end + index.startSkip();
+    plan.firstFrame = firstFrameNeeded(plan.rawStart, spf);
+    plan.lastFrame = (plan.rawEnd - 1) / spf;
+    plan.startSkip = spf + plan.rawStart - plan.firstFrame * spf;
+    plan.endSkip = (plan.lastFrame + 1) * spf - plan.rawEnd;
+    return plan;
+}
+
+StepError readMp3FrameBytes(AVIOContext* source, const Mp3IndexedFrame& frame, std::vector<uint8_t>& bytes) {
+    bytes.resize(size_t(frame.bytes));
+    if (avio_tell(source) != frame.offset) {
+        const int64_t at = avio_seek(source, frame.offset, SEEK_SET);
+        if (at < 0)
+            return stepFailure(int(at), "cannot read the file");
+    }
+    const int got = avio_read(source, bytes.data(), frame.bytes);
+    if (got != frame.bytes)
+        return stepFailure(got < 0 ? got : AVERROR_EOF, "cannot read the file");
+    return {};
+}
+
+StepError makeMp3LeadFrame(AVIOContext* source, const Mp3FrameIndex& index, int64_t firstFrame,
+                           std::vector<uint8_t>& bytes) {
+    const std::vector<Mp3IndexedFrame>& frames = index.frames();
+    std::vector<uint8_t> frame;
+    if (StepError error = readMp3FrameBytes(source, frames[size_t(firstFrame)], frame))
+        return error;
+    const std::optional<Mp3Header> header = readMp3Header(frame.data());
+    const std::optional<Mp3Frame> parsed = readMp3Frame(frame.data(), int(frame.size()));
+    if (!header || !parsed)
+        return {AVERROR_INVALIDDATA, "a frame of the file is damaged"};
+    // The reservoir is the tail of the main data of the frames before, newest last.
+    std::vector<uint8_t> reservoir;
+    for (int64_t k = firstFrame - 1; k >= 0 && int(reservoir.size()) < parsed->mainDataBegin; --k) {
+        if (StepError error = readMp3FrameBytes(source, frames[size_t(k)], frame))
+            return error;
+        const std::optional<Mp3Header> before = readMp3Header(frame.data());
+        const int offset = before ? before->mainDataOffset() : int(frame.size());
+        if (offset < int(frame.size()))
+            reservoir.insert(reservoir.begin(), frame.begin() + offset, frame.end());
+    }
+    if (int(reservoir.size()) > parsed->mainDataBegin)
+        reservoir.erase(reservoir.begin(), reservoir.end() - parsed->mainDataBegin);
+    // The smallest bit rate whose frame holds the reservoir after an all-zero side information:
+    // every granule then reads no bits and decodes to silence.
+    for (int rate = 1; rate <= 14; ++rate) {
+        const std::optional<Mp3Header> lead = withBitRateIndex(*header, rate);
+        if (!lead || lead->bytes - lead->mainDataOffset() < int(reservoir.size()))
+            continue;
+        bytes.assign(size_t(lead->bytes), 0);
+        AV_WB32(bytes.data(), lead->word);
+        std::copy(reservoir.begin(), reservoir.end(), bytes.end() - std::ptrdiff_t(reservoir.size()));
+        return {};
+    }
+    return {AVERROR_INVALIDDATA, "the bit reservoir does not fit one frame"};
+}
 
 bool Mp3ExactCut::appliesTo(const AVFormatContext* input, const AVStream* in, const AVFormatContext* output) {
     return input->iformat && std::strcmp(input->iformat->name, "mp3") == 0 && output->oformat &&
            std::strcmp(output->oformat->name, "mp3") == 0 && in->codecpar->codec_id == AV_CODEC_ID_MP3 &&
-           in->codecpar->sample_rate > 0 && in->time_base.num > 0 && in->time_base.den > 0;
+           in->time_base.num > 0 && in->time_base.den > 0;
 }
 
-double Mp3ExactCut::prerollSeconds(const AVStream* in) {
-    return double(kMaxHeaderDelay + kDecoderDelay + 1152) / in->codecpar->sample_rate;
-}
+Mp3ExactCut::Mp3ExactCut(const Mp3FrameIndex& index, AVIOContext* source, AVRational timeBase, int streamIndex)
+    : index_(index), source_(source), timeBase_(timeBase), streamIndex_(streamIndex) {}
 
-Mp3ExactCut::Mp3ExactCut(const AVStream* in, double startSeconds, double spanSeconds, double readFrom)
-    : timeBase_(in->time_base), sampleRate_(in->codecpar->sample_rate),
-      start_(std::llround(startSeconds * sampleRate_)),
-      end_(start_ + std::llround(std::max(spanSeconds, 0.0) * sampleRate_)),
-      nextPts_(std::llround(readFrom * sampleRate_)) {}
-
-int64_t Mp3ExactCut::sourceEndDiscard(const AVPacket* packet) {
-    size_t size = 0;
-    const uint8_t* data = av_packet_get_side_data(packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
-    return data && size >= 10 ? AV_RL32(data + 4) : 0;
-}
-
-// A copy of the packet as a frame with its place in samples; false for data that is no frame.
-// A packet without time stamp follows the one before it (the first, the seek target).
-bool Mp3ExactCut::hold(const AVPacket* packet, Held& out) {
-    const std::optional<Mp3Frame> frame = readMp3Frame(packet->data, packet->size);
-    if (!frame || frame->sampleRate != sampleRate_)
-        return false;
-    if (layout_) {
-        const int64_t index = packet->pos >= 0 ? layout_->frameAt(packet->pos) : -1;
-        if (index < 0)
-            return false; // what the demuxer gives while it finds the first frame after the seek
-        out.pts = index * layout_->samples;
-    } else {
-        out.pts = packet->pts != AV_NOPTS_VALUE ? av_rescale_q(packet->pts, timeBase_, AVRational{1, sampleRate_})
-                                                : nextPts_;
-    }
-    if (out.pts < -kFarTime || out.pts > kFarTime)
-        return false; // a damaged time stamp; no sum with it may overflow
-    out.samples = frame->samples;
-    out.mainDataBegin = frame->mainDataBegin;
-    out.mainDataRoom = frame->mainDataRoom;
-    out.packet.reset(av_packet_clone(packet));
-    if (!out.packet)
-        return false;
-    av_packet_free_side_data(out.packet.get()); // the skip data of the source is not ours
-    out.packet->pts = out.packet->dts = av_rescale_q(out.pts, AVRational{1, sampleRate_}, timeBase_);
-    out.packet->duration = av_rescale_q(out.samples, AVRational{1, sampleRate_}, timeBase_);
-    if (!before_.empty() && before_.back().pts + before_.back().samples != out.pts)
-        before_.clear(); // a gap: what came before is no reservoir of this frame
-    nextPts_ = out.pts + out.samples;
-    return true;
-}
-
-StepError Mp3ExactCut::take(const AVPacket* packet, bool& done, const Write& write) {
-    Held frame;
-    if (!hold(packet, frame))
-        return {};
-    // The source's own end padding: its last frames present fewer samples.
-    if (int64_t discard = sourceEndDiscard(packet); discard > 0)
-        end_ = std::min(end_, frame.pts + frame.samples - discard);
-    if (!started_ && frame.pts + frame.samples <= start_) {
-        before_.push_back(std::move(frame));
-        if (before_.size() > kMaxFramesBefore)
-            before_.pop_front();
-        return {};
-    }
-    if (frame.pts >= end_) {
-        done = true;
-        return {};
-    }
-    if (!started_)
-        return start(frame, write);
-    if (StepError error = writeHeld(write, -1))
+StepError Mp3ExactCut::write(const Mp3CutPlan& plan, const std::atomic<uint8_t>& cancel, const Write& write,
+                             const Progress& progress) {
+    std::vector<uint8_t> bytes;
+    if (StepError error = makeMp3LeadFrame(source_, index_, plan.firstFrame, bytes))
         return error;
-    held_ = std::move(frame);
-    holding_ = true;
-    return {};
-}
-
-// The frame holding the start arrived: the frame before it is needed for the overlap of the
-// decoder's transform, and the frames before that as far as its bit reservoir reaches, as long
-// as the header can still express the delay.
-StepError Mp3ExactCut::start(Held& first, const Write& write) {
-    const int64_t earliest = start_ - kDecoderDelay - kMaxHeaderDelay;
-    size_t keep = 0;
-    if (!before_.empty() && before_.back().pts >= earliest) {
-        keep = 1;
-        int need = before_.back().mainDataBegin;
-        for (size_t j = before_.size() - 1; need > 0 && j > 0 && before_[j - 1].pts >= earliest; --j) {
-            need -= before_[j - 1].mainDataRoom;
-            ++keep;
-        }
-    }
-    before_.erase(before_.begin(), before_.end() - static_cast<std::ptrdiff_t>(keep));
-    const int64_t firstPts = before_.empty() ? first.pts : before_.front().pts;
-    startSkip_ = std::clamp(start_ - firstPts, kDecoderDelay, kDecoderDelay + kMaxHeaderDelay);
-    started_ = true;
-    for (Held& frame : before_) {
-        held_ = std::move(frame);
-        holding_ = true;
-        if (StepError error = writeHeld(write, -1))
+    if (StepError error = writeFrame(bytes, 0, &plan.startSkip, nullptr, write))
+        return error;
+    const double frameSeconds = double(index_.samplesPerFrame()) / index_.sampleRate();
+    for (int64_t k = plan.firstFrame; k <= plan.lastFrame && !cancel.load(); ++k) {
+        if (StepError error = readMp3FrameBytes(source_, index_.frames()[size_t(k)], bytes))
             return error;
+        const bool last = k == plan.lastFrame;
+        if (StepError error = writeFrame(bytes, 1 + k - plan.firstFrame, last ? &plan.startSkip : nullptr,
+                                         last ? &plan.endSkip : nullptr, write))
+            return error;
+        progress(double(k - plan.firstFrame) * frameSeconds);
     }
-    before_.clear();
-    held_ = std::move(first);
-    holding_ = true;
     return {};
 }
 
-StepError Mp3ExactCut::finish(const Write& write) {
-    if (!holding_)
-        return {};
-    return writeHeld(write, std::max<int64_t>(0, held_.pts + held_.samples - end_));
-}
-
-// The first packet tells the muxer the delay, the last one the end padding. Both carry the
-// delay: the muxer takes it from the first packet with skip data it sees.
-StepError Mp3ExactCut::writeHeld(const Write& write, int64_t endPadding) {
-    AVPacket* packet = held_.packet.get();
-    if (!wroteFirst_ || endPadding >= 0) {
-        uint8_t* data = av_packet_new_side_data(packet, AV_PKT_DATA_SKIP_SAMPLES, 10);
+// The muxer takes the delay from the first packet with skip data and the padding from the last
+// packet; a packet without skip data resets the padding, so the last one carries both.
+StepError Mp3ExactCut::writeFrame(const std::vector<uint8_t>& bytes, int64_t outFrame, const int64_t* skip,
+                                  const int64_t* endSkip, const Write& write) {
+    ff::PacketPtr packet = ff::makePacket();
+    if (!packet || av_new_packet(packet.get(), int(bytes.size())) < 0)
+        return {AVERROR(ENOMEM), "out of memory"};
+    std::memcpy(packet->data, bytes.data(), bytes.size());
+    const int spf = index_.samplesPerFrame();
+    const AVRational samples{1, index_.sampleRate()};
+    packet->pts = packet->dts = av_rescale_q(outFrame * spf, samples, timeBase_);
+    packet->duration = av_rescale_q(spf, samples, timeBase_);
+    packet->stream_index = streamIndex_;
+    if (skip) {
+        uint8_t* data = av_packet_new_side_data(packet.get(), AV_PKT_DATA_SKIP_SAMPLES, 10);
         if (!data)
             return {AVERROR(ENOMEM), "out of memory"};
-        AV_WL32(data, static_cast<uint32_t>(startSkip_));
-        AV_WL32(data + 4, static_cast<uint32_t>(std::min<int64_t>(std::max<int64_t>(endPadding, 0), held_.samples)));
+        AV_WL32(data, uint32_t(*skip));
+        AV_WL32(data + 4, uint32_t(endSkip ? *endSkip : 0));
         data[8] = data[9] = 0;
     }
-    wroteFirst_ = true;
-    StepError error = write(packet);
-    held_.packet.reset();
-    holding_ = false;
-    return error;
+    return write(packet.get());
 }

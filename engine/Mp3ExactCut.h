@@ -1,67 +1,68 @@
 #pragma once
 // A copied MP3 cut that decodes to exactly the marked samples. The audio frames stay byte
-// copies; the cut starts with as many frames before the start as the first kept frame's bit
-// reservoir needs, and the muxer's LAME header tells a gapless decoder how many samples to drop
-// at each end: the first packet's skip-samples side data gives the delay, the last packet's the
-// end padding (the MP3 muxer of FFmpeg reads both there).
+// copies, read from the file by the frame index (so no seek can land wrong). The cut starts with
+// one lead frame that decodes to silence and carries the bytes of the bit reservoir the first
+// copied frame reaches back for; then come the frames the decoder's overlap and synthesis
+// filter need before the start. The muxer's LAME header tells a gapless decoder how many samples
+// to drop at each end: the first packet's skip-samples side data gives the delay, the last
+// packet's the end padding (FFmpeg's MP3 muxer reads both there).
+//
+// One lead frame, whatever the bit rate, keeps the delay well inside the header's 12 bits (at
+// most 3456 samples), where keeping the reservoir's own frames would not at low bit rates.
 
-#include <deque>
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 #include "FFmpegPtr.h"
-#include "Mp3CbrLayout.h"
+#include "Mp3FrameIndex.h"
 #include "StepError.h"
+
+// What a cut of [start, end) (samples a gapless decoder plays of the source) writes.
+struct Mp3CutPlan {
+    int64_t firstFrame = 0; // the first source frame copied, after the lead frame
+    int64_t lastFrame = 0;  // the last one
+    int64_t startSkip = 0;  // samples a decoder drops from the output's start, lead frame included
+    int64_t endSkip = 0;    // samples it drops from the end of the last frame
+    int64_t rawStart = 0;   // the span in the source's decoded samples (before any skip)
+    int64_t rawEnd = 0;
+};
+
+// The plan of a cut, or nothing for an empty span or one outside the audio.
+std::optional<Mp3CutPlan> planMp3Cut(const Mp3FrameIndex& index, int64_t start, int64_t end);
+
+// The bytes of frame k of the indexed file.
+StepError readMp3FrameBytes(AVIOContext* source, const Mp3IndexedFrame& frame, std::vector<uint8_t>& bytes);
+
+// A silent frame of the stream's kind whose main data ends with the reservoir the plan's first
+// frame reaches back for.
+StepError makeMp3LeadFrame(AVIOContext* source, const Mp3FrameIndex& index, int64_t firstFrame,
+                           std::vector<uint8_t>& bytes);
 
 class Mp3ExactCut {
 public:
     using Write = std::function<StepError(AVPacket*)>;
+    using Progress = std::function<void(double seconds)>;
 
     // Whether a copy from input stream `in` to output can be cut to the sample: MP3 read by the
-    // MP3 demuxer, whose time stamps count the samples of the decoded frames, into an MP3 file.
+    // MP3 demuxer into an MP3 file.
     static bool appliesTo(const AVFormatContext* input, const AVStream* in, const AVFormatContext* output);
-    // Seconds to seek before the start so the frames the first kept frame leans on are read.
-    static double prerollSeconds(const AVStream* in);
 
-    // The cut keeps stream-time samples [startSeconds, startSeconds + spanSeconds); reading
-    // starts at readFrom (the seek target).
-    Mp3ExactCut(const AVStream* in, double startSeconds, double spanSeconds, double readFrom);
+    // Packets get time stamps in timeBase (the input stream's) and streamIndex.
+    Mp3ExactCut(const Mp3FrameIndex& index, AVIOContext* source, AVRational timeBase, int streamIndex);
 
-    // Frames take their time from their byte position (after a byte seek, the demuxer's time
-    // stamps count from the seek).
-    void useLayout(const Mp3CbrLayout& layout) { layout_ = layout; }
-
-    // Takes the next packet of the stream (in order); write gets every packet the cut keeps.
-    // done is set once the span is complete.
-    StepError take(const AVPacket* packet, bool& done, const Write& write);
-    // Writes the last kept packet with the end padding.
-    StepError finish(const Write& write);
-
-    bool wroteAny() const { return started_; }
+    // Writes the lead frame and the plan's frames; returns early, writing nothing more, once
+    // cancel is set.
+    StepError write(const Mp3CutPlan& plan, const std::atomic<uint8_t>& cancel, const Write& write,
+                    const Progress& progress);
 
 private:
-    struct Held {
-        ff::PacketPtr packet;
-        int64_t pts = 0;      // samples
-        int samples = 0;
-        int mainDataBegin = 0;
-        int mainDataRoom = 0;
-    };
+    StepError writeFrame(const std::vector<uint8_t>& bytes, int64_t outFrame, const int64_t* skip,
+                         const int64_t* endSkip, const Write& write);
 
-    bool hold(const AVPacket* packet, Held& out);
-    StepError start(Held& first, const Write& write);
-    StepError writeHeld(const Write& write, int64_t endPadding);
-    static int64_t sourceEndDiscard(const AVPacket* packet);
-
-    std::optional<Mp3CbrLayout> layout_;
+    const Mp3FrameIndex& index_;
+    AVIOContext* source_;
     AVRational timeBase_;
-    int sampleRate_ = 0;
-    int64_t start_ = 0; // samples, stream time
-    int64_t end_ = 0;
-    int64_t nextPts_;         // where a frame without time stamp starts, samples
-    std::deque<Held> before_; // frames just before the start, oldest first
-    Held held_;               // kept, not yet written: the last one gets the end padding
-    bool holding_ = false;
-    bool started_ = false;
-    bool wroteFirst_ = false;
-    int64_t startSkip_ = 0;   // samples the decoder drops from the first written frame
+    int streamIndex_;
 };

@@ -7,8 +7,14 @@ constexpr int kBitRates[2][16] = {
     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},     // MPEG-2 and 2.5
 };
 constexpr int kSampleRates[3] = {44100, 48000, 32000};
+// Sync word, version, layer and sample rate: what stays the same along one stream.
+constexpr uint32_t kStreamBits = 0xFFFE0C00u;
 
 } // namespace
+
+bool Mp3Header::sameStreamAs(const Mp3Header& first) const {
+    return (word & kStreamBits) == (first.word & kStreamBits) && mono == first.mono;
+}
 
 std::optional<Mp3Header> readMp3Header(const uint8_t* d) {
     const uint32_t h = uint32_t(d[0]) << 24 | uint32_t(d[1]) << 16 | uint32_t(d[2]) << 8 | d[3];
@@ -20,6 +26,7 @@ std::optional<Mp3Header> readMp3Header(const uint8_t* d) {
         freqIndex == 3)
         return std::nullopt;
     Mp3Header out;
+    out.word = h;
     out.mpeg1 = version == 3;
     out.crc = !((h >> 16) & 1);
     out.mono = ((h >> 6) & 3) == 3;
@@ -30,20 +37,27 @@ std::optional<Mp3Header> readMp3Header(const uint8_t* d) {
     return out;
 }
 
+std::optional<Mp3Header> withBitRateIndex(const Mp3Header& like, int index) {
+    if (index < 1 || index > 14)
+        return std::nullopt;
+    const uint32_t word = (like.word & ~0x0001F200u) | 0x00010000u | uint32_t(index) << 12;
+    const uint8_t bytes[4] = {uint8_t(word >> 24), uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word)};
+    return readMp3Header(bytes);
+}
+
 std::optional<Mp3Frame> readMp3Frame(const uint8_t* data, int size) {
     if (!data || size < 4)
         return std::nullopt;
     const std::optional<Mp3Header> header = readMp3Header(data);
     if (!header || header->bytes != size)
         return std::nullopt;
-    const int start = 4 + (header->crc ? 2 : 0);
-    if (size < start + header->sideInfoBytes())
+    if (size < header->mainDataOffset())
         return std::nullopt;
     Mp3Frame frame;
     frame.samples = header->samples();
     frame.sampleRate = header->sampleRate;
-    const uint8_t* side = data + start;
+    const uint8_t* side = data + 4 + (header->crc ? 2 : 0);
     frame.mainDataBegin = header->mpeg1 ? (side[0] << 1 | side[1] >> 7) : side[0];
-    frame.mainDataRoom = size - start - header->sideInfoBytes();
+    frame.mainDataRoom = size - header->mainDataOffset();
     return frame;
 }

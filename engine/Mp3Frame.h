@@ -1,11 +1,12 @@
 #pragma once
-// MPEG audio Layer III frames as a copied cut and the constant-bit-rate seek read them: the
-// header and the start of the side information.
+// MPEG audio Layer III frames as the copied cut and the frame scan read them: the header and the
+// start of the side information.
 
 #include <cstdint>
 #include <optional>
 
 struct Mp3Header {
+    uint32_t word = 0; // the four header bytes, big-endian
     bool mpeg1 = false;
     bool crc = false;
     bool mono = false;
@@ -15,12 +16,20 @@ struct Mp3Header {
     int bytes = 0;   // of the whole frame
     int samples() const { return mpeg1 ? 1152 : 576; }
     int sideInfoBytes() const { return mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17); }
+    int mainDataOffset() const { return 4 + (crc ? 2 : 0) + sideInfoBytes(); }
     // Bytes per frame over a stream of this bit rate (frames differ by the padding byte).
     double averageBytes() const { return (mpeg1 ? 144.0 : 72.0) * bitRate / sampleRate; }
+    // Whether a frame with this header continues a stream of `first`'s kind (a decoder would
+    // take it as the same stream: same version, sample rate and channel count).
+    bool sameStreamAs(const Mp3Header& first) const;
 };
 
 // The Layer III header in the 4 bytes at data, or nothing.
 std::optional<Mp3Header> readMp3Header(const uint8_t* data);
+
+// The header of `like` with another bit rate index (1..14), without padding and CRC: the
+// frame size it gives is the smallest one of that index.
+std::optional<Mp3Header> withBitRateIndex(const Mp3Header& like, int index);
 
 struct Mp3Frame {
     int samples = 0;       // per channel: 1152 (MPEG-1) or 576 (MPEG-2 and 2.5)

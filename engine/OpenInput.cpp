@@ -30,6 +30,16 @@ OpenedInput openInput(const std::string& path) {
     return result;
 }
 
+IoContextPtr openReadFile(const std::string& path) {
+    AVDictionary* options = nullptr;
+    AVIOContext* raw = nullptr;
+    int ret = allowFilesOnly(&options);
+    if (ret >= 0)
+        ret = avio_open2(&raw, fileUrl(path).c_str(), AVIO_FLAG_READ, nullptr, &options);
+    DictionaryPtr unused(options);
+    return IoContextPtr(ret < 0 ? nullptr : raw);
+}
+
 std::string errorText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     if (av_strerror(code, text, sizeof text) < 0)

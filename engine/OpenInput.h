@@ -23,6 +23,9 @@ std::string fileUrl(const std::string& path);
 // Opens the local file at path with avformat_open_input (no stream info read yet).
 OpenedInput openInput(const std::string& path);
 
+// Opens the local file at path for reading bytes (the same "file"-only rules); null on failure.
+IoContextPtr openReadFile(const std::string& path);
+
 // Readable text of an FFmpeg error code (av_strerror).
 std::string errorText(int code);
 

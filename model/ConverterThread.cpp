@@ -86,8 +86,8 @@ void fillInput(ConversionContext* ctx, const ConverterInfo& info, int32_t i) {
     const NodeInfo* item = CommonAction::getSeleteObject(i);
     ctx->inputPaths[i] = item->inputFile();
     ctx->outputPaths[i] = info.fullPath().c_str();
-    ctx->startSeconds[i] = static_cast<double>(item->startTime() / 1000.0f);
-    ctx->endSeconds[i] = static_cast<double>(item->endTime() / 1000.0f);
+    ctx->startSeconds[i] = double(item->startTime()) / 1000.0; // float seconds lose milliseconds past 2 h
+    ctx->endSeconds[i] = double(item->endTime()) / 1000.0;
     diagnosticLog("curNode.start:%f ms, curNode.end:%f ms", item->startTime(), item->endTime());
     if (info.isCutter() != 0)
         ctx->spanSeconds[i] = ctx->endSeconds[i] - ctx->startSeconds[i];

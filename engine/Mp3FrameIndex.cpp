@@ -1,0 +1,209 @@
+#include "Mp3FrameIndex.h"
+
+#include <algorithm>
+#include <cstring>
+#include "FFmpegPtr.h"
+#include "OpenInput.h"
+
+namespace {
+
+// FFmpeg's MP3 decoder drops this many samples more than the LAME delay says.
+constexpr int64_t kDecoderDelay = 528 + 1;
+// Where the first frame is looked for after the tags, as far as a demuxer looks.
+constexpr int64_t kFirstFrameSearch = 64 * 1024;
+// More frames than hundreds of hours of audio: a file claiming more is not indexed.
+constexpr size_t kMaxFrames = size_t(8) << 20;
+constexpr int kWindowBytes = 1 << 20;
+
+uint32_t bigEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// A forward-moving view of the file: the bytes at a position, read in large blocks.
+class ByteWindow {
+public:
+    explicit ByteWindow(AVIOContext* pb) : pb_(pb), size_(avio_size(pb)) { buffer_.resize(kWindowBytes); }
+
+    int64_t fileSize() const { return size_; }
+
+    // n bytes at pos, or null where the file ends before them.
+    const uint8_t* at(int64_t pos, int n) {
+        if (pos < base_ || pos > base_ + length_) {
+            if (avio_seek(pb_, pos, SEEK_SET) < 0)
+                return nullptr;
+            base_ = pos;
+            length_ = 0;
+            ended_ = false;
+        }
+        while (pos + n > base_ + length_ && !ended_) {
+            const int64_t keep = base_ + length_ - pos;
+            std::memmove(buffer_.data(), buffer_.data() + (pos - base_), size_t(keep));
+            base_ = pos;
+            length_ = keep;
+            const int got = avio_read(pb_, buffer_.data() + length_, int(buffer_.size() - length_));
+            if (got <= 0)
+                ended_ = true;
+            else
+                length_ += got;
+        }
+        return pos + n <= base_ + length_ ? buffer_.data() + (pos - base_) : nullptr;
+    }
+
+private:
+    AVIOContext* pb_;
+    int64_t size_;
+    std::vector<uint8_t> buffer_;
+    int64_t base_ = 0;
+    int64_t length_ = 0;
+    bool ended_ = false;
+};
+
+// What the frame at the start of the audio says about the file, when it is a header frame.
+struct TagFrame {
+    bool present = false;
+    bool lame = false;
+    int64_t claimedFrames = -1;
+    int delay = 0;
+    int padding = 0;
+};
+
+TagFrame readTagFrame(ByteWindow& window, int64_t pos, const Mp3Header& header) {
+    TagFrame tag;
+    const uint8_t* frame = window.at(pos, header.bytes);
+    if (!frame)
+        return tag;
+    const int xing = 4 + header.sideInfoBytes();
+    if (xing + 8 <= header.bytes && (!std::memcmp(frame + xing, "Xing", 4) || !std::memcmp(frame + xing, "Info", 4))) {
+        tag.present = true;
+        const uint32_t flags = bigEndian32(frame + xing + 4);
+        int at = xing + 8;
+        if ((flags & 1) && at + 4 <= header.bytes)
+            tag.claimedFrames = bigEndian32(frame + at);
+        at += (flags & 1 ? 4 : 0) + (flags & 2 ? 4 : 0) + (flags & 4 ? 100 : 0) + (flags & 8 ? 4 : 0);
+        if (at + 24 <= header.bytes && (!std::memcmp(frame + at, "LAME", 4) || !std::memcmp(frame + at, "Lavf", 4) ||
+                                        !std::memcmp(frame + at, "Lavc", 4))) {
+            tag.lame = true;
+            const uint8_t* gap = frame + at + 21;
+            tag.delay = gap[0] << 4 | gap[1] >> 4;
+            tag.padding = (gap[1] & 15) << 8 | gap[2];
+        }
+    } else if (4 + 32 + 18 <= header.bytes && !std::memcmp(frame + 4 + 32, "VBRI", 4)) {
+        tag.present = true;
+        tag.claimedFrames = bigEndian32(frame + 4 + 32 + 14);
+    }
+    return tag;
+}
+
+int64_t afterId3v2Tags(ByteWindow& window) {
+    int64_t pos = 0;
+    while (const uint8_t* head = window.at(pos, 10)) {
+        if (std::memcmp(head, "ID3", 3) != 0)
+            break;
+        const int64_t size = (head[6] & 0x7f) << 21 | (head[7] & 0x7f) << 14 | (head[8] & 0x7f) << 7 | (head[9] & 0x7f);
+        pos += 10 + size + ((head[5] & 0x10) ? 10 : 0);
+    }
+    return pos;
+}
+
+// Data after the audio that is no damage: an ID3v1 or APE tag, or Lyrics3.
+bool trailingTagAt(ByteWindow& window, int64_t pos) {
+    const uint8_t* d = window.at(pos, 3);
+    if (d && !std::memcmp(d, "TAG", 3) && pos + 128 >= window.fileSize())
+        return true;
+    d = window.at(pos, 8);
+    return d && (!std::memcmp(d, "APETAGEX", 8) || !std::memcmp(d, "LYRICSBE", 8));
+}
+
+// A frame at pos that the stream's next frame confirms (or that ends the file), as a decoder
+// resynchronises after damage.
+std::optional<Mp3Header> confirmedFrameAt(ByteWindow& window, int64_t pos, const Mp3Header* stream) {
+    const uint8_t* d = window.at(pos, 4);
+    std::optional<Mp3Header> header = d ? readMp3Header(d) : std::nullopt;
+    if (!header || (stream && !header->sameStreamAs(*stream)))
+        return std::nullopt;
+    const int64_t next = pos + header->bytes;
+    if (next == window.fileSize() || (next < window.fileSize() && trailingTagAt(window, next)))
+        return header;
+    const uint8_t* n = window.at(next, 4);
+    std::optional<Mp3Header> following = n ? readMp3Header(n) : std::nullopt;
+    if (!following || !following->sameStreamAs(stream ? *stream : *header))
+        return std::nullopt;
+    return header;
+}
+
+} // namespace
+
+class Mp3FrameScanner {
+public:
+    static std::optional<Mp3FrameIndex> scan(AVIOContext* pb) {
+        ByteWindow window(pb);
+        const int64_t audio = afterId3v2Tags(window);
+        int64_t pos = audio;
+        std::optional<Mp3Header> first;
+        for (; pos < audio + kFirstFrameSearch && window.at(pos, 4); ++pos) {
+            if ((first = confirmedFrameAt(window, pos, nullptr)))
+                break;
+        }
+        if (!first)
+            return std::nullopt;
+        Mp3FrameIndex index;
+        index.first_ = *first;
+        const TagFrame tag = readTagFrame(window, pos, *first);
+        if (tag.present)
+            pos += first->bytes;
+        if (!readFrames(window, pos, index))
+            return std::nullopt;
+        if (index.frames_.empty())
+            return std::nullopt;
+        if (tag.lame) {
+            index.lame_ = true;
+            index.startSkip_ = tag.delay + kDecoderDelay;
+            // A count the frames found contradict (a damaged or truncated file) says nothing
+            // about where the padding lies.
+            if (tag.claimedFrames == int64_t(index.frames_.size()))
+                index.endSkip_ = std::max<int64_t>(0, tag.padding - kDecoderDelay);
+        }
+        return index;
+    }
+
+private:
+    // A frame counts when the next one starts where it ends. FFmpeg's parser takes a frame that
+    // damage shortened whole, so the decoder drops it and the start of the frame after it, and
+    // reading resumes at the next frame that its own successor confirms: the index does the
+    // same, so its frames are the ones the decoder plays.
+    static bool readFrames(ByteWindow& window, int64_t pos, Mp3FrameIndex& index) {
+        const Mp3Header& stream = index.first_;
+        while (const uint8_t* d = window.at(pos, 4)) {
+            const std::optional<Mp3Header> header = readMp3Header(d);
+            const bool ours = header && header->sameStreamAs(stream);
+            if (ours && confirmedFrameAt(window, pos, &stream)) {
+                if (index.frames_.size() >= kMaxFrames)
+                    return false;
+                index.frames_.push_back({pos, header->bytes});
+                pos += header->bytes;
+                continue;
+            }
+            if (trailingTagAt(window, pos))
+                break;
+            pos += ours ? header->bytes : 1;
+            while (window.at(pos, 4) && !confirmedFrameAt(window, pos, &stream))
+                ++pos;
+        }
+        return true;
+    }
+};
+
+std::optional<Mp3FrameIndex> Mp3FrameIndex::scan(AVIOContext* pb) {
+    if (!pb || avio_size(pb) <= 0)
+        return std::nullopt;
+    return Mp3FrameScanner::scan(pb);
+}
+
+std::optional<Mp3FrameIndex> Mp3FrameIndex::scanFile(const std::string& path) {
+    ff::IoContextPtr pb = ff::openReadFile(path);
+    return pb ? scan(pb.get()) : std::nullopt;
+}
+
+int64_t Mp3FrameIndex::playedSamples() const {
+    return std::max<int64_t>(0, decodedSamples() - startSkip_ - endSkip_);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Where every audio frame of an MP3 file lies, found by reading the frame headers once (no
+// decoding), and what a gapless decoder makes of the file: the samples it drops at the start
+// and at the end, and so the length it plays. Damage inside the file is stepped over as a
+// decoder does; a header's claims (Xing/Info frame count, LAME delay and padding) are believed
+// only where the frames found agree with them.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+#include "Mp3Frame.h"
+
+struct AVIOContext;
+
+struct Mp3IndexedFrame {
+    int64_t offset = 0; // first byte in the file
+    int32_t bytes = 0;
+};
+
+class Mp3FrameIndex {
+public:
+    // Reads the file behind pb from its start; nothing when it holds no Layer III stream the
+    // index can describe (free format, no frames, or more frames than any real file has).
+    static std::optional<Mp3FrameIndex> scan(AVIOContext* pb);
+    static std::optional<Mp3FrameIndex> scanFile(const std::string& path);
+
+    const std::vector<Mp3IndexedFrame>& frames() const { return frames_; }
+    const Mp3Header& firstHeader() const { return first_; }
+    int samplesPerFrame() const { return first_.samples(); }
+    int sampleRate() const { return first_.sampleRate; }
+
+    // Samples a gapless decoder drops before the first it plays (the LAME delay and the
+    // decoder's own delay), and after the last it plays.
+    int64_t startSkip() const { return startSkip_; }
+    int64_t endSkip() const { return endSkip_; }
+    int64_t decodedSamples() const { return int64_t(frames_.size()) * samplesPerFrame(); }
+    int64_t playedSamples() const;
+
+    // Whether the file had a LAME header (its delay is then honoured by FFmpeg's demuxer).
+    bool hasLameHeader() const { return lame_; }
+
+private:
+    std::vector<Mp3IndexedFrame> frames_;
+    Mp3Header first_;
+    int64_t startSkip_ = 0;
+    int64_t endSkip_ = 0;
+    bool lame_ = false;
+    friend class Mp3FrameScanner;
+};
