@@ -100,8 +100,8 @@ TEST(CopyCut, Mp3CutDecodesToTheMarkedSamples) {
     }
 }
 
-// Deep into a constant-bit-rate file the cut seeks by byte position; its frames must still get
-// their exact times, with the Info header and without one (frames of one bit rate).
+// Deep into a long file the cut finds its frames by the frame index; they must still be the
+// ones at the marked time, with the Info header and without one.
 TEST(CopyCut, ConstantBitRateSeekKeepsTheCutExact) {
     for (const char* file : {"long10min.mp3", "long10min-noheader.mp3"}) {
         SCOPED_TRACE(file);

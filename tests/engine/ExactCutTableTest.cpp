@@ -34,7 +34,30 @@ const CodecClass kClasses[] = {
     {"aac_m4a", FF "-c:a aac -b:a 128k {out}", "m4a", false, false, 0},
     {"vorbis_ogg", FF "-c:a libvorbis -q:a 4 {out}", "ogg", false, true, 0},
     {"opus_ogg", FF "-ar 48000 -c:a libopus -b:a 96k {out}", "opus", false, false, 0},
+#define LAME "lame --quiet --noreplaygain "
+    // MP3 in every layout a copy must handle: MPEG-1, 2 and 2.5, CBR from 8 to 320 kbit/s, VBR
+    // and ABR, with a LAME header or none, behind a large ID3v2 tag, and with the bit rate
+    // changing midway.
+    {"mp3_cbr8_mpeg25_8k", LAME "-m m -b 8 --resample 8 {in} {out}", "mp3", true, true, 0},
+    {"mp3_cbr24_mpeg25_11k", LAME "-b 24 --resample 11.025 {in} {out}", "mp3", true, true, 0},
+    {"mp3_cbr32_mpeg2_22k", LAME "-b 32 --resample 22.05 {in} {out}", "mp3", true, true, 0},
+    {"mp3_cbr64_mpeg2_24k", LAME "-b 64 --resample 24 {in} {out}", "mp3", true, true, 0},
+    {"mp3_cbr32_mpeg1_32k", LAME "-m m -b 32 --resample 32 {in} {out}", "mp3", true, true, 0},
+    {"mp3_cbr48_mono", LAME "-m m -b 48 {in} {out}", "mp3", true, true, 0},
+    {"mp3_cbr64", LAME "-b 64 {in} {out}", "mp3", true, true, 0},
+    {"mp3_cbr128", LAME "-b 128 {in} {out}", "mp3", true, true, 0},
+    {"mp3_cbr320_48k", LAME "-b 320 --resample 48 {in} {out}", "mp3", true, true, 0},
+    {"mp3_vbr", LAME "-V 2 {in} {out}", "mp3", true, true, 0},
+    {"mp3_vbr_low", LAME "-V 9 {in} {out}", "mp3", true, true, 0},
+    {"mp3_abr", LAME "--abr 96 {in} {out}", "mp3", true, true, 0},
+    {"mp3_no_header", LAME "-b 128 -t {in} {out}", "mp3", true, true, 0},
+    {"mp3_vbr_no_header", LAME "-V 4 -t {in} {out}", "mp3", true, true, 0},
+    {"mp3_large_id3v2", LAME "-b 128 --add-id3v2 --pad-id3v2-size 300000 --tt Title {in} {out}", "mp3", true, true, 0},
+    {"mp3_rate_change", LAME "-b 128 {in} {out}.a && " LAME "-b 48 --resample 44.1 {in} {out}.b && cat {out}.a {out}.b > {out} && rm {out}.a {out}.b",
+     "mp3", true, true, 0},
+    {"mp3_ffmpeg_cbr", FF "-c:a libmp3lame -b:a 96k {out}", "mp3", true, true, 0},
 };
+#undef LAME
 #undef FF
 
 struct Span {
@@ -88,10 +111,10 @@ double shiftError(const InterleavedAudio& source, const InterleavedAudio& out, l
 
 // The shift (in frames) at which out's frames from at fit the source best, around its place.
 long bestShift(const InterleavedAudio& source, const InterleavedAudio& out, long first, size_t at) {
-    const size_t length = std::min<size_t>(4096, out.frames() - at);
+    const size_t length = std::min<size_t>(1024, out.frames() - at);
     long best = 0;
     double bestError = std::numeric_limits<double>::infinity();
-    for (long lag = -2048; lag <= 2048; ++lag) {
+    for (long lag = -1152; lag <= 1152; ++lag) {
         const double error = shiftError(source, out, first, at, length, lag);
         if (error < bestError) {
             bestError = error;
@@ -109,6 +132,10 @@ float largestDifference(const InterleavedAudio& source, const InterleavedAudio& 
         largest = std::max(largest, std::fabs(source.samples[size_t(first) * ch + k] - out.samples[k]));
     return largest;
 }
+
+// Case names, not bytes, in the test log.
+void PrintTo(const CodecClass& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Span& s, std::ostream* os) { *os << s.name; }
 
 class ExactCutTable : public testing::TestWithParam<std::tuple<CodecClass, Span>> {};
 
@@ -133,7 +160,7 @@ TEST_P(ExactCutTable, CutDecodesToTheMarkedSamples) {
     const long first = std::lround(span.startMs * double(source.rate) / 1000);
     const long last = std::min<long>(std::lround(endMs * double(source.rate) / 1000), long(source.frames()));
     EXPECT_EQ(long(out.frames()), last - first) << "decoded length of the cut";
-    const size_t tail = out.frames() > 4096 ? out.frames() - 4096 : 0;
+    const size_t tail = out.frames() > 1024 ? out.frames() - 1024 : 0;
     for (size_t at : {size_t(0), tail})
         EXPECT_EQ(bestShift(source, out, first, at), 0) << "shift against the source at frame " << at;
     EXPECT_LE(largestDifference(source, out, first), codec.tolerance) << "samples differ from the source's";

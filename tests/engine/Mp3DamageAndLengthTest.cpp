@@ -1,0 +1,114 @@
+// MP3 files whose headers lie or whose frames are damaged: the probe gives the length a decoder
+// plays, and a cut still holds the whole marked span. And the long speech file of an audiobook,
+// cut deep inside.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "EngineTestSupport.h"
+#include "MediaProbe.h"
+#include "Transcoder.h"
+
+namespace {
+
+std::vector<char> readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeAll(const std::string& path, const std::vector<char>& bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// Five seconds of 48 kbit/s mono speech-like audio with an Info header.
+std::string speech() {
+    return madeMedia("speech5s-48k.mp3",
+                     "ffmpeg -v error -nostdin -y -f lavfi -i 'aevalsrc=0.5*sin(2*PI*(150*t+40*t*t)):s=32000:d=5' "
+                     "-c:a libmp3lame -b:a 48k {out}",
+                     "");
+}
+
+void setInfoFrameCount(std::vector<char>& bytes, uint32_t count) {
+    const std::string_view data(bytes.data(), bytes.size());
+    const size_t info = data.find("Info");
+    ASSERT_NE(info, std::string_view::npos);
+    for (int k = 0; k < 4; ++k)
+        bytes[info + 8 + size_t(k)] = char(count >> (24 - 8 * k));
+}
+
+int64_t probedMicros(const std::string& path) {
+    ConversionContext* ctx = conversionContext();
+    ctx->probePath = path;
+    EXPECT_EQ(probeMedia(ctx), 0);
+    return ctx->probedDuration;
+}
+
+int runCut(const std::string& input, const std::string& output, double start, double span) {
+    ConversionContext* ctx = conversionContext();
+    fillContext(ctx, {.inputs = {input}, .output = output, .startSeconds = start, .spanSeconds = span});
+    runConversion(ctx);
+    return ctx->fileStatus[0].load();
+}
+
+struct Damage {
+    const char* name;
+    void (*apply)(std::vector<char>&);
+    // Frames the probe may differ from FFmpeg's decode by: where bytes are lost, its parser
+    // takes a frame or two more or fewer around the damage depending on the bytes that follow.
+    int framesOff;
+};
+
+const Damage kDamages[] = {
+    {"count_0x7FFFFFFF", [](std::vector<char>& b) { setInfoFrameCount(b, 0x7FFFFFFF); }, 0},
+    {"count_1", [](std::vector<char>& b) { setInfoFrameCount(b, 1); }, 0},
+    {"four_bytes_deleted",
+     [](std::vector<char>& b) { b.erase(b.begin() + long(b.size() / 2), b.begin() + long(b.size() / 2) + 4); }, 2},
+};
+
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+
+class DamagedMp3 : public testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedMp3, ProbeGivesThePlayedLengthAndACutHoldsTheWholeSpan) {
+    const std::string source = speech();
+    ASSERT_FALSE(source.empty());
+    ScratchDir dir;
+    const std::string damaged = dir.path("damaged.mp3");
+    std::vector<char> bytes = readAll(source);
+    GetParam().apply(bytes);
+    writeAll(damaged, bytes);
+
+    const InterleavedAudio played = decodeAllChannels(damaged);
+    EXPECT_NEAR(double(probedMicros(damaged)), played.frames() * 1e6 / played.rate,
+                (1 + 1152 * GetParam().framesOff) * 1e6 / played.rate);
+
+    // Across the middle, where the deleted bytes lie.
+    const std::string cut = dir.path("cut.mp3");
+    ASSERT_EQ(runCut(damaged, cut, 1.0, 2.024), kStatusConverted);
+    EXPECT_EQ(decodeAllChannels(cut).frames(), size_t(2.024 * played.rate + 0.5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, DamagedMp3, testing::ValuesIn(kDamages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An hour of 48 kbit/s mono, cut from 45:00 to 46:00: exactly the minute of the source there.
+TEST(LongMp3, MinuteDeepInAnHourOfSpeechIsExact) {
+    const std::string source = madeMedia(
+        "speech60min-48k.mp3",
+        "ffmpeg -v error -nostdin -y -f lavfi -i 'anoisesrc=d=3600:c=pink:a=0.3:r=44100' -ac 1 "
+        "-c:a libmp3lame -b:a 48k {out}",
+        "");
+    ASSERT_FALSE(source.empty());
+    EXPECT_EQ(probedMicros(source), 3600000000);
+    ScratchDir dir;
+    const std::string cut = dir.path("cut.mp3");
+    ASSERT_EQ(runCut(source, cut, 2700, 60), kStatusConverted);
+    const DecodedAudio wanted = decodeAudio(source, "-ss 2700 -t 60"), got = decodeAudio(cut);
+    ASSERT_EQ(got.samples.size(), size_t(60 * 44100));
+    ASSERT_EQ(wanted.samples.size(), got.samples.size());
+    EXPECT_EQ(wanted.samples, got.samples);
+}
+
+} // namespace
