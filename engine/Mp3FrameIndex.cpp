@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <sys/stat.h>
 #include "FFmpegPtr.h"
 #include "OpenInput.h"
 
@@ -173,23 +175,31 @@ private:
     // same, so its frames are the ones the decoder plays.
     static bool readFrames(ByteWindow& window, int64_t pos, Mp3FrameIndex& index) {
         const Mp3Header& stream = index.first_;
-        while (const uint8_t* d = window.at(pos, 4)) {
-            const std::optional<Mp3Header> header = readMp3Header(d);
-            const bool ours = header && header->sameStreamAs(stream);
-            if (ours && confirmedFrameAt(window, pos, &stream)) {
+        std::optional<Mp3Header> header = headerAt(window, pos, stream);
+        while (header || window.at(pos, 4)) {
+            const int64_t next = header ? pos + header->bytes : pos + 1;
+            std::optional<Mp3Header> following = header ? headerAt(window, next, stream) : std::nullopt;
+            if (header && (following || next == window.fileSize() || trailingTagAt(window, next))) {
                 if (index.frames_.size() >= kMaxFrames)
                     return false;
                 index.frames_.push_back({pos, header->bytes});
-                pos += header->bytes;
+                pos = next;
+                header = following;
                 continue;
             }
             if (trailingTagAt(window, pos))
                 break;
-            pos += ours ? header->bytes : 1;
-            while (window.at(pos, 4) && !confirmedFrameAt(window, pos, &stream))
+            for (pos = next; window.at(pos, 4) && !confirmedFrameAt(window, pos, &stream);)
                 ++pos;
+            header = headerAt(window, pos, stream);
         }
         return true;
+    }
+
+    static std::optional<Mp3Header> headerAt(ByteWindow& window, int64_t pos, const Mp3Header& stream) {
+        const uint8_t* d = window.at(pos, 4);
+        std::optional<Mp3Header> header = d ? readMp3Header(d) : std::nullopt;
+        return header && header->sameStreamAs(stream) ? header : std::nullopt;
     }
 };
 
@@ -199,9 +209,33 @@ std::optional<Mp3FrameIndex> Mp3FrameIndex::scan(AVIOContext* pb) {
     return Mp3FrameScanner::scan(pb);
 }
 
+// The probe and the cut that follows it read the same file: the last index is kept for the
+// file as it was (its size and modification time), so the cut does not read it all again.
 std::optional<Mp3FrameIndex> Mp3FrameIndex::scanFile(const std::string& path) {
+    struct Kept {
+        std::string path;
+        struct stat stamp {};
+        std::optional<Mp3FrameIndex> index;
+    };
+    static std::mutex mutex;
+    static Kept kept;
+    struct stat stamp {};
+    if (::stat(path.c_str(), &stamp) != 0)
+        return std::nullopt;
+    const auto same = [&](const struct stat& a) {
+        return a.st_size == stamp.st_size && a.st_mtim.tv_sec == stamp.st_mtim.tv_sec &&
+               a.st_mtim.tv_nsec == stamp.st_mtim.tv_nsec && a.st_ino == stamp.st_ino && a.st_dev == stamp.st_dev;
+    };
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (kept.index && kept.path == path && same(kept.stamp))
+            return kept.index;
+    }
     ff::IoContextPtr pb = ff::openReadFile(path);
-    return pb ? scan(pb.get()) : std::nullopt;
+    std::optional<Mp3FrameIndex> index = pb ? scan(pb.get()) : std::nullopt;
+    std::lock_guard<std::mutex> lock(mutex);
+    kept = {path, stamp, index};
+    return index;
 }
 
 int64_t Mp3FrameIndex::playedSamples() const {
