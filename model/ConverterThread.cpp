@@ -92,7 +92,7 @@ void fillInput(ConversionContext* ctx, const ConverterInfo& info, int32_t i) {
     if (info.isCutter() != 0)
         ctx->spanSeconds[i] = ctx->endSeconds[i] - ctx->startSeconds[i];
     else
-        ctx->joinTotalSeconds = truncatedSum(ctx->endSeconds[i] * 1000, ctx->joinTotalSeconds);
+        ctx->joinTotalSeconds = truncatedSum(static_cast<double>(item->endTime() / 1000.0f) * 1000, ctx->joinTotalSeconds);
     readSettings(ctx, info.isCutter() != 0 ? item : nullptr);
     ctx->audioCodecId = AV_CODEC_ID_MP3;
 }
