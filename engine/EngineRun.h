@@ -6,6 +6,7 @@
 #include <optional>
 #include "AudioEncoder.h"
 #include "Mp3CbrLayout.h"
+#include "OutputTags.h"
 #include "StreamCopier.h"
 
 struct ConversionContext;
@@ -27,6 +28,7 @@ private:
     StepError prepareInput(int i, InputState& input);
     StepError createOutput();
     StepError setUpOutput(InputState& input);
+    StepError setUpTags(const InputState& input);
     StepError writeHeader();
     int exactCutStream(int i, const InputState& input) const;
     void seekToCutStart(int i, InputState& input, int exactStream);
@@ -45,6 +47,7 @@ private:
     bool headerWritten_ = false;
     std::unique_ptr<AudioEncoder> encoder_;
     StreamCopier copier_;
+    OutputTags tags_; // of the first input
     double readFrom_ = 0; // stream time the current input's reading starts at, seconds
     std::optional<Mp3CbrLayout> cbrLayout_; // of the input a cut seeked by byte position
 };
