@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "EngineTestSupport.h"
+#include "Id3v2Tag.h"
 #include "Transcoder.h"
 
 namespace {
@@ -16,11 +17,11 @@ const char* const kKeys = "title,artist,album,track,date,genre,comment";
 
 // The text tags a player shows: the container's, then the first audio stream's (Ogg keeps
 // its comments there).
-std::map<std::string, std::string> shownTags(const std::string& path) {
+std::map<std::string, std::string> shownTags(const std::string& path, const std::string& keys = kKeys) {
     std::map<std::string, std::string> tags;
     for (const char* section : {"format_tags", "stream_tags"}) {
         std::istringstream lines(probeText(std::string("-select_streams a:0 -show_entries ") + section + "=" +
-                                               kKeys + " -of default=nw=1",
+                                               keys + " -of default=nw=1",
                                            path));
         for (std::string line; std::getline(lines, line);) {
             auto eq = line.find('=');
@@ -180,4 +181,25 @@ TEST(Id3v2, AnUntaggedSourceGetsNoTag) {
     const std::string output = dir.path("cut.mp3");
     ASSERT_EQ(run({"stereo44.wav", Operation::ReencodedCut, ""}, output), kStatusConverted);
     EXPECT_NE(fileBytes(output).substr(0, 3), "ID3");
+}
+
+// The tag alone, in front of plain MP3 audio, read back by FFmpeg: text outside the Basic
+// Multilingual Plane (UTF-16 surrogates in 2.3), a full date (TYER and TDAT in 2.3), a key of
+// no ID3 frame (a TXXX) and a frame FFmpeg keeps under its own name.
+TEST(Id3v2, TextOfAnyScriptReadsBackInBothVersions) {
+    MediaTags tags;
+    tags.text = {{"title", "🎵 Ünïcödé 歌 Песня"}, {"comment", "línea 2 — 评论"}, {"date", "2021-05-06"},
+                 {"REPLAYGAIN_TRACK_GAIN", "-6.5 dB"}, {"TBPM", "120"}};
+    const std::string audio = fileBytes(mediaFile("cbr.mp3"));
+    for (int version : {3, 4}) {
+        SCOPED_TRACE(version);
+        ScratchDir dir;
+        const std::string path = dir.path("tagged.mp3");
+        const std::vector<uint8_t> tag = id3v2Tag(tags, version);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(tag.data()), std::streamsize(tag.size()))
+            .write(audio.data(), std::streamsize(audio.size()));
+        const std::map<std::string, std::string> expected(tags.text.begin(), tags.text.end());
+        EXPECT_EQ(shownTags(path, "title,comment,date,REPLAYGAIN_TRACK_GAIN,TBPM"), expected);
+    }
 }
