@@ -25,11 +25,13 @@ Style styleOf(const AVFormatContext* output) {
     return Style::TextOnly;
 }
 
-// The picture codecs a muxer of picture streams accepts (MP4's covr holds JPEG, PNG and BMP).
-bool takesPicture(const AVFormatContext* output, AVCodecID codec) {
-    if (named(output, "flac"))
-        return true;
-    return codec == AV_CODEC_ID_MJPEG || codec == AV_CODEC_ID_PNG || codec == AV_CODEC_ID_BMP;
+// The pictures a muxer of picture streams accepts (MP4's covr holds JPEG, PNG and BMP). A
+// picture whose size FFmpeg could not read would make the header fail, and the cut with it.
+bool takesPicture(const AVFormatContext* output, const TagPicture& picture) {
+    if (picture.width <= 0 || picture.height <= 0)
+        return false;
+    const AVCodecID codec = picture.codec;
+    return named(output, "flac") || codec == AV_CODEC_ID_MJPEG || codec == AV_CODEC_ID_PNG || codec == AV_CODEC_ID_BMP;
 }
 
 int chooseId3v2Version(int asked, int source) {
@@ -140,7 +142,7 @@ StepError OutputTags::prepare(AVFormatContext* output, const MediaTags& tags, in
 
 StepError OutputTags::addPictureStreams(AVFormatContext* output, const MediaTags& tags) {
     for (const TagPicture& picture : tags.pictures) {
-        if (!takesPicture(output, picture.codec))
+        if (!takesPicture(output, picture))
             continue;
         AVStream* stream = avformat_new_stream(output, nullptr);
         if (!stream)
