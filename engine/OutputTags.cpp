@@ -118,7 +118,7 @@ StepError OutputTags::prepare(AVFormatContext* output, const MediaTags& tags, in
     tags_ = tags;
     const Style style = styleOf(output);
     if (style == Style::Id3v2) {
-        // FFmpeg's own tag would come second and hide nothing of ours, but say less.
+        // The muxer's own tag would follow ours and only repeat it, with less.
         int ret = av_dict_set(&headerOptions_, "id3v2_version", "0", 0);
         if (ret < 0)
             return stepFailure(ret, "cannot set up the tags");

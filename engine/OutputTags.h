@@ -5,6 +5,7 @@
 // picture; Ogg gets Vorbis comments with the pictures as METADATA_BLOCK_PICTURE comments (its
 // muxer takes no picture streams); any other container gets the text tags its muxer knows.
 
+#include <utility>
 #include <vector>
 #include "FFmpegPtr.h"
 #include "MediaTags.h"
