@@ -163,14 +163,32 @@ void userTextFrame(Bytes& out, int version, const std::string& description, cons
     appendFrame(out, version, "TXXX", body);
 }
 
-// COMM and USLT: a language, an empty short description and the text.
-void languageFrame(Bytes& out, int version, const char* id, const std::string& value) {
-    const std::string none;
-    Encoding enc = encodingFor(version, {&value});
-    Bytes body{uint8_t(enc), 'X', 'X', 'X'};
-    putText(body, none, enc, true);
+// COMM and USLT: a language ("XXX" when unknown), a short description and the text.
+void languageFrame(Bytes& out, int version, const char* id, const std::string& value,
+                   const std::string& language = "XXX", const std::string& description = "") {
+    Encoding enc = encodingFor(version, {&description, &value});
+    Bytes body{uint8_t(enc)};
+    body.insert(body.end(), language.begin(), language.end());
+    putText(body, description, enc, true);
     putText(body, value, enc, false);
     appendFrame(out, version, id, body);
+}
+
+// FFmpeg names the lyrics of a USLT frame "lyrics-<description>-<language>" (the description
+// only when there is one); a plain "lyrics" key has neither.
+bool lyricsFrame(Bytes& out, int version, const std::string& key, const std::string& value) {
+    if (strncasecmp(key.c_str(), "lyrics", 6) != 0 || (key.size() > 6 && key[6] != '-'))
+        return false;
+    std::string rest = key.size() > 7 ? key.substr(7) : "";
+    std::string language = "XXX";
+    const size_t dash = rest.rfind('-');
+    const std::string last = dash == std::string::npos ? rest : rest.substr(dash + 1);
+    if (last.size() == 3) {
+        language = last;
+        rest = dash == std::string::npos ? "" : rest.substr(0, dash);
+    }
+    languageFrame(out, version, "USLT", value, language, rest);
+    return true;
 }
 
 // 2.3 keeps the year and the day apart: "2021-05-06" is TYER 2021 and TDAT 0605.
@@ -191,10 +209,10 @@ void dateFrames23(Bytes& out, const std::string& date) {
 
 void textFrames(Bytes& out, const TagList& text, int version) {
     for (const auto& [key, value] : text) {
+        if (lyricsFrame(out, version, key, value))
+            continue;
         if (sameKey(key, "comment")) {
             languageFrame(out, version, "COMM", value);
-        } else if (sameKey(key, "lyrics")) {
-            languageFrame(out, version, "USLT", value);
         } else if (version == 3 && sameKey(key, "date")) {
             dateFrames23(out, value);
         } else if (std::string id = textFrameOf(key, version); !id.empty()) {

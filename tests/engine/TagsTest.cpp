@@ -185,11 +185,11 @@ TEST(Id3v2, AnUntaggedSourceGetsNoTag) {
 
 // The tag alone, in front of plain MP3 audio, read back by FFmpeg: text outside the Basic
 // Multilingual Plane (UTF-16 surrogates in 2.3), a full date (TYER and TDAT in 2.3), a key of
-// no ID3 frame (a TXXX) and a frame FFmpeg keeps under its own name.
+// no ID3 frame (a TXXX), a frame FFmpeg keeps under its own name and lyrics (USLT).
 TEST(Id3v2, TextOfAnyScriptReadsBackInBothVersions) {
     MediaTags tags;
     tags.text = {{"title", "🎵 Ünïcödé 歌 Песня"}, {"comment", "línea 2 — 评论"}, {"date", "2021-05-06"},
-                 {"REPLAYGAIN_TRACK_GAIN", "-6.5 dB"}, {"TBPM", "120"}};
+                 {"REPLAYGAIN_TRACK_GAIN", "-6.5 dB"}, {"TBPM", "120"}, {"lyrics-eng", "La la, ля-ля"}};
     const std::string audio = fileBytes(mediaFile("cbr.mp3"));
     for (int version : {3, 4}) {
         SCOPED_TRACE(version);
@@ -200,6 +200,7 @@ TEST(Id3v2, TextOfAnyScriptReadsBackInBothVersions) {
             .write(reinterpret_cast<const char*>(tag.data()), std::streamsize(tag.size()))
             .write(audio.data(), std::streamsize(audio.size()));
         const std::map<std::string, std::string> expected(tags.text.begin(), tags.text.end());
-        EXPECT_EQ(shownTags(path, "title,comment,date,REPLAYGAIN_TRACK_GAIN,TBPM"), expected);
+        EXPECT_EQ(shownTags(path, "title,comment,date,REPLAYGAIN_TRACK_GAIN,TBPM,lyrics-eng"), expected);
+        EXPECT_NE(fileBytes(path).find("USLT"), std::string::npos);
     }
 }
