@@ -94,6 +94,16 @@ int runAndReport(CliIo& io, const ConverterInfo& info) {
     return reportEnd(io, s);
 }
 
+int32_t id3v2Option(const std::map<std::string, std::string>& options, std::string& problem) {
+    auto found = options.find("id3v2");
+    if (found == options.end())
+        return 0;
+    if (found->second == "3" || found->second == "4")
+        return found->second[0] - '0';
+    problem = "--id3v2 takes 3 or 4";
+    return -1;
+}
+
 void resetModel() {
     CommonAction::cutArray().clear();
     CommonAction::joinArray().clear();

@@ -1,6 +1,8 @@
 #pragma once
 // Steps the three commands share: exit codes, messages, running a conversion.
 
+#include <cstdint>
+#include <map>
 #include <string>
 
 #include "CliIo.h"
@@ -26,6 +28,9 @@ int usageError(CliIo& io, const std::string& command, const std::string& problem
 // cancels and waits for the worker (ending the process, output removed, when the worker does
 // not come back soon). Prints the result; on success the path really written to stdout.
 int runAndReport(CliIo& io, const ConverterInfo& info);
+
+// The --id3v2 option of cut and join: 0 when absent, 3 or 4; -1 (problem set) for another value.
+int32_t id3v2Option(const std::map<std::string, std::string>& options, std::string& problem);
 
 // Starts every command from a fresh process state (empty lists and profile).
 void resetModel();

@@ -16,6 +16,7 @@ namespace {
 
 const char* kJoinHelp =
     "Usage: splicer-cli join FILE FILE... --out DIR [--bitrate KBPS] [--rate HZ] [--channels N]\n"
+    "                        [--id3v2 3|4]\n"
     "Joins the files, in the order given, into one MP3 file DIR/join.mp3,\n"
     "numbered join_0.mp3, join_1.mp3, ... when the name is taken.\n"
     "Without options: 128 kbit/s and the last file's sample rate and channels, fitted to what\n"
@@ -23,6 +24,8 @@ const char* kJoinHelp =
     "  --bitrate KBPS  MP3 bit rate in kbit/s, 8 to 320\n"
     "  --rate HZ       8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100 or 48000\n"
     "  --channels N    1 or 2\n"
+    "  --id3v2 3|4     ID3v2 version of the tag (default: the first file's; 2.4 when it has none)\n"
+    "The joined file carries the first file's tags, cover pictures and chapters.\n"
     "Exit status: 0 done (the last line of output is the new file), 1 the conversion failed or was\n"
     "cancelled, 2 usage error or refused input.\n";
 
@@ -74,7 +77,7 @@ bool addAll(CliIo& io, const std::vector<std::string>& paths, int& status) {
 } // namespace
 
 int joinCommand(const std::vector<std::string>& words, CliIo& io) {
-    CliArgs args = parseArgs(words, {"out", "bitrate", "rate", "channels"});
+    CliArgs args = parseArgs(words, {"out", "bitrate", "rate", "channels", "id3v2"});
     if (args.help) {
         io.out << kJoinHelp;
         return kExitOk;
@@ -85,6 +88,10 @@ int joinCommand(const std::vector<std::string>& words, CliIo& io) {
         return usageError(io, "join", "--out is missing");
     if (std::string problem = settingsProblem(args.options); !problem.empty())
         return usageError(io, "join", problem);
+    std::string id3v2Problem;
+    const int32_t id3v2 = id3v2Option(args.options, id3v2Problem);
+    if (id3v2 < 0)
+        return usageError(io, "join", id3v2Problem);
     if (runTooLarge(static_cast<int32_t>(std::min<size_t>(args.positional.size(), INT32_MAX))))
         return refuse(io, "", clikey::tooManyFiles, std::to_string(args.positional.size()) + " given");
     resetModel();
@@ -109,6 +116,7 @@ int joinCommand(const std::vector<std::string>& words, CliIo& io) {
     ConverterInfo info;
     info.setIsCutter(0);
     info.setFullPath(output.path);
+    info.setId3v2Version(id3v2);
     int status = runAndReport(io, info);
     resetModel();
     return status;

@@ -7,8 +7,8 @@ const char* kHelp =
     "Usage: splicer-cli COMMAND ...\n"
     "Cuts and joins audio files.\n"
     "  splicer-cli probe FILE...\n"
-    "  splicer-cli cut FILE --start HH:MM:SS.mmm --end HH:MM:SS.mmm --out DIR\n"
-    "  splicer-cli join FILE FILE... --out DIR [--bitrate KBPS] [--rate HZ] [--channels N]\n"
+    "  splicer-cli cut FILE --start HH:MM:SS.mmm --end HH:MM:SS.mmm --out DIR [--id3v2 3|4]\n"
+    "  splicer-cli join FILE FILE... --out DIR [--bitrate KBPS] [--rate HZ] [--channels N] [--id3v2 3|4]\n"
     "  splicer-cli peaks FILE [--width N | --pixels-per-second N] [-o OUT.json|OUT.dat]\n"
     "Run 'splicer-cli COMMAND --help' for the details of a command.\n"
     "Exit status: 0 success, 1 the conversion failed or was cancelled, 2 usage error or refused input.\n";

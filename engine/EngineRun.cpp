@@ -136,6 +136,8 @@ StepError EngineRun::prepareInput(int i, InputState& input) {
         return error;
     if (StepError error = setUpOutput(input))
         return error;
+    if (StepError error = setUpTags(input))
+        return error;
     av_dump_format(outputFormat_.get(), 0, outputPath_.c_str(), 1);
     return writeHeader();
 }
@@ -156,6 +158,17 @@ StepError EngineRun::setUpOutput(InputState& input) {
     return encoder_->open(*ctx_, outputFormat_.get());
 }
 
+// After the audio streams, so that those keep the numbers the copier and the encoder gave them.
+StepError EngineRun::setUpTags(const InputState& input) {
+    TagSpan span; // a join carries the first file's tags as they are
+    if (!ctx_->isJoin) {
+        span.start = std::max(ctx_->startSeconds[0], 0.0);
+        span.length = ctx_->spanSeconds[0] > 0 ? ctx_->spanSeconds[0] : -1;
+    }
+    const MediaTags source = readMediaTags(input.inputFormat.get(), input.selectedAudioStream, ctx_->inputPaths[0]);
+    return tags_.prepare(outputFormat_.get(), tagsForOutput(source, span), ctx_->id3v2Version);
+}
+
 StepError EngineRun::writeHeader() {
     AVFormatContext* out = outputFormat_.get();
     const bool ownsFile = !(out->oformat->flags & AVFMT_NOFILE);
@@ -168,12 +181,15 @@ StepError EngineRun::writeHeader() {
         if (ret < 0)
             return stepFailure(ret, "cannot create the output file");
     }
-    int ret = avformat_write_header(out, nullptr);
+    StepError tagError = tags_.writeLeadingTag(out);
+    int ret = tagError ? tagError.code : avformat_write_header(out, tags_.headerOptions());
+    if (ret >= 0 && (tagError = tags_.writePictures(out)))
+        ret = tagError.code;
     if (ret < 0) {
         outputFormat_.reset();
         if (ownsFile)
             std::remove(outputPath_.c_str()); // nothing usable was written
-        return stepFailure(ret, "cannot write the output header");
+        return tagError ? tagError : stepFailure(ret, "cannot write the output header");
     }
     headerWritten_ = true;
     return {};
@@ -183,7 +199,7 @@ StepError EngineRun::writeHeader() {
 int EngineRun::exactCutStream(int i, const InputState& input) const {
     const int s = input.selectedAudioStream;
     if (ctx_->reEncode || ctx_->isJoin || inputCount_ != 1 || ctx_->spanSeconds[i] <= 0 || s < 0 ||
-        input.streamSlots[s].outIndex != 0 || outputFormat_->nb_streams != 1)
+        input.streamSlots[s].outIndex != 0 || audioStreamCount(outputFormat_.get()) != 1)
         return -1;
     return Mp3ExactCut::appliesTo(input.inputFormat.get(), input.inputFormat->streams[s], outputFormat_.get()) ? s : -1;
 }

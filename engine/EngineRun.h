@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include "AudioEncoder.h"
+#include "OutputTags.h"
 #include "StreamCopier.h"
 
 struct ConversionContext;
@@ -28,6 +29,7 @@ private:
     StepError prepareInput(int i, InputState& input);
     StepError createOutput();
     StepError setUpOutput(InputState& input);
+    StepError setUpTags(const InputState& input);
     StepError writeHeader();
     int exactCutStream(int i, const InputState& input) const;
     void seekToCutStart(int i, InputState& input);
@@ -45,5 +47,6 @@ private:
     bool headerWritten_ = false;
     std::unique_ptr<AudioEncoder> encoder_;
     StreamCopier copier_;
+    OutputTags tags_; // of the first input
     double readFrom_ = 0; // stream time the current input's reading starts at, seconds
 };

@@ -3,17 +3,6 @@
 #include <new>
 #include "OpenInput.h"
 
-namespace {
-
-std::optional<std::string> containerTag(const AVFormatContext* format, const char* key) {
-    const AVDictionaryEntry* entry = av_dict_get(format->metadata, key, nullptr, 0);
-    if (!entry)
-        return std::nullopt;
-    return std::string(entry->value);
-}
-
-} // namespace
-
 StepError fillDecoder(ff::CodecContextPtr& decoder, const AVStream* stream, const AVCodec* codec) {
     decoder.reset(avcodec_alloc_context3(codec));
     if (!decoder)
@@ -55,9 +44,6 @@ StepError setUpDecoders(InputState& input) {
         if (StepError error = fillDecoder(decoder, stream, codec))
             return error;
         if (decoder->codec_type == AVMEDIA_TYPE_AUDIO) {
-            input.tagTitle = containerTag(format, "title");
-            input.tagArtist = containerTag(format, "artist");
-            input.tagAlbum = containerTag(format, "album");
             int ret = avcodec_open2(decoder.get(), codec, nullptr);
             if (ret < 0)
                 return stepFailure(ret, "cannot open the audio decoder");

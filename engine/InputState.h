@@ -11,7 +11,6 @@ struct InputState {
     ff::InputFormatPtr inputFormat;
     std::vector<StreamSlot> streamSlots;
     int selectedAudioStream = -1; // first audio stream with an open decoder
-    std::optional<std::string> tagTitle, tagArtist, tagAlbum;
 };
 
 // Opens path (plain files only), reads its stream information into input and makes one
@@ -22,5 +21,5 @@ StepError openInputFile(InputState& input, const std::string& path);
 StepError fillDecoder(ff::CodecContextPtr& decoder, const AVStream* stream, const AVCodec* codec);
 
 // The decoders of a conversion, in the slots openInputFile made: every stream that can carry
-// audio gets a decoder context, audio ones are opened, and the container's tags are kept.
+// audio gets a decoder context, and audio ones are opened.
 StepError setUpDecoders(InputState& input);

@@ -10,10 +10,6 @@ bool isCopiedStream(const AVStream* stream) {
     return stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && !isSkippedStream(stream->codecpar);
 }
 
-int setTag(AVFormatContext* output, const char* key, const std::optional<std::string>& value) {
-    return value ? av_dict_set(&output->metadata, key, value->c_str(), 0) : 0;
-}
-
 } // namespace
 
 StepError StreamCopier::setUp(InputState& input, AVFormatContext* output) {
@@ -36,13 +32,6 @@ StepError StreamCopier::setUp(InputState& input, AVFormatContext* output) {
     }
     if (tracks_.empty())
         return {AVERROR_STREAM_NOT_FOUND, "the file holds no audio to copy"};
-    int ret = setTag(output, "title", input.tagTitle);
-    if (ret >= 0)
-        ret = setTag(output, "artist", input.tagArtist);
-    if (ret >= 0)
-        ret = setTag(output, "album", input.tagAlbum);
-    if (ret < 0)
-        return stepFailure(ret, "cannot copy the title, artist and album");
     return {};
 }
 

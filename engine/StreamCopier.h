@@ -7,8 +7,7 @@
 
 class StreamCopier {
 public:
-    // At the first input: one output stream per audio stream, and the input's title, artist
-    // and album in the output's metadata.
+    // At the first input: one output stream per audio stream.
     StepError setUp(InputState& input, AVFormatContext* output);
     // Later inputs send their audio streams, in order, to the streams made at the first input.
     void mapInput(InputState& input);

@@ -20,6 +20,9 @@ public:
     void setStartTime(float v) { startTime_ = v; }
     float endTime() const { return endTime_; }
     void setEndTime(float v) { endTime_ = v; }
+    // ID3v2 version of an MP3 output: 3 or 4; 0 keeps the source's.
+    int32_t id3v2Version() const { return id3v2Version_; }
+    void setId3v2Version(int32_t v) { id3v2Version_ = v; }
 
 private:
     std::string fullPath_;
@@ -29,4 +32,5 @@ private:
     int32_t height_ = 0;
     float startTime_ = 0;
     float endTime_ = 0;
+    int32_t id3v2Version_ = 0;
 };

@@ -143,6 +143,7 @@ void ConverterThread::beginConverter(const ConverterInfo& info, const std::atomi
         ctx->abortRequested = 1;
     ctx->fileProgress = 0;
     ctx->isJoin = info.isCutter() == 0 ? 1 : 0;
+    ctx->id3v2Version = info.id3v2Version() == 3 || info.id3v2Version() == 4 ? info.id3v2Version() : 0;
     if (ctx->isJoin) {
         ctx->audioBitRate = joinBitRate(ctx->audioBitRate);
         ctx->reEncode = 1;

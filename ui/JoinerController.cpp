@@ -228,6 +228,7 @@ void JoinerController::button_joiner_convert(QObject*)
     ConverterInfo info;
     info.setIsCutter(0);
     info.setFullPath(output.toStdString());
+    info.setId3v2Version(mJoinerSettingWC ? mJoinerSettingWC->id3v2Version() : 0);
     host_.showConverterFrom(info);
     reloadTable();
 }

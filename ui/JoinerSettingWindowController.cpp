@@ -56,6 +56,7 @@ JoinerSettingWindowController::JoinerSettingWindowController(QWidget* parent, co
     mComboBitrate = ui_->mComboBitrate;
     mComboSample = ui_->mComboSample;
     mComboChannel = ui_->mComboChannel;
+    mComboId3v2 = ui_->mComboId3v2;
     mView = ui_->mView;
     mButOK = ui_->mButOK;
     mButCancel = ui_->mButCancel;
@@ -67,6 +68,11 @@ JoinerSettingWindowController::JoinerSettingWindowController(QWidget* parent, co
     ui_->labelBitrate->setText(localized(key::settingBitrate));
     ui_->labelSample->setText(localized(key::settingSample));
     ui_->labelChannel->setText(localized(key::settingChannel));
+    ui_->labelId3v2->setText(localized(key::settingId3v2));
+    // Many car stereos and older players read only 2.3.
+    mComboId3v2->addItem(localized(key::id3v2AsFirstFile), 0);
+    mComboId3v2->addItem(QStringLiteral("ID3v2.3"), 3);
+    mComboId3v2->addItem(QStringLiteral("ID3v2.4"), 4);
     connect(mButOK, &QPushButton::clicked, this, [this] { button_setting_ok(mButOK); });
     connect(mButCancel, &QPushButton::clicked, this, [this] { button_setting_cancel(mButCancel); });
     // Escape and the title bar's close button both reject the dialog.
@@ -132,6 +138,7 @@ void JoinerSettingWindowController::setInfoCustom()
     choice_ = {selectedText(mComboEncoder), selectedText(mComboSample), selectedText(mComboBitrate),
                selectedText(mComboChannel)};
     hasChoice_ = true;
+    id3v2Version_ = mComboId3v2->currentData().toInt();
     applyChoice();
 }
 

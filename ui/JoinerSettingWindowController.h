@@ -43,6 +43,8 @@ public:
     // (after an add has written the added file's, and when a join starts).
     bool hasChoice() const { return hasChoice_; }
     void applyChoice() const;
+    // The ID3v2 version OK chose for the joined file: 3 or 4, or 0 for the first file's own.
+    int id3v2Version() const { return id3v2Version_; }
 
     QDialog* mWindow = nullptr;
     QComboBox* mComboFormat = nullptr;
@@ -50,6 +52,7 @@ public:
     QComboBox* mComboBitrate = nullptr;
     QComboBox* mComboSample = nullptr;
     QComboBox* mComboChannel = nullptr;
+    QComboBox* mComboId3v2 = nullptr; // the first file's version, 2.3 or 2.4; not from the profile
     QWidget* mView = nullptr;
     QPushButton* mButOK = nullptr;
     QPushButton* mButCancel = nullptr;
@@ -62,4 +65,5 @@ private:
     // Encoder, sample rate, bit rate, channels, as OK took them ("" for a box with nothing).
     std::array<std::string, 4> choice_;
     bool hasChoice_ = false;
+    int id3v2Version_ = 0;
 };

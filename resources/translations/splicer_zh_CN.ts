@@ -223,6 +223,16 @@
         <source>Sample rate</source>
         <translation>采样率</translation>
     </message>
+    <message id="szid3">
+        <extracomment>settings dialog: label of the box choosing the ID3v2 version of the joined MP3</extracomment>
+        <source>ID3v2 tag</source>
+        <translation>ID3v2 标签</translation>
+    </message>
+    <message id="szid3y">
+        <extracomment>settings dialog: ID3v2 box, the choice that keeps the first file's version</extracomment>
+        <source>Same as the first file</source>
+        <translation>与第一个文件相同</translation>
+    </message>
     <message id="szsd">
         <extracomment>settings dialog: label of the channel box</extracomment>
         <source>Channels</source>

@@ -73,6 +73,10 @@ TEST_F(Cli, UsageErrorsExitWithTwo) {
          "Run 'splicer-cli join --help' for usage.\n"},
         {{"join", media("cbr.mp3"), media("mono22.wav"), "--out", out, "--channels=3"},
          "splicer-cli: --channels takes 1 or 2\nRun 'splicer-cli join --help' for usage.\n"},
+        {{"join", media("cbr.mp3"), media("mono22.wav"), "--out", out, "--id3v2", "2"},
+         "splicer-cli: --id3v2 takes 3 or 4\nRun 'splicer-cli join --help' for usage.\n"},
+        {{"cut", media("cbr.mp3"), "--start", "00:00:00.000", "--end", "00:00:01.000", "--out", out, "--id3v2=2.3"},
+         "splicer-cli: --id3v2 takes 3 or 4\nRun 'splicer-cli cut --help' for usage.\n"},
     });
 }
 
@@ -150,6 +154,28 @@ TEST_F(Cli, JoinUsesTheOptionsAsTheSettingsDialogWould) {
     EXPECT_EQ(lastLine(r.out), dir.string() + "/join.mp3");
     Result probe = run({"probe", dir.string() + "/join.mp3"});
     EXPECT_NE(probe.out.find(", 32000 Hz, 2 channels, 96"), std::string::npos) << probe.out;
+}
+
+// --id3v2 reaches the tag of the file written; without it the source's version stays.
+TEST_F(Cli, Id3v2OptionSetsTheTagVersionOfCutAndJoin) {
+    auto versionOf = [](const std::string& path) {
+        char head[4] = {};
+        std::ifstream(path, std::ios::binary).read(head, 4);
+        return std::string(head, 3) == "ID3" ? int(head[3]) : 0;
+    };
+    const std::string out = dir.string(), tagged = media("tagged-v24.mp3");
+    const std::vector<std::pair<std::vector<std::string>, int>> cases = {
+        {{"cut", tagged, "--start", "00:00:01.000", "--end", "00:00:02.000", "--out", out}, 4},
+        {{"cut", tagged, "--start", "00:00:01.000", "--end", "00:00:02.000", "--out", out, "--id3v2", "3"}, 3},
+        {{"join", tagged, media("cbr.mp3"), "--out", out, "--id3v2=3"}, 3},
+        {{"join", media("tagged-v23.mp3"), media("cbr.mp3"), "--out", out}, 3},
+        {{"join", media("tagged-v23.mp3"), media("cbr.mp3"), "--out", out, "--id3v2", "4"}, 4},
+    };
+    for (const auto& [words, version] : cases) {
+        Result r = run(words);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(versionOf(lastLine(r.out)), version) << words.back();
+    }
 }
 
 TEST_F(Cli, JoinWithoutOptionsTakesTheLastFilesRateAndChannelsAnd128k) {

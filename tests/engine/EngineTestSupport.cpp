@@ -82,6 +82,7 @@ void fillContext(ConversionContext* ctx, const RunPlan& plan) {
     ctx->fileProgress = 0;
     ctx->isJoin = plan.join ? 1 : 0;
     ctx->reEncode = plan.reEncode ? 1 : 0;
+    ctx->id3v2Version = plan.id3v2Version;
 }
 
 std::vector<int> statusesOf(const ConversionContext* ctx, int count) {

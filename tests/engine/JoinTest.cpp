@@ -51,10 +51,12 @@ TEST(Join, TimeStampsStartAtZeroAndRiseStrictly) {
     EXPECT_EQ(probeText("-show_entries stream=codec_type -of csv=p=0", output), "audio\n");
 }
 
-TEST(Join, CoverPicturesAreSkippedAndTheirAudioJoined) {
+// The first file's cover goes into the tag; no picture is decoded as audio.
+TEST(Join, CoverPicturesAreNotAudioAndTheFirstOneIsKept) {
     ScratchDir dir;
     const std::string output = dir.path("join.mp3");
     runJoin({"tagged.mp3", "cbr.mp3"}, output);
-    EXPECT_EQ(probeText("-show_entries stream=codec_type -of csv=p=0", output), "audio\n");
+    EXPECT_EQ(probeText("-show_entries stream=codec_type:stream_disposition=attached_pic -of csv=p=0", output),
+              "audio,0\nvideo,1\n");
     EXPECT_NEAR(decodeAudio(output).seconds(), 20.0, 0.03);
 }

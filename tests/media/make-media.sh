@@ -51,3 +51,32 @@ make long10min-noheader.mp3 ff -i long10min.mp3 -c copy -write_xing 0 long10min-
 gap_signal='if(between(t\,4\,6)\,0\,if(gte(t\,9)\,0.8\,0.2))*sin(2*PI*440*t)'
 make gap.flac        ff -f lavfi -i "aevalsrc=$gap_signal|$gap_signal:s=44100:d=12" -c:a flac gap.flac
 make gap.mp3         ff -i gap.flac -c:a libmp3lame -b:a 128k gap.mp3
+
+# Tags: the same title, artist, album, track, date, genre, comment and front cover in each
+# container, in scripts a player must not garble; chapters at 0-4 s, 4-7 s and 7-10 s.
+tags=(-metadata "title=夜の歌 Ночь" -metadata "artist=Артист Café" -metadata "album=专辑 Été"
+      -metadata track=3/12 -metadata date=2021 -metadata genre=Podcast -metadata "comment=Коммент 评论")
+[ -s chapters.txt ] || printf '%s\n' ';FFMETADATA1' \
+    '[CHAPTER]' 'TIMEBASE=1/1000' 'START=0' 'END=4000' 'title=Вступление' \
+    '[CHAPTER]' 'TIMEBASE=1/1000' 'START=4000' 'END=7000' 'title=本編' \
+    '[CHAPTER]' 'TIMEBASE=1/1000' 'START=7000' 'END=10000' 'title=Outro' > chapters.txt
+# Inputs: the signal, the cover, the chapters.
+with_cover=(-i stereo44.wav -i cover.png -f ffmetadata -i chapters.txt -map 0:a -map 1:v -c:v png
+            -disposition:v attached_pic)
+# LAME's own tag is ID3v2.3 with a real COMM frame and, here, a TLEN that a cut makes wrong.
+make tagged-v23.mp3  lame --quiet -b 128 --id3v2-only --id3v2-utf16 --tt "夜の歌 Ночь" --ta "Артист Café" \
+                        --tl "专辑 Été" --tn 3/12 --ty 2021 --tg Podcast --id3v2-latin1 --tc "Notes café" \
+                        --ti cover.png --tv TLEN=10000 stereo44.wav tagged-v23.mp3
+make tagged-v24.mp3  ff "${with_cover[@]}" -map_chapters 2 -c:a libmp3lame -b:a 128k \
+                        -id3v2_version 4 "${tags[@]}" tagged-v24.mp3
+make tagged.flac     ff "${with_cover[@]}" -map_chapters -1 -c:a flac "${tags[@]}" tagged.flac
+make tagged.m4a      ff "${with_cover[@]}" -map_chapters 2 -c:a aac -b:a 128k "${tags[@]}" tagged.m4a
+# Ogg keeps its cover as a METADATA_BLOCK_PICTURE comment: a FLAC picture block in base64.
+be32() { local n=$1; printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((n>>24&255)) $((n>>16&255)) $((n>>8&255)) $((n&255)))"; }
+picture_block() { { be32 3; be32 9; printf 'image/png'; be32 0; be32 64; be32 64; be32 0; be32 0
+                    be32 "$(stat -c %s cover.png)"; cat cover.png; } | base64 -w0; }
+make tagged.ogg      ff -i stereo44.wav -c:a libvorbis "${tags[@]}" -metadata "METADATA_BLOCK_PICTURE=$(picture_block)" tagged.ogg
+make tagged.opus     ff -i stereo44.wav -c:a libopus "${tags[@]}" -metadata "METADATA_BLOCK_PICTURE=$(picture_block)" tagged.opus
+# Re-encoded cuts: the tags come from the container under the .mp3 name.
+make tagged-aac-named.mp3  cp tagged.m4a tagged-aac-named.mp3
+make tagged-flac-named.mp3 cp tagged.flac tagged-flac-named.mp3

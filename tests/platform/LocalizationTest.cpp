@@ -19,7 +19,7 @@ const char* const kKeys[] = {
     "qx", "qxz", // the progress window's cancel
     "audioFiles", // the open panels' type filter
     "scmlbcz", "scmlbsml", "scmlbkx", "wjmbky", "wjmgc", "bhyj", // output folder and name refusals
-    "szgs", "szbmq", "szbtl", "szcyl", "szsd", "hbwj", "hbks", "hbjs", "hbzt", // joiner dialog and table
+    "szgs", "szbmq", "szbtl", "szcyl", "szsd", "szid3", "szid3y", "hbwj", "hbks", "hbjs", "hbzt", // joiner dialog and table
 };
 
 class Localization : public ::testing::Test {

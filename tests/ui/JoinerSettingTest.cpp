@@ -174,4 +174,25 @@ TEST_F(JoinerSetting, TheChoiceIsAppliedAgainAfterTheProfileChanged)
     EXPECT_EQ(currentSetting().aBitrate(), "192 kbit/s");
 }
 
+// The ID3v2 version offers the first file's own first; only OK takes a choice, and it stays
+// with the dialog, not the shared profile.
+TEST_F(JoinerSetting, Id3v2VersionIsTakenOnlyByOk)
+{
+    JoinerSettingWindowController dialog(&parent);
+    EXPECT_EQ(itemsOf(dialog.mComboId3v2), (QStringList{"Same as the first file", "ID3v2.3", "ID3v2.4"}));
+    EXPECT_EQ(dialog.id3v2Version(), 0);
+    runDialog(dialog, [&] {
+        dialog.mComboId3v2->setCurrentIndex(1);
+        dialog.mButCancel->click();
+    });
+    EXPECT_EQ(dialog.id3v2Version(), 0);
+    runDialog(dialog, [&] { dialog.mButOK->click(); });
+    EXPECT_EQ(dialog.id3v2Version(), 3);
+    runDialog(dialog, [&] {
+        dialog.mComboId3v2->setCurrentIndex(2);
+        dialog.mButOK->click();
+    });
+    EXPECT_EQ(dialog.id3v2Version(), 4);
+}
+
 } // namespace

@@ -22,6 +22,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTableView>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -351,6 +352,27 @@ TEST_F(JoinerTest, SettingsChosenWithOkHoldAfterAnotherAdd)
     QTemporaryDir dir;
     convert(dir.path());
     EXPECT_EQ(streams(dir.filePath("join.mp3")), "mp3,48000,1,192000\n");
+}
+
+// The dialog's ID3v2 choice reaches the joined file's tag, which carries the first file's title.
+TEST_F(JoinerTest, Id3v2VersionChosenInTheSettingsTagsTheJoin)
+{
+    addThroughPanel({media("tagged-v24.mp3"), media("cbr.mp3")});
+    {
+        platform::ModalSessionObserver observer([this](QWidget*) {
+            JoinerSettingWindowController* dialog = controller->joiner().settingController();
+            dialog->mComboId3v2->setCurrentText("ID3v2.3");
+            dialog->mButOK->click();
+        });
+        controller->mButJoinSetting->click();
+    }
+    QTemporaryDir dir;
+    convert(dir.path());
+    QFile joined(dir.filePath("join.mp3"));
+    ASSERT_TRUE(joined.open(QIODevice::ReadOnly));
+    EXPECT_EQ(joined.read(4), QByteArray("ID3\x03", 4));
+    EXPECT_EQ(probeText("-show_entries format_tags=title -of csv=p=0", joined.fileName().toStdString()),
+              "夜の歌 Ночь\n");
 }
 
 TEST_F(JoinerTest, ALast96kHzSurroundFileJoinsAs48kHzStereo)
