@@ -72,6 +72,7 @@ make_mp3_60() {
     rm -f "$list"
 }
 make_flac() { ff -f lavfi -i "$(tones 48000 120 2)" -c:a flac -sample_fmt s16 -f flac "$tmp"; }
+make_aac() { ff -f lavfi -i "$(tones 44100 120 2)" -c:a aac -b:a 128k -f mp4 "$tmp"; }
 make_wav22() { ff -f lavfi -i "$(tones 22050 120 1)" -c:a pcm_s16le -f wav "$tmp"; }
 
 make_media pcm-in-mp3.mp3 make_pcm
@@ -79,12 +80,14 @@ make_media tones10.mp3 make_mp3_10
 make_media tones60.mp3 make_mp3_60
 make_media tones48k.flac make_flac
 make_media mono22k.wav make_wav22
+make_media tones44k.m4a make_aac
 
 mp3_10=$media/tones10.mp3
 mp3_60=$media/tones60.mp3
 pcm=$media/pcm-in-mp3.mp3
 flac=$media/tones48k.flac
 wav=$media/mono22k.wav
+aac=$media/tones44k.m4a
 
 # ---------------------------------------------------------------- helpers
 q() { printf "'%s'" "${1//\'/\'\\\'\'}"; } # one word for hyperfine's shell-free command split
@@ -205,6 +208,15 @@ time_pair "copy cut 60 s at 45:00 of the 60-minute MP3" "$rounds" 2 \
     "$ffq -ss 2700 -t 60 -i $(q "$mp3_60") -c copy $(q "$ff_out/cut.mp3")"
 long_cut=$(awk -F'|' '{ print $3 + 0 }' "$work/row")
 long_vs_short=$(awk -v a="$long_cut" -v b="$short_cut" 'BEGIN { printf "%.2f", a / b }')
+
+# FLAC is cut to the sample by decoding the span and encoding it again losslessly; AAC by whole
+# packets with an edit list. ffmpeg's copy is to whole packets in both.
+time_pair "cut 60 s at 0:30 of the 2-minute FLAC" "$rounds" 2 \
+    "$cli_q cut $(q "$flac") --start 00:00:30.000 --end 00:01:30.000 --out $(q "$ours_out")" \
+    "$ffq -ss 30 -t 60 -i $(q "$flac") -c copy $(q "$ff_out/cut.flac")"
+time_pair "cut 60 s at 0:30 of the 2-minute AAC (M4A)" "$rounds" 2 \
+    "$cli_q cut $(q "$aac") --start 00:00:30.000 --end 00:01:30.000 --out $(q "$ours_out")" \
+    "$ffq -ss 30 -t 60 -i $(q "$aac") -c copy $(q "$ff_out/cut.m4a")"
 
 summary() {
     echo
