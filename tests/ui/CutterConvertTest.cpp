@@ -191,6 +191,49 @@ TEST_F(CutterConvertTest, ATypedSpanIsCutToItsNamedFileWithThatAudio)
     EXPECT_EQ(CommonAction::cutArray().front()->endTime(), 377000.f);
 }
 
+// Every sample of the first audio stream, as the ffmpeg tool plays the file (gapless).
+QByteArray playedSamples(const QString& path, const QStringList& outputOptions = {})
+{
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", QStringList{"-v", "error", "-nostdin", "-i", path} + outputOptions +
+                               QStringList{"-f", "f32le", "-"});
+    ffmpeg.waitForFinished(120000);
+    return ffmpeg.readAllStandardOutput();
+}
+
+// An hour of 48 kbit/s mono, as audiobooks and speech podcasts are made, made once per build tree.
+QString speechHour(const QString& path)
+{
+    if (QFile::exists(path))
+        return path;
+    const QString part = path + ".part.mp3";
+    QProcess::execute("ffmpeg", {"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
+                                 "anoisesrc=d=3600:c=pink:a=0.3:r=44100", "-ac", "1", "-c:a", "libmp3lame",
+                                 "-b:a", "48k", part});
+    QFile::rename(part, path);
+    return path;
+}
+
+TEST_F(CutterConvertTest, AMinuteDeepInAnHourOfSpeechHoldsExactlyThatMinute)
+{
+    const QString source = speechHour(media("speech60min-48k.mp3"));
+    openThroughPanel(source);
+    markSpan("00:45:00.000", "00:46:00.000");
+    controller->mTextOutput->setText(out.path());
+    platform::AlertResponder alerts;
+    platform::ModalSessionObserver progress({});
+
+    controller->mButCutConvert->click();
+
+    ASSERT_EQ(alerts.requests().size(), 1u);
+    EXPECT_EQ(alerts.requests()[0].title, localized("wc"));
+    const QString name = "speech60min-48k(00:45:00.000-00:46:00.000).mp3";
+    ASSERT_EQ(written(), QStringList{name});
+    const QByteArray cutSamples = playedSamples(out.filePath(name));
+    EXPECT_EQ(cutSamples.size(), qsizetype(60 * 44100 * sizeof(float)));
+    EXPECT_TRUE(cutSamples == playedSamples(source, {"-ss", "2700", "-t", "60"}));
+}
+
 TEST_F(CutterConvertTest, ACancelledCutLeavesNoFile)
 {
     openThroughPanel(media("long10min.mp3"));
