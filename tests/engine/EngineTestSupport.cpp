@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <limits>
 #include <stdexcept>
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/codec_id.h>
@@ -147,4 +148,52 @@ long bestLag(const DecodedAudio& whole, const DecodedAudio& part, size_t partSta
         }
     }
     return best;
+}
+
+// The ffmpeg command line writes a WAV stream: its format chunk gives rate and channels, and the
+// data runs to the end of the pipe (the size fields of a piped header are not to be trusted).
+InterleavedAudio decodeAllChannels(const std::string& path) {
+    InterleavedAudio audio;
+    const std::string raw = commandOutput("ffmpeg -v error -nostdin -i " + quoted(path) +
+                                          " -map 0:a:0 -map_metadata -1 -bitexact -f wav -c:a pcm_f32le -");
+    auto u32 = [&](size_t at) {
+        uint32_t v = 0;
+        std::memcpy(&v, raw.data() + at, 4);
+        return v;
+    };
+    size_t at = 12;
+    while (at + 8 <= raw.size()) {
+        const std::string id = raw.substr(at, 4);
+        if (id == "data") {
+            at += 8;
+            audio.samples.resize((raw.size() - at) / sizeof(float));
+            if (!audio.samples.empty())
+                std::memcpy(audio.samples.data(), raw.data() + at, audio.samples.size() * sizeof(float));
+            return audio;
+        }
+        if (id == "fmt " && at + 16 <= raw.size()) {
+            audio.channels = static_cast<uint16_t>(u32(at + 10));
+            audio.rate = static_cast<int>(u32(at + 12));
+        }
+        at += 8 + u32(at + 4);
+    }
+    return {};
+}
+
+std::string madeMedia(const std::string& name, const std::string& command, const std::string& input) {
+    const std::string path = mediaFile(name);
+    if (fileExists(path))
+        return path;
+    // Test processes run in parallel: each makes its own copy and the first rename wins.
+    const std::string part = mediaFile("part" + std::to_string(getpid()) + "-" + name);
+    std::string line = command;
+    for (auto [key, value] : {std::pair<std::string, std::string>{"{in}", quoted(input)}, {"{out}", quoted(part)}})
+        for (size_t at; (at = line.find(key)) != std::string::npos;)
+            line.replace(at, key.size(), value);
+    if (std::system((line + " >/dev/null 2>&1").c_str()) != 0 || !fileExists(part)) {
+        std::remove(part.c_str());
+        return {};
+    }
+    std::filesystem::rename(part, path);
+    return path;
 }

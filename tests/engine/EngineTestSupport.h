@@ -2,6 +2,7 @@
 // Helpers of the engine tests: fixture paths, scratch folders, filling the context the way the
 // driver does, and inspecting outputs with the ffmpeg and ffprobe command lines.
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,3 +62,17 @@ long bestLag(const DecodedAudio& whole, const DecodedAudio& part, size_t partSta
              long to);
 // Mean square difference at that lag.
 double lagError(const DecodedAudio& whole, const DecodedAudio& part, size_t partStart, size_t length, long lag);
+
+// Every channel of the first audio stream decoded by the ffmpeg command line (which plays a file
+// gaplessly: skip samples, edit lists and pre-skip honoured), interleaved.
+struct InterleavedAudio {
+    int rate = 0;
+    int channels = 0;
+    std::vector<float> samples;
+    size_t frames() const { return channels ? samples.size() / size_t(channels) : 0; }
+};
+InterleavedAudio decodeAllChannels(const std::string& path);
+
+// A generated file kept in the media folder across test processes: made once by command, in
+// which {in} and {out} stand for the quoted input and output paths. Empty on failure.
+std::string madeMedia(const std::string& name, const std::string& command, const std::string& input);

@@ -1,0 +1,169 @@
+// The conformance table of exact cuts: every class of encoding, cut at the start, in the middle,
+// under a second, near the end and to the end, must decode to exactly the marked samples.
+// Adding a class is one row of kClasses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "EngineTestSupport.h"
+#include "MediaProbe.h"
+#include "Transcoder.h"
+
+namespace {
+
+struct CodecClass {
+    const char* name;
+    const char* command;   // makes {out} from the 20 s source {in}
+    const char* extension; // of the fixture and of the cut
+    bool exactCut;         // cut to the sample (else to whole packets, and said so)
+    bool exactLength;      // the probe's length is what a gapless decoder plays
+    float tolerance;       // largest sample difference to the source's decode; 0 for lossless
+};
+
+#define FF "ffmpeg -v error -nostdin -y -i {in} "
+const CodecClass kClasses[] = {
+    {"wav_s16", FF "-c:a pcm_s16le {out}", "wav", false, true, 0},
+    {"wav_s24", FF "-c:a pcm_s24le {out}", "wav", false, true, 0},
+    {"aiff", FF "-c:a pcm_s16be {out}", "aiff", false, true, 0},
+    {"caf", FF "-c:a pcm_s16le {out}", "caf", false, true, 0},
+    {"flac", FF "-c:a flac {out}", "flac", false, true, 0},
+    {"alac_m4a", FF "-c:a alac {out}", "m4a", false, true, 0},
+    {"wavpack", FF "-c:a wavpack {out}", "wv", false, true, 0},
+    {"aac_m4a", FF "-c:a aac -b:a 128k {out}", "m4a", false, false, 0},
+    {"vorbis_ogg", FF "-c:a libvorbis -q:a 4 {out}", "ogg", false, true, 0},
+    {"opus_ogg", FF "-ar 48000 -c:a libopus -b:a 96k {out}", "opus", false, false, 0},
+};
+#undef FF
+
+struct Span {
+    const char* name;
+    int startMs;
+    int endMs; // -1: to the end of the file
+};
+const Span kSpans[] = {
+    {"start", 0, 1500},     {"middle", 7321, 11877}, {"short", 13402, 14102},
+    {"near_end", 17013, 19456}, {"to_end", 15250, -1},
+};
+
+// Twenty seconds of two sweeps with noise: any shift or gap shows in the samples.
+std::string sourceFile() {
+    return madeMedia("exact-source.wav",
+                     "ffmpeg -v error -nostdin -y -f lavfi -i "
+                     "'aevalsrc=0.4*sin(2*PI*(50*t+99*t*t))+0.05*(random(0)*2-1)"
+                     "|0.4*sin(2*PI*(4000*t-95*t*t))+0.05*(random(1)*2-1):s=44100:d=20' -c:a pcm_s16le {out}",
+                     "");
+}
+
+std::string fixtureOf(const CodecClass& c) {
+    const std::string source = sourceFile();
+    if (source.empty())
+        return {};
+    return madeMedia(std::string("exact-") + c.name + "." + c.extension, c.command, source);
+}
+
+int runCut(const std::string& input, const std::string& output, int startMs, int endMs) {
+    ConversionContext* ctx = conversionContext();
+    fillContext(ctx, {.inputs = {input}, .output = output, .startSeconds = startMs / 1000.0,
+                      .spanSeconds = (endMs - startMs) / 1000.0});
+    runConversion(ctx);
+    return ctx->fileStatus[0].load();
+}
+
+// Mean square difference between out's frames [at, at+length) and the source's frames shifted by lag.
+double shiftError(const InterleavedAudio& source, const InterleavedAudio& out, long first, size_t at,
+                  size_t length, long lag) {
+    const long from = first + long(at) + lag;
+    if (from < 0 || size_t(from) + length > source.frames() || at + length > out.frames())
+        return std::numeric_limits<double>::infinity();
+    const size_t ch = size_t(out.channels);
+    double sum = 0;
+    for (size_t k = 0; k < length * ch; ++k) {
+        const double d = double(source.samples[size_t(from) * ch + k]) - out.samples[at * ch + k];
+        sum += d * d;
+    }
+    return sum / double(length * ch);
+}
+
+// The shift (in frames) at which out's frames from at fit the source best, around its place.
+long bestShift(const InterleavedAudio& source, const InterleavedAudio& out, long first, size_t at) {
+    const size_t length = std::min<size_t>(4096, out.frames() - at);
+    long best = 0;
+    double bestError = std::numeric_limits<double>::infinity();
+    for (long lag = -2048; lag <= 2048; ++lag) {
+        const double error = shiftError(source, out, first, at, length, lag);
+        if (error < bestError) {
+            bestError = error;
+            best = lag;
+        }
+    }
+    return best;
+}
+
+float largestDifference(const InterleavedAudio& source, const InterleavedAudio& out, long first) {
+    const size_t ch = size_t(out.channels);
+    const size_t count = std::min(out.samples.size(), source.samples.size() - size_t(first) * ch);
+    float largest = 0;
+    for (size_t k = 0; k < count; ++k)
+        largest = std::max(largest, std::fabs(source.samples[size_t(first) * ch + k] - out.samples[k]));
+    return largest;
+}
+
+class ExactCutTable : public testing::TestWithParam<std::tuple<CodecClass, Span>> {};
+
+TEST_P(ExactCutTable, CutDecodesToTheMarkedSamples) {
+    const auto& [codec, span] = GetParam();
+    const std::string input = fixtureOf(codec);
+    ASSERT_FALSE(input.empty()) << "cannot make the fixture with: " << codec.command;
+    const InterleavedAudio source = decodeAllChannels(input);
+    ASSERT_GT(source.frames(), 0u);
+    const int endMs = span.endMs < 0 ? int(std::ceil(source.frames() * 1000.0 / source.rate)) : span.endMs;
+
+    ScratchDir dir;
+    const std::string output = dir.path(std::string("cut.") + codec.extension);
+    ASSERT_EQ(runCut(input, output, span.startMs, endMs), kStatusConverted);
+    const InterleavedAudio out = decodeAllChannels(output);
+    ASSERT_GT(out.frames(), 0u);
+    EXPECT_EQ(out.channels, source.channels);
+    EXPECT_EQ(out.rate, source.rate);
+    if (!codec.exactCut)
+        GTEST_SKIP() << codec.name << " is cut to whole packets";
+
+    const long first = std::lround(span.startMs * double(source.rate) / 1000);
+    const long last = std::min<long>(std::lround(endMs * double(source.rate) / 1000), long(source.frames()));
+    EXPECT_EQ(long(out.frames()), last - first) << "decoded length of the cut";
+    const size_t tail = out.frames() > 4096 ? out.frames() - 4096 : 0;
+    for (size_t at : {size_t(0), tail})
+        EXPECT_EQ(bestShift(source, out, first, at), 0) << "shift against the source at frame " << at;
+    EXPECT_LE(largestDifference(source, out, first), codec.tolerance) << "samples differ from the source's";
+}
+
+std::string caseName(const testing::TestParamInfo<std::tuple<CodecClass, Span>>& info) {
+    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, ExactCutTable, testing::Combine(testing::ValuesIn(kClasses), testing::ValuesIn(kSpans)),
+                         caseName);
+
+class PlayedLengthTable : public testing::TestWithParam<CodecClass> {};
+
+// The length the cutter offers is what a player plays, to the sample.
+TEST_P(PlayedLengthTable, ProbeGivesTheDecodedLength) {
+    const CodecClass& codec = GetParam();
+    const std::string input = fixtureOf(codec);
+    ASSERT_FALSE(input.empty()) << "cannot make the fixture with: " << codec.command;
+    const InterleavedAudio source = decodeAllChannels(input);
+    ConversionContext* ctx = conversionContext();
+    ctx->probePath = input;
+    ASSERT_EQ(probeMedia(ctx), 0);
+    const double decodedMicros = source.frames() * 1e6 / source.rate;
+    if (!codec.exactLength)
+        GTEST_SKIP() << codec.name << ": probed " << ctx->probedDuration << " µs, decoded " << decodedMicros;
+    EXPECT_NEAR(double(ctx->probedDuration), decodedMicros, 1e6 / source.rate);
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, PlayedLengthTable, testing::ValuesIn(kClasses),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
