@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include "ConversionContext.h"
+#include "CutCheck.h"
 #include "EngineError.h"
+#include "EngineNote.h"
 #include "InputAudio.h"
 #include "Mp3ExactCut.h"
 #include "OpenInput.h"
@@ -77,20 +79,24 @@ void EngineRun::execute() {
 
 EngineRun::Outcome EngineRun::convertInput(int i) {
     InputState input;
+    const double requestedStart = ctx_->startSeconds[i];
     if (StepError error = prepareInput(i, input))
         return endRun(i, error);
     const int exactStream = exactCutStream(i, input);
     seekToCutStart(i, input, exactStream);
     StepError inputProblem; // marks the input failed without ending the run
     StepError error = ctx_->reEncode ? reencodeInput(i, input, inputProblem)
-                      : exactStream >= 0 ? copyExactMp3(i, input, exactStream, inputProblem)
-                                         : copyInput(i, input, inputProblem);
+                      : exactStream >= 0                          ? copyExactMp3(i, input, exactStream, inputProblem)
+                      : method_ == CutMethod::LosslessRecut ? recutLossless(i, input, inputProblem)
+                                                            : copyInput(i, input, inputProblem);
     if (error)
         return endRun(i, error);
     if (i == inputCount_ - 1 || ctx_->abortRequested.load()) {
         if (StepError finishError = finishOutput())
             return endRun(i, finishError);
     }
+    if (method_ != CutMethod::Packets && !inputProblem && !ctx_->abortRequested.load())
+        return provenOrCopied(i, requestedStart);
     if (inputProblem)
         markFailed(i, inputProblem);
     else if (!ctx_->abortRequested.load())
@@ -125,6 +131,7 @@ StepError EngineRun::prepareInput(int i, InputState& input) {
     }
     if (StepError error = createOutput())
         return error;
+    chooseMethod(i, input);
     if (StepError error = setUpOutput(input))
         return error;
     av_dump_format(outputFormat_.get(), 0, outputPath_.c_str(), 1);
@@ -140,7 +147,19 @@ StepError EngineRun::createOutput() {
     return {};
 }
 
+// A copied cut of one input other than MP3 into MP3 (which exactCutStream takes).
+void EngineRun::chooseMethod(int i, const InputState& input) {
+    method_ = CutMethod::Packets;
+    if (ctx_->reEncode || ctx_->isJoin || inputCount_ != 1 || ctx_->spanSeconds[i] <= 0 || exactRefused_)
+        return;
+    method_ = chooseCutMethod(input, input.selectedAudioStream, outputFormat_.get());
+}
+
 StepError EngineRun::setUpOutput(InputState& input) {
+    if (method_ == CutMethod::LosslessRecut) {
+        lossless_ = std::make_unique<LosslessRecut>();
+        return lossless_->setUp(input, input.selectedAudioStream, outputFormat_.get());
+    }
     if (!ctx_->reEncode)
         return copier_.setUp(input, outputFormat_.get());
     encoder_ = std::make_unique<AudioEncoder>();
@@ -262,12 +281,16 @@ StepError EngineRun::copyInput(int i, InputState& input, StepError& inputProblem
     const bool cut = !ctx_->isJoin;
     copier_.startInput(cut ? std::max(ctx_->startSeconds[i], 0.0) : 0);
     const double span = cut ? ctx_->spanSeconds[i] : HUGE_VAL;
+    bool spanReached = false;
     StepError error = readPackets(input, *ctx_, inputProblem, [&](AVPacket* packet, bool& stop) {
         updateProgress(i, copier_.position());
-        return copier_.copyPacket(input, packet, span, stop);
+        StepError copyError = copier_.copyPacket(input, packet, span, stop);
+        spanReached = spanReached || stop;
+        return copyError;
     });
     if (error)
         return error;
+    notePacketCut(i, spanReached);
     ctx_->position = copier_.position();
     if (!inputProblem)
         inputProblem = emptyResult(copier_.packetsOfInput() > 0, span > 0, ctx_->abortRequested.load());
@@ -293,6 +316,59 @@ StepError EngineRun::copyExactMp3(int i, InputState& input, int stream, StepErro
     if (!inputProblem)
         inputProblem = emptyResult(copier_.packetsOfInput() > 0, true, ctx_->abortRequested.load());
     return {};
+}
+
+StepError EngineRun::recutLossless(int i, InputState& input, StepError& inputProblem) {
+    const int stream = input.selectedAudioStream;
+    const int rate = lossless_->sampleRate();
+    const double start = std::max(ctx_->startSeconds[i], ctx_->inputStartTime);
+    lossless_->setWindow(std::llround(start * rate), std::llround((start + ctx_->spanSeconds[i]) * rate));
+    StepError error = readPackets(input, *ctx_, inputProblem, [&](const AVPacket* packet, bool& stop) {
+        ctx_->position = lossless_->position();
+        updateProgress(i, lossless_->position());
+        return packet->stream_index == stream ? lossless_->take(packet, stop) : StepError{};
+    });
+    if (!error && !ctx_->abortRequested.load())
+        error = lossless_->finish();
+    if (error)
+        return error;
+    ctx_->position = lossless_->position();
+    if (!inputProblem)
+        inputProblem = emptyResult(lossless_->samplesKept() > 0, true, ctx_->abortRequested.load());
+    return {};
+}
+
+// An exact cut is reported only once the written file is seen to hold the span; otherwise the
+// cut is made again from whole packets, and the note says so.
+EngineRun::Outcome EngineRun::provenOrCopied(int i, double requestedStart) {
+    const bool proven = lossless_ && cutPlaysSamples(outputPath_, lossless_->samplesKept(), lossless_->sampleRate());
+    if (proven) {
+        ctx_->fileStatus[i].store(kStatusConverted);
+        return Outcome::Next;
+    }
+    lossless_.reset();
+    copier_ = StreamCopier();
+    headerWritten_ = false;
+    exactRefused_ = true;
+    ctx_->startSeconds[i] = requestedStart;
+    return convertInput(i);
+}
+
+// A cut of whole packets says how far its ends lie from the marks (in stream time).
+void EngineRun::notePacketCut(int i, bool spanReached) {
+    if (ctx_->isJoin || std::isnan(copier_.keptFrom()))
+        return;
+    const double start = std::max(ctx_->startSeconds[i], ctx_->inputStartTime);
+    const long early = std::lround((start - copier_.keptFrom()) * 1000);
+    // A span past the end of the file ends where the file does.
+    const long late = spanReached ? std::lround((copier_.keptTo() - start - ctx_->spanSeconds[i]) * 1000) : 0;
+    auto side = [](const char* what, long ms, const char* before, const char* after) {
+        if (ms == 0)
+            return std::string(what) + " on the mark";
+        return std::string(what) + " " + std::to_string(std::labs(ms)) + " ms " + (ms > 0 ? before : after);
+    };
+    setRunNote("cut to whole packets: " + side("starts", early, "early", "late") + ", " +
+               side("ends", late, "late", "early"));
 }
 
 StepError EngineRun::finishOutput() {

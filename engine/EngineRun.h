@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include "AudioEncoder.h"
+#include "CutMethod.h"
+#include "LosslessRecut.h"
 #include "Mp3CbrLayout.h"
 #include "StreamCopier.h"
 
@@ -34,6 +36,10 @@ private:
     StepError reencodeInput(int i, InputState& input, StepError& inputProblem);
     StepError copyInput(int i, InputState& input, StepError& inputProblem);
     StepError copyExactMp3(int i, InputState& input, int stream, StepError& inputProblem);
+    StepError recutLossless(int i, InputState& input, StepError& inputProblem);
+    void chooseMethod(int i, const InputState& input);
+    Outcome provenOrCopied(int i, double requestedStart);
+    void notePacketCut(int i, bool spanReached);
     StepError finishOutput();
     void updateProgress(int i, double position);
     void markFailed(int i, const StepError& error);
@@ -46,5 +52,8 @@ private:
     std::unique_ptr<AudioEncoder> encoder_;
     StreamCopier copier_;
     double readFrom_ = 0; // stream time the current input's reading starts at, seconds
-    std::optional<Mp3CbrLayout> cbrLayout_; // of the input a cut seeked by byte position
+    std::optional<Mp3CbrLayout> cbrLayout_;
+    CutMethod method_ = CutMethod::Packets;
+    bool exactRefused_ = false; // a cut whose exact result failed its check is redone by packets
+    std::unique_ptr<LosslessRecut> lossless_; // of the input a cut seeked by byte position
 };

@@ -5,6 +5,7 @@
 #include <new>
 #include "InputState.h"
 #include "OpenInput.h"
+#include "PlayedLength.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ int probeStreams(ConversionContext* ctx, InputState& input, bool& sawVideo) {
             input.selectedAudioStream = static_cast<int>(s);
         input.streamSlots[s].decoder = std::move(decoder);
         ctx->probedStartOffset = 0;
-        ctx->probedDuration = format->duration;
+        ctx->probedDuration = playedLength(format);
         if (mp3Name)
             noteMislabelledMp3(ctx, codecId);
     }

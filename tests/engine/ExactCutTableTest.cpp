@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "EngineNote.h"
 #include "EngineTestSupport.h"
 #include "MediaProbe.h"
 #include "Transcoder.h"
@@ -24,13 +25,13 @@ struct CodecClass {
 
 #define FF "ffmpeg -v error -nostdin -y -i {in} "
 const CodecClass kClasses[] = {
-    {"wav_s16", FF "-c:a pcm_s16le {out}", "wav", false, true, 0},
-    {"wav_s24", FF "-c:a pcm_s24le {out}", "wav", false, true, 0},
-    {"aiff", FF "-c:a pcm_s16be {out}", "aiff", false, true, 0},
-    {"caf", FF "-c:a pcm_s16le {out}", "caf", false, true, 0},
-    {"flac", FF "-c:a flac {out}", "flac", false, true, 0},
-    {"alac_m4a", FF "-c:a alac {out}", "m4a", false, true, 0},
-    {"wavpack", FF "-c:a wavpack {out}", "wv", false, true, 0},
+    {"wav_s16", FF "-c:a pcm_s16le {out}", "wav", true, true, 0},
+    {"wav_s24", FF "-c:a pcm_s24le {out}", "wav", true, true, 0},
+    {"aiff", FF "-c:a pcm_s16be {out}", "aiff", true, true, 0},
+    {"caf", FF "-c:a pcm_s16le {out}", "caf", true, true, 0},
+    {"flac", FF "-c:a flac {out}", "flac", true, true, 0},
+    {"alac_m4a", FF "-c:a alac {out}", "m4a", true, true, 0},
+    {"wavpack", FF "-c:a wavpack {out}", "wv", true, true, 0},
     {"aac_m4a", FF "-c:a aac -b:a 128k {out}", "m4a", false, false, 0},
     {"vorbis_ogg", FF "-c:a libvorbis -q:a 4 {out}", "ogg", false, true, 0},
     {"opus_ogg", FF "-ar 48000 -c:a libopus -b:a 96k {out}", "opus", false, false, 0},
@@ -110,6 +111,9 @@ float largestDifference(const InterleavedAudio& source, const InterleavedAudio& 
     return largest;
 }
 
+void PrintTo(const CodecClass& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Span& s, std::ostream* os) { *os << s.name; }
+
 class ExactCutTable : public testing::TestWithParam<std::tuple<CodecClass, Span>> {};
 
 TEST_P(ExactCutTable, CutDecodesToTheMarkedSamples) {
@@ -127,8 +131,12 @@ TEST_P(ExactCutTable, CutDecodesToTheMarkedSamples) {
     ASSERT_GT(out.frames(), 0u);
     EXPECT_EQ(out.channels, source.channels);
     EXPECT_EQ(out.rate, source.rate);
-    if (!codec.exactCut)
-        GTEST_SKIP() << codec.name << " is cut to whole packets";
+    // A cut that is not exact says so, and by how much; an exact one has nothing to add.
+    if (!codec.exactCut) {
+        EXPECT_EQ(lastRunNote().rfind("cut to whole packets: starts ", 0), 0u) << lastRunNote();
+        GTEST_SKIP() << codec.name << ": " << lastRunNote();
+    }
+    EXPECT_EQ(lastRunNote(), "");
 
     const long first = std::lround(span.startMs * double(source.rate) / 1000);
     const long last = std::min<long>(std::lround(endMs * double(source.rate) / 1000), long(source.frames()));
