@@ -2,6 +2,7 @@
 
 #include "InputState.h"
 #include "LosslessRecut.h"
+#include "OggOpusCut.h"
 
 CutMethod chooseCutMethod(const InputState& input, int stream, const AVFormatContext* output) {
     if (stream < 0)
@@ -9,5 +10,7 @@ CutMethod chooseCutMethod(const InputState& input, int stream, const AVFormatCon
     const AVStream* in = input.inputFormat->streams[stream];
     if (LosslessRecut::appliesTo(in, input.streamSlots[stream].decoder.get(), output))
         return CutMethod::LosslessRecut;
+    if (OggOpusCut::appliesTo(input.inputFormat.get(), in, output))
+        return CutMethod::OggOpus;
     return CutMethod::Packets;
 }

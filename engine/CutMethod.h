@@ -9,6 +9,7 @@ struct InputState;
 enum class CutMethod {
     Packets,       // whole packets, the note says by how much the span is missed
     LosslessRecut, // the span decoded and encoded again losslessly
+    OggOpus,       // packets with the lead-in and the end given by pre-skip and granule
 };
 
 // The method for a cut of input stream `stream` into output.

@@ -88,6 +88,7 @@ EngineRun::Outcome EngineRun::convertInput(int i) {
     StepError error = ctx_->reEncode ? reencodeInput(i, input, inputProblem)
                       : exactStream >= 0                          ? copyExactMp3(i, input, exactStream, inputProblem)
                       : method_ == CutMethod::LosslessRecut ? recutLossless(i, input, inputProblem)
+                      : method_ == CutMethod::OggOpus       ? copyOggOpus(i, input, inputProblem)
                                                             : copyInput(i, input, inputProblem);
     if (error)
         return endRun(i, error);
@@ -160,6 +161,11 @@ StepError EngineRun::setUpOutput(InputState& input) {
         lossless_ = std::make_unique<LosslessRecut>();
         return lossless_->setUp(input, input.selectedAudioStream, outputFormat_.get());
     }
+    if (!ctx_->reEncode && method_ == CutMethod::OggOpus) {
+        if (StepError error = copier_.setUp(input, outputFormat_.get()))
+            return error;
+        return planOggOpus(0, input);
+    }
     if (!ctx_->reEncode)
         return copier_.setUp(input, outputFormat_.get());
     encoder_ = std::make_unique<AudioEncoder>();
@@ -213,6 +219,8 @@ void EngineRun::seekToCutStart(int i, InputState& input, int exactStream) {
         target = std::max(target - kDecoderPreroll, ctx_->inputStartTime);
     else if (exactStream >= 0)
         target = std::max(target - Mp3ExactCut::prerollSeconds(format->streams[exactStream]), 0.0);
+    else if (method_ == CutMethod::OggOpus)
+        target = std::max(target - OggOpusCut::prerollSeconds(), 0.0);
     readFrom_ = target;
     if (exactStream >= 0 && seekConstantBitRate(format, exactStream, target))
         return;
@@ -318,6 +326,45 @@ StepError EngineRun::copyExactMp3(int i, InputState& input, int stream, StepErro
     return {};
 }
 
+// The pre-skip goes into the header, so the first kept packet is found before it is written;
+// a start that cannot be placed leaves the cut to whole packets.
+StepError EngineRun::planOggOpus(int i, InputState& input) {
+    AVFormatContext* format = input.inputFormat.get();
+    const int s = input.selectedAudioStream;
+    const double origin = format->start_time == AV_NOPTS_VALUE ? 0 : double(format->start_time) / AV_TIME_BASE;
+    oggOpus_ = std::make_unique<OggOpusCut>(format->streams[s], ctx_->startSeconds[i], ctx_->spanSeconds[i]);
+    const double readFrom = ctx_->startSeconds[i] > 0
+                                ? std::max(ctx_->startSeconds[i] + origin - OggOpusCut::prerollSeconds(), 0.0)
+                                : origin;
+    AVStream* out = outputFormat_->streams[input.streamSlots[s].outIndex];
+    if (oggOpus_->plan(format, readFrom, out)) {
+        oggOpus_.reset();
+        method_ = CutMethod::Packets;
+        exactRefused_ = true;
+    }
+    // Reading starts again where the plan did (a cut from 0 does not seek later).
+    av_seek_frame(format, -1, std::llround(readFrom * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
+    return {};
+}
+
+StepError EngineRun::copyOggOpus(int i, InputState& input, StepError& inputProblem) {
+    copier_.startInput(0);
+    const int stream = input.selectedAudioStream;
+    const OggOpusCut::Write write = [&](AVPacket* packet) { return copier_.copyWhole(input, packet); };
+    StepError error = readPackets(input, *ctx_, inputProblem, [&](const AVPacket* packet, bool& stop) {
+        updateProgress(i, copier_.position());
+        return packet->stream_index == stream ? oggOpus_->take(packet, stop, write) : StepError{};
+    });
+    if (!error && !ctx_->abortRequested.load())
+        error = oggOpus_->finish(write);
+    if (error)
+        return error;
+    ctx_->position = copier_.position();
+    if (!inputProblem)
+        inputProblem = emptyResult(copier_.packetsOfInput() > 0, true, ctx_->abortRequested.load());
+    return {};
+}
+
 StepError EngineRun::recutLossless(int i, InputState& input, StepError& inputProblem) {
     const int stream = input.selectedAudioStream;
     const int rate = lossless_->sampleRate();
@@ -341,12 +388,16 @@ StepError EngineRun::recutLossless(int i, InputState& input, StepError& inputPro
 // An exact cut is reported only once the written file is seen to hold the span; otherwise the
 // cut is made again from whole packets, and the note says so.
 EngineRun::Outcome EngineRun::provenOrCopied(int i, double requestedStart) {
-    const bool proven = lossless_ && cutPlaysSamples(outputPath_, lossless_->samplesKept(), lossless_->sampleRate());
+    const bool proven =
+        lossless_   ? cutPlaysSamples(outputPath_, lossless_->samplesKept(), lossless_->sampleRate())
+        : oggOpus_  ? cutPlaysSamples(outputPath_, oggOpus_->samplesPlayed(), 48000)
+                    : false;
     if (proven) {
         ctx_->fileStatus[i].store(kStatusConverted);
         return Outcome::Next;
     }
     lossless_.reset();
+    oggOpus_.reset();
     copier_ = StreamCopier();
     headerWritten_ = false;
     exactRefused_ = true;

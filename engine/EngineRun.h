@@ -7,6 +7,7 @@
 #include "AudioEncoder.h"
 #include "CutMethod.h"
 #include "LosslessRecut.h"
+#include "OggOpusCut.h"
 #include "Mp3CbrLayout.h"
 #include "StreamCopier.h"
 
@@ -36,6 +37,8 @@ private:
     StepError reencodeInput(int i, InputState& input, StepError& inputProblem);
     StepError copyInput(int i, InputState& input, StepError& inputProblem);
     StepError copyExactMp3(int i, InputState& input, int stream, StepError& inputProblem);
+    StepError planOggOpus(int i, InputState& input);
+    StepError copyOggOpus(int i, InputState& input, StepError& inputProblem);
     StepError recutLossless(int i, InputState& input, StepError& inputProblem);
     void chooseMethod(int i, const InputState& input);
     Outcome provenOrCopied(int i, double requestedStart);
@@ -55,5 +58,6 @@ private:
     std::optional<Mp3CbrLayout> cbrLayout_;
     CutMethod method_ = CutMethod::Packets;
     bool exactRefused_ = false; // a cut whose exact result failed its check is redone by packets
-    std::unique_ptr<LosslessRecut> lossless_; // of the input a cut seeked by byte position
+    std::unique_ptr<LosslessRecut> lossless_;
+    std::unique_ptr<OggOpusCut> oggOpus_; // of the input a cut seeked by byte position
 };

@@ -34,7 +34,7 @@ const CodecClass kClasses[] = {
     {"wavpack", FF "-c:a wavpack {out}", "wv", true, true, 0},
     {"aac_m4a", FF "-c:a aac -b:a 128k {out}", "m4a", false, false, 0},
     {"vorbis_ogg", FF "-c:a libvorbis -q:a 4 {out}", "ogg", false, true, 0},
-    {"opus_ogg", FF "-ar 48000 -c:a libopus -b:a 96k {out}", "opus", false, false, 0},
+    {"opus_ogg", FF "-ar 48000 -c:a libopus -b:a 96k {out}", "opus", true, true, 2e-6f},
 };
 #undef FF
 
