@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include "InputState.h"
+#include "StreamCopier.h"
 
 namespace {
 
@@ -73,6 +74,8 @@ StepError LosslessRecut::setUp(InputState& input, int stream, AVFormatContext* o
     out->time_base = enc->time_base;
     outIndex_ = out->index;
     input.streamSlots[stream].outIndex = out->index;
+    if (StepError error = copyTitleArtistAlbum(input, output))
+        return error;
     const bool anySize = enc->frame_size <= 0 || (codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
     frameSize_ = anySize ? kVariableFrameSamples : enc->frame_size;
     fifo_.reset(av_audio_fifo_alloc(enc->sample_fmt, enc->ch_layout.nb_channels, frameSize_));

@@ -24,6 +24,8 @@ const AVStream* firstAudio(const AVFormatContext* format) {
 // The audio stream's own length counts in its time base; the container's may be rounded to its
 // movie time scale (milliseconds in MP4).
 int64_t streamOrContainerLength(const AVFormatContext* format, const AVStream* audio) {
+    if (audio && audio->codecpar->codec_id == AV_CODEC_ID_MP3)
+        return format->duration;
     if (audio && audio->duration != AV_NOPTS_VALUE && audio->duration > 0)
         return av_rescale_q(audio->duration, audio->time_base, AV_TIME_BASE_Q);
     return format->duration;

@@ -36,6 +36,10 @@ StepError StreamCopier::setUp(InputState& input, AVFormatContext* output) {
     }
     if (tracks_.empty())
         return {AVERROR_STREAM_NOT_FOUND, "the file holds no audio to copy"};
+    return copyTitleArtistAlbum(input, output);
+}
+
+StepError copyTitleArtistAlbum(const InputState& input, AVFormatContext* output) {
     int ret = setTag(output, "title", input.tagTitle);
     if (ret >= 0)
         ret = setTag(output, "artist", input.tagArtist);

@@ -6,6 +6,9 @@
 #include <vector>
 #include "InputState.h"
 
+// The input's title, artist and album into the output's metadata.
+StepError copyTitleArtistAlbum(const InputState& input, AVFormatContext* output);
+
 class StreamCopier {
 public:
     // At the first input: one output stream per audio stream, and the input's title, artist

@@ -66,13 +66,17 @@ TEST(CopyCut, StartCountsFromTheContainersOwnStartTime) {
     EXPECT_NEAR(out.seconds(), 2, flacPacket);
 }
 
+// Copied packets and a lossless cut encoded again alike.
 TEST(CopyCut, KeepsTitleArtistAlbumAndLeavesTheCoverOut) {
-    ScratchDir dir;
-    const std::string output = dir.path("cut.mp3");
-    ASSERT_EQ(runCut(mediaFile("tagged.mp3"), output, 1, 3), kStatusConverted);
-    EXPECT_EQ(probeText("-show_entries stream=codec_type -of csv=p=0", output), "audio\n");
-    EXPECT_EQ(probeText("-show_entries format_tags=title,artist,album -of default=nw=1", output),
-              "TAG:title=Test Title\nTAG:artist=Test Artist\nTAG:album=Test Album\n");
+    for (const char* extension : {"mp3", "flac"}) {
+        SCOPED_TRACE(extension);
+        ScratchDir dir;
+        const std::string output = dir.path(std::string("cut.") + extension);
+        ASSERT_EQ(runCut(mediaFile(std::string("tagged.") + extension), output, 1, 3), kStatusConverted);
+        EXPECT_EQ(probeText("-show_entries stream=codec_type -of csv=p=0", output), "audio\n");
+        EXPECT_EQ(probeText("-show_entries format_tags=title,artist,album -of default=nw=1", output),
+                  "TAG:title=Test Title\nTAG:artist=Test Artist\nTAG:album=Test Album\n");
+    }
 }
 
 // A copied MP3 cut decodes to exactly the marked samples: same length, no shift, same audio,

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "CutCheck.h"
 #include "EngineNote.h"
 #include "EngineTestSupport.h"
 #include "MediaProbe.h"
@@ -173,5 +174,14 @@ TEST_P(PlayedLengthTable, ProbeGivesTheDecodedLength) {
 
 INSTANTIATE_TEST_SUITE_P(Classes, PlayedLengthTable, testing::ValuesIn(kClasses),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The proof a cut must pass before it is reported exact tells one sample too many or too few.
+TEST(CutCheck, TellsTheLengthToTheSample) {
+    const std::string wav = mediaFile("stereo44.wav"); // 10 s at 44.1 kHz
+    EXPECT_TRUE(cutPlaysSamples(wav, 441000, 44100));
+    EXPECT_FALSE(cutPlaysSamples(wav, 440999, 44100));
+    EXPECT_FALSE(cutPlaysSamples(wav, 441001, 44100));
+    EXPECT_FALSE(cutPlaysSamples(mediaFile("random.mp3"), 441000, 44100));
+}
 
 } // namespace
