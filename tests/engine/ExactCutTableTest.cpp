@@ -37,7 +37,7 @@ const CodecClass kClasses[] = {
     // the end of the last packet (a 1.2345 s encode decodes to 54 whole packets), so neither a
     // cut nor the edit list's length can match it.
     {"aac_m4a", FF "-c:a aac -b:a 128k {out}", "m4a", false, false, 0},
-    // The Ogg demuxer trims a Vorbis stream's end to its last granule but has no start trimming.
+    // Not made exact yet (the Ogg demuxer does trim a Vorbis stream's end to its last granule).
     {"vorbis_ogg", FF "-c:a libvorbis -q:a 4 {out}", "ogg", false, true, 0},
     // Copied packets decode like the source's after 400 ms of lead-in, to float rounding.
     {"opus_ogg", FF "-ar 48000 -c:a libopus -b:a 96k {out}", "opus", true, true, 2e-6f},
