@@ -28,6 +28,8 @@ void pause(const ConversionRun& run) {
 int reportEnd(CliIo& io, const RunSnapshot& s) {
     if (s.phase == RunPhase::Succeeded) {
         io.err << cliText(key::done) << ": " << cliText(key::runSucceeded) << "\n";
+        if (!s.engineNote.empty())
+            io.err << "splicer-cli: " << s.engineNote << "\n";
         io.out << s.outputPath << "\n" << std::flush;
         return kExitOk;
     }

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include "ConversionContext.h"
+#include "CutCheck.h"
 #include "EngineError.h"
+#include "EngineNote.h"
 #include "InputAudio.h"
 #include "Mp3CutCheck.h"
 #include "Mp3ExactCut.h"
@@ -84,6 +86,7 @@ void EngineRun::execute() {
 
 EngineRun::Outcome EngineRun::convertInput(int i) {
     InputState input;
+    const double requestedStart = ctx_->startSeconds[i];
     if (StepError error = prepareInput(i, input))
         return endRun(i, error);
     if (const int stream = exactCutStream(i, input); stream >= 0) {
@@ -93,13 +96,18 @@ EngineRun::Outcome EngineRun::convertInput(int i) {
     }
     seekToCutStart(i, input);
     StepError inputProblem; // marks the input failed without ending the run
-    StepError error = ctx_->reEncode ? reencodeInput(i, input, inputProblem) : copyInput(i, input, inputProblem);
+    StepError error = ctx_->reEncode                            ? reencodeInput(i, input, inputProblem)
+                      : method_ == CutMethod::LosslessRecut ? recutLossless(i, input, inputProblem)
+                      : method_ == CutMethod::OggOpus       ? copyOggOpus(i, input, inputProblem)
+                                                            : copyInput(i, input, inputProblem);
     if (error)
         return endRun(i, error);
     if (i == inputCount_ - 1 || ctx_->abortRequested.load()) {
         if (StepError finishError = finishOutput())
             return endRun(i, finishError);
     }
+    if (method_ != CutMethod::Packets && !inputProblem && !ctx_->abortRequested.load())
+        return provenOrCopied(i, requestedStart);
     if (inputProblem)
         markFailed(i, inputProblem);
     else if (!ctx_->abortRequested.load())
@@ -134,6 +142,7 @@ StepError EngineRun::prepareInput(int i, InputState& input) {
     }
     if (StepError error = createOutput())
         return error;
+    chooseMethod(i, input);
     if (StepError error = setUpOutput(input))
         return error;
     if (StepError error = setUpTags(input))
@@ -151,7 +160,24 @@ StepError EngineRun::createOutput() {
     return {};
 }
 
+// A copied cut of one input other than MP3 into MP3 (which exactCutStream takes).
+void EngineRun::chooseMethod(int i, const InputState& input) {
+    method_ = CutMethod::Packets;
+    if (ctx_->reEncode || ctx_->isJoin || inputCount_ != 1 || ctx_->spanSeconds[i] <= 0 || exactRefused_)
+        return;
+    method_ = chooseCutMethod(input, input.selectedAudioStream, outputFormat_.get());
+}
+
 StepError EngineRun::setUpOutput(InputState& input) {
+    if (method_ == CutMethod::LosslessRecut) {
+        lossless_ = std::make_unique<LosslessRecut>();
+        return lossless_->setUp(input, input.selectedAudioStream, outputFormat_.get());
+    }
+    if (!ctx_->reEncode && method_ == CutMethod::OggOpus) {
+        if (StepError error = copier_.setUp(input, outputFormat_.get()))
+            return error;
+        return planOggOpus(0, input);
+    }
     if (!ctx_->reEncode)
         return copier_.setUp(input, outputFormat_.get());
     encoder_ = std::make_unique<AudioEncoder>();
@@ -198,7 +224,7 @@ StepError EngineRun::writeHeader() {
 // The audio stream of a copied cut that can be cut to the sample (one MP3 file into MP3), or -1.
 int EngineRun::exactCutStream(int i, const InputState& input) const {
     const int s = input.selectedAudioStream;
-    if (ctx_->reEncode || ctx_->isJoin || inputCount_ != 1 || ctx_->spanSeconds[i] <= 0 || s < 0 ||
+    if (ctx_->reEncode || ctx_->isJoin || inputCount_ != 1 || ctx_->spanSeconds[i] <= 0 || s < 0 || exactRefused_ ||
         input.streamSlots[s].outIndex != 0 || audioStreamCount(outputFormat_.get()) != 1)
         return -1;
     return Mp3ExactCut::appliesTo(input.inputFormat.get(), input.inputFormat->streams[s], outputFormat_.get()) ? s : -1;
@@ -217,6 +243,8 @@ void EngineRun::seekToCutStart(int i, InputState& input) {
     double target = ctx_->startSeconds[i];
     if (ctx_->reEncode)
         target = std::max(target - kDecoderPreroll, ctx_->inputStartTime);
+    else if (method_ == CutMethod::OggOpus)
+        target = std::max(target - OggOpusCut::prerollSeconds(), 0.0);
     readFrom_ = target;
     // A failed seek leaves reading at the start; the cut window still drops what lies before.
     av_seek_frame(format, -1, static_cast<int64_t>(target * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
@@ -271,12 +299,16 @@ StepError EngineRun::copyInput(int i, InputState& input, StepError& inputProblem
     const bool cut = !ctx_->isJoin;
     copier_.startInput(cut ? std::max(ctx_->startSeconds[i], 0.0) : 0);
     const double span = cut ? ctx_->spanSeconds[i] : HUGE_VAL;
+    bool spanReached = false;
     StepError error = readPackets(input, *ctx_, inputProblem, [&](AVPacket* packet, bool& stop) {
         updateProgress(i, copier_.position());
-        return copier_.copyPacket(input, packet, span, stop);
+        StepError copyError = copier_.copyPacket(input, packet, span, stop);
+        spanReached = spanReached || stop;
+        return copyError;
     });
     if (error)
         return error;
+    notePacketCut(i, spanReached);
     ctx_->position = copier_.position();
     if (!inputProblem)
         inputProblem = emptyResult(copier_.packetsOfInput() > 0, span > 0, ctx_->abortRequested.load());
@@ -312,11 +344,111 @@ EngineRun::Outcome EngineRun::cutExactMp3(int i, InputState& input, int stream, 
     if (ctx_->abortRequested.load())
         return Outcome::Next;
     if (StepError mismatch = checkMp3Cut(outputPath_, index, source.get(), *plan)) {
-        markFailed(i, mismatch);
-        return Outcome::EndRun;
+        av_log(nullptr, AV_LOG_WARNING, "%s; cut again to whole packets\n", mismatch.reason.c_str());
+        return copyAfterRefusedExactCut(i);
     }
     ctx_->fileStatus[i].store(kStatusConverted);
     return Outcome::Next;
+}
+
+// The pre-skip goes into the header, so the first kept packet is found before it is written;
+// a start that cannot be placed leaves the cut to whole packets.
+StepError EngineRun::planOggOpus(int i, InputState& input) {
+    AVFormatContext* format = input.inputFormat.get();
+    const int s = input.selectedAudioStream;
+    const double origin = format->start_time == AV_NOPTS_VALUE ? 0 : double(format->start_time) / AV_TIME_BASE;
+    oggOpus_ = std::make_unique<OggOpusCut>(format->streams[s], ctx_->startSeconds[i], ctx_->spanSeconds[i]);
+    const double readFrom = ctx_->startSeconds[i] > 0
+                                ? std::max(ctx_->startSeconds[i] + origin - OggOpusCut::prerollSeconds(), 0.0)
+                                : origin;
+    AVStream* out = outputFormat_->streams[input.streamSlots[s].outIndex];
+    if (oggOpus_->plan(format, readFrom, out)) {
+        oggOpus_.reset();
+        method_ = CutMethod::Packets;
+        exactRefused_ = true;
+    }
+    // Reading starts again where the plan did (a cut from 0 does not seek later).
+    av_seek_frame(format, -1, std::llround(readFrom * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
+    return {};
+}
+
+StepError EngineRun::copyOggOpus(int i, InputState& input, StepError& inputProblem) {
+    copier_.startInput(0);
+    const int stream = input.selectedAudioStream;
+    const OggOpusCut::Write write = [&](AVPacket* packet) { return copier_.copyWhole(input, packet); };
+    StepError error = readPackets(input, *ctx_, inputProblem, [&](const AVPacket* packet, bool& stop) {
+        updateProgress(i, copier_.position());
+        return packet->stream_index == stream ? oggOpus_->take(packet, stop, write) : StepError{};
+    });
+    if (!error && !ctx_->abortRequested.load())
+        error = oggOpus_->finish(write);
+    if (error)
+        return error;
+    ctx_->position = copier_.position();
+    if (!inputProblem)
+        inputProblem = emptyResult(copier_.packetsOfInput() > 0, true, ctx_->abortRequested.load());
+    return {};
+}
+
+StepError EngineRun::recutLossless(int i, InputState& input, StepError& inputProblem) {
+    const int stream = input.selectedAudioStream;
+    const int rate = lossless_->sampleRate();
+    const double start = std::max(ctx_->startSeconds[i], ctx_->inputStartTime);
+    lossless_->setWindow(std::llround(start * rate), std::llround((start + ctx_->spanSeconds[i]) * rate));
+    StepError error = readPackets(input, *ctx_, inputProblem, [&](const AVPacket* packet, bool& stop) {
+        ctx_->position = lossless_->position();
+        updateProgress(i, lossless_->position());
+        return packet->stream_index == stream ? lossless_->take(packet, stop) : StepError{};
+    });
+    if (!error && !ctx_->abortRequested.load())
+        error = lossless_->finish();
+    if (error)
+        return error;
+    ctx_->position = lossless_->position();
+    if (!inputProblem)
+        inputProblem = emptyResult(lossless_->samplesKept() > 0, true, ctx_->abortRequested.load());
+    return {};
+}
+
+// An exact cut is reported only once the written file is seen to hold the span; otherwise the
+// cut is made again from whole packets, and the note says so.
+EngineRun::Outcome EngineRun::provenOrCopied(int i, double requestedStart) {
+    const bool proven =
+        lossless_   ? cutPlaysSamples(outputPath_, lossless_->samplesKept(), lossless_->sampleRate())
+        : oggOpus_  ? cutPlaysSamples(outputPath_, oggOpus_->samplesPlayed(), 48000)
+                    : false;
+    if (proven) {
+        ctx_->fileStatus[i].store(kStatusConverted);
+        return Outcome::Next;
+    }
+    ctx_->startSeconds[i] = requestedStart;
+    return copyAfterRefusedExactCut(i);
+}
+
+EngineRun::Outcome EngineRun::copyAfterRefusedExactCut(int i) {
+    lossless_.reset();
+    oggOpus_.reset();
+    copier_ = StreamCopier();
+    headerWritten_ = false;
+    exactRefused_ = true;
+    return convertInput(i);
+}
+
+// A cut of whole packets says how far its ends lie from the marks (in stream time).
+void EngineRun::notePacketCut(int i, bool spanReached) {
+    if (ctx_->isJoin || std::isnan(copier_.keptFrom()))
+        return;
+    const double start = std::max(ctx_->startSeconds[i], ctx_->inputStartTime);
+    const long early = std::lround((start - copier_.keptFrom()) * 1000);
+    // A span past the end of the file ends where the file does.
+    const long late = spanReached ? std::lround((copier_.keptTo() - start - ctx_->spanSeconds[i]) * 1000) : 0;
+    auto side = [](const char* what, long ms, const char* before, const char* after) {
+        if (ms == 0)
+            return std::string(what) + " on the mark";
+        return std::string(what) + " " + std::to_string(std::labs(ms)) + " ms " + (ms > 0 ? before : after);
+    };
+    setRunNote("cut to whole packets: " + side("starts", early, "early", "late") + ", " +
+               side("ends", late, "late", "early"));
 }
 
 StepError EngineRun::finishOutput() {

@@ -5,6 +5,9 @@
 #include <memory>
 #include <optional>
 #include "AudioEncoder.h"
+#include "CutMethod.h"
+#include "LosslessRecut.h"
+#include "OggOpusCut.h"
 #include "OutputTags.h"
 #include "StreamCopier.h"
 
@@ -36,6 +39,13 @@ private:
     StepError reencodeInput(int i, InputState& input, StepError& inputProblem);
     StepError copyInput(int i, InputState& input, StepError& inputProblem);
     Outcome cutExactMp3(int i, InputState& input, int stream, const Mp3FrameIndex& index);
+    Outcome copyAfterRefusedExactCut(int i);
+    StepError planOggOpus(int i, InputState& input);
+    StepError copyOggOpus(int i, InputState& input, StepError& inputProblem);
+    StepError recutLossless(int i, InputState& input, StepError& inputProblem);
+    void chooseMethod(int i, const InputState& input);
+    Outcome provenOrCopied(int i, double requestedStart);
+    void notePacketCut(int i, bool spanReached);
     StepError finishOutput();
     void updateProgress(int i, double position);
     void markFailed(int i, const StepError& error);
@@ -49,4 +59,8 @@ private:
     StreamCopier copier_;
     OutputTags tags_; // of the first input
     double readFrom_ = 0; // stream time the current input's reading starts at, seconds
+    CutMethod method_ = CutMethod::Packets;
+    bool exactRefused_ = false; // a cut whose exact result failed its check is redone by packets
+    std::unique_ptr<LosslessRecut> lossless_;
+    std::unique_ptr<OggOpusCut> oggOpus_;
 };

@@ -7,6 +7,7 @@
 #include "InputState.h"
 #include "Mp3FrameIndex.h"
 #include "OpenInput.h"
+#include "PlayedLength.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ int probeStreams(ConversionContext* ctx, InputState& input, bool& sawVideo) {
             input.selectedAudioStream = static_cast<int>(s);
         input.streamSlots[s].decoder = std::move(decoder);
         ctx->probedStartOffset = 0;
-        ctx->probedDuration = format->duration;
+        ctx->probedDuration = playedLength(format);
         if (mp3Name)
             noteMislabelledMp3(ctx, codecId);
     }

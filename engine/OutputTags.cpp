@@ -115,6 +115,9 @@ int audioStreamCount(const AVFormatContext* format) {
 }
 
 StepError OutputTags::prepare(AVFormatContext* output, const MediaTags& tags, int id3v2Version) {
+    // A cut made again (an exact cut that failed its check) prepares a new output.
+    pictureStreams_.clear();
+    leadingTag_.clear();
     tags_ = tags;
     const Style style = styleOf(output);
     if (style == Style::Id3v2) {

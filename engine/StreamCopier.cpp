@@ -48,6 +48,7 @@ void StreamCopier::startInput(double windowStart) {
     windowStart_ = windowStart;
     nextTime_.clear();
     packetsOfInput_ = 0;
+    keptFrom_ = keptTo_ = NAN;
     for (OutputTrack& track : tracks_)
         track.seenInInput = false;
 }
@@ -96,6 +97,8 @@ StepError StreamCopier::copyPacket(InputState& input, AVPacket* packet, double s
     if (windowStart_ > 0 && packet->pts != AV_NOPTS_VALUE &&
         (double(packet->pts) + double(packet->duration)) * av_q2d(in->time_base) <= windowStart_)
         return {};
+    const double from = packet->pts * av_q2d(in->time_base);
+    const double to = from + packet->duration * av_q2d(in->time_base);
     placePacket(input, packet, t);
     const OutputTrack& track = tracks_[t];
     if (packet->pts != AV_NOPTS_VALUE &&
@@ -103,6 +106,9 @@ StepError StreamCopier::copyPacket(InputState& input, AVPacket* packet, double s
         spanReached = true;
         return {};
     }
+    if (std::isnan(keptFrom_))
+        keptFrom_ = from;
+    keptTo_ = std::isnan(keptTo_) ? to : std::max(keptTo_, to);
     return writePacket(packet, t);
 }
 

@@ -2,6 +2,7 @@
 // Stream copy of a cut: the input's audio packets go to the output unchanged, with time stamps
 // moved to start at 0 and run on across inputs.
 
+#include <cmath>
 #include <vector>
 #include "InputState.h"
 
@@ -21,6 +22,10 @@ public:
     StepError copyWhole(InputState& input, AVPacket* packet);
 
     double position() const { return position_; }
+    // Input stream time (seconds) from the start of the first packet of this input that a cut
+    // wrote to the end of the last; NaN before the first.
+    double keptFrom() const { return keptFrom_; }
+    double keptTo() const { return keptTo_; }
     int64_t packetsOfInput() const { return packetsOfInput_; }
 
 private:
@@ -41,5 +46,6 @@ private:
     double windowStart_ = 0;
     std::vector<int64_t> nextTime_; // per input stream: where its next packet starts, its time base
     double position_ = 0;
+    double keptFrom_ = NAN, keptTo_ = NAN;
     int64_t packetsOfInput_ = 0;
 };

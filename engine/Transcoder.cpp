@@ -1,6 +1,7 @@
 #include "Transcoder.h"
 
 #include "EngineError.h"
+#include "EngineNote.h"
 #include "EngineRun.h"
 
 namespace {
@@ -20,6 +21,7 @@ void refuseOversizedRun(ConversionContext* ctx) {
 
 void runConversion(ConversionContext* ctx) {
     clearEngineError();
+    clearRunNote();
     if (ctx->inputCount > kMaxInputs) {
         refuseOversizedRun(ctx);
         return;

@@ -9,6 +9,7 @@
 #include "ConversionContext.h"
 #include "ConverterThread.h"
 #include "EngineError.h"
+#include "EngineNote.h"
 #include "MessageKeys.h"
 #include "ProbeFlags.h"
 #include "TemporaryOutput.h"
@@ -31,6 +32,7 @@ void resetForNewRun(ConversionContext* ctx, int32_t count) {
     for (int32_t i = 0; i < usedSlots(count); ++i)
         ctx->fileStatus[i] = kStatusNotProcessed;
     clearEngineError();
+    clearRunNote();
 }
 
 bool anyFailed(const ConversionContext* ctx, int32_t count) {
@@ -167,6 +169,7 @@ RunSnapshot ConversionRun::poll() {
     if (phase_ == RunPhase::Succeeded) {
         s.messageKey = key::runSucceeded;
         s.outputPath = outputPath_;
+        s.engineNote = lastRunNote();
     }
     if (phase_ == RunPhase::Failed) {
         s.messageKey = key::runFailed;

@@ -23,6 +23,8 @@ struct RunSnapshot {
     std::string currentFile;    // last path component of the current input; "" while unknown
     std::string messageKey;     // key::runSucceeded or key::runFailed once ended; "" otherwise
     std::string engineError;    // why it failed, when the engine said ("" otherwise)
+    std::string engineNote;     // on success: what the user should know of the result, such as
+                                // a cut made to whole packets ("" otherwise)
     std::string outputPath;     // on success: the file really written (numbered further when the
                                 // chosen name was taken during the run); "" otherwise
 };

@@ -175,8 +175,10 @@ void ConverterController::report(const RunSnapshot& s)
 {
     if (s.phase == RunPhase::Succeeded) {
         // The name may have been numbered further while the run lasted: say where it went.
-        platform::runAlertPanel(localized(key::done),
-                                localized(key::runSucceeded) + QStringLiteral("\n\n") + text(s.outputPath));
+        QString message = localized(key::runSucceeded) + QStringLiteral("\n\n") + text(s.outputPath);
+        if (!s.engineNote.empty())
+            message += QStringLiteral("\n\n") + text(s.engineNote);
+        platform::runAlertPanel(localized(key::done), message);
     } else if (s.phase == RunPhase::Failed) {
         QString message = localized(key::runFailed);
         if (!s.engineError.empty())

@@ -115,6 +115,19 @@ TEST_F(Cli, CutWritesTheNamedSpanAndNumbersTheNextOne) {
     EXPECT_NE(span.out.find(": 00:00:04.5"), std::string::npos) << span.out;
 }
 
+// A cut that can only keep whole packets says so after the success line, and by how much.
+TEST_F(Cli, CutToWholePacketsSaysByHowMuch) {
+    Result r = run({"cut", media("tone.m4a"), "--start", "00:00:01.234", "--end", "00:00:03.000", "--out",
+                    dir.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Done: The conversion finished.\nsplicer-cli: cut to whole packets: starts "),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(lastLine(r.err).ends_with(" ms late") || lastLine(r.err).ends_with(" ms early") ||
+                lastLine(r.err).ends_with("on the mark"))
+        << r.err;
+}
+
 // The parser stops after the fourth field; what follows it never reaches the file name.
 TEST_F(Cli, CutIsNamedFromTheParsedTimesNotTheTypedText) {
     Result r = run({"cut", media("stereo44.wav"), "--start", "0:0:1.5.x/../y", "--end", "00:00:02.000.\nz",

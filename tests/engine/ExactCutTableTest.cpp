@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include "CutCheck.h"
+#include "EngineNote.h"
 #include "EngineTestSupport.h"
 #include "MediaProbe.h"
 #include "Transcoder.h"
@@ -24,16 +26,21 @@ struct CodecClass {
 
 #define FF "ffmpeg -v error -nostdin -y -i {in} "
 const CodecClass kClasses[] = {
-    {"wav_s16", FF "-c:a pcm_s16le {out}", "wav", false, true, 0},
-    {"wav_s24", FF "-c:a pcm_s24le {out}", "wav", false, true, 0},
-    {"aiff", FF "-c:a pcm_s16be {out}", "aiff", false, true, 0},
-    {"caf", FF "-c:a pcm_s16le {out}", "caf", false, true, 0},
-    {"flac", FF "-c:a flac {out}", "flac", false, true, 0},
-    {"alac_m4a", FF "-c:a alac {out}", "m4a", false, true, 0},
-    {"wavpack", FF "-c:a wavpack {out}", "wv", false, true, 0},
+    {"wav_s16", FF "-c:a pcm_s16le {out}", "wav", true, true, 0},
+    {"wav_s24", FF "-c:a pcm_s24le {out}", "wav", true, true, 0},
+    {"aiff", FF "-c:a pcm_s16be {out}", "aiff", true, true, 0},
+    {"caf", FF "-c:a pcm_s16le {out}", "caf", true, true, 0},
+    {"flac", FF "-c:a flac {out}", "flac", true, true, 0},
+    {"alac_m4a", FF "-c:a alac {out}", "m4a", true, true, 0},
+    {"wavpack", FF "-c:a wavpack {out}", "wv", true, true, 0},
+    // FFmpeg 5.1's MP4 demuxer honours an edit list's start but not its end: the decode runs to
+    // the end of the last packet (a 1.2345 s encode decodes to 54 whole packets), so neither a
+    // cut nor the edit list's length can match it.
     {"aac_m4a", FF "-c:a aac -b:a 128k {out}", "m4a", false, false, 0},
+    // Not made exact yet (the Ogg demuxer does trim a Vorbis stream's end to its last granule).
     {"vorbis_ogg", FF "-c:a libvorbis -q:a 4 {out}", "ogg", false, true, 0},
-    {"opus_ogg", FF "-ar 48000 -c:a libopus -b:a 96k {out}", "opus", false, false, 0},
+    // Copied packets decode like the source's after 400 ms of lead-in, to float rounding.
+    {"opus_ogg", FF "-ar 48000 -c:a libopus -b:a 96k {out}", "opus", true, true, 2e-6f},
 #define LAME "lame --quiet --noreplaygain "
     // MP3 in every layout a copy must handle: MPEG-1, 2 and 2.5, CBR from 8 to 320 kbit/s, VBR
     // and ABR, with a LAME header or none, behind a large ID3v2 tag, and with the bit rate
@@ -133,7 +140,6 @@ float largestDifference(const InterleavedAudio& source, const InterleavedAudio& 
     return largest;
 }
 
-// Case names, not bytes, in the test log.
 void PrintTo(const CodecClass& c, std::ostream* os) { *os << c.name; }
 void PrintTo(const Span& s, std::ostream* os) { *os << s.name; }
 
@@ -154,8 +160,12 @@ TEST_P(ExactCutTable, CutDecodesToTheMarkedSamples) {
     ASSERT_GT(out.frames(), 0u);
     EXPECT_EQ(out.channels, source.channels);
     EXPECT_EQ(out.rate, source.rate);
-    if (!codec.exactCut)
-        GTEST_SKIP() << codec.name << " is cut to whole packets";
+    // A cut that is not exact says so, and by how much; an exact one has nothing to add.
+    if (!codec.exactCut) {
+        EXPECT_EQ(lastRunNote().rfind("cut to whole packets: starts ", 0), 0u) << lastRunNote();
+        GTEST_SKIP() << codec.name << ": " << lastRunNote();
+    }
+    EXPECT_EQ(lastRunNote(), "");
 
     const long first = std::lround(span.startMs * double(source.rate) / 1000);
     const long last = std::min<long>(std::lround(endMs * double(source.rate) / 1000), long(source.frames()));
@@ -192,5 +202,14 @@ TEST_P(PlayedLengthTable, ProbeGivesTheDecodedLength) {
 
 INSTANTIATE_TEST_SUITE_P(Classes, PlayedLengthTable, testing::ValuesIn(kClasses),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The proof a cut must pass before it is reported exact tells one sample too many or too few.
+TEST(CutCheck, TellsTheLengthToTheSample) {
+    const std::string wav = mediaFile("stereo44.wav"); // 10 s at 44.1 kHz
+    EXPECT_TRUE(cutPlaysSamples(wav, 441000, 44100));
+    EXPECT_FALSE(cutPlaysSamples(wav, 440999, 44100));
+    EXPECT_FALSE(cutPlaysSamples(wav, 441001, 44100));
+    EXPECT_FALSE(cutPlaysSamples(mediaFile("random.mp3"), 441000, 44100));
+}
 
 } // namespace

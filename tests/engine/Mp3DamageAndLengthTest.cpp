@@ -9,6 +9,8 @@
 
 #include "EngineTestSupport.h"
 #include "MediaProbe.h"
+#include "Mp3CutCheck.h"
+#include "OpenInput.h"
 #include "Transcoder.h"
 
 namespace {
@@ -92,6 +94,28 @@ TEST_P(DamagedMp3, ProbeGivesThePlayedLengthAndACutHoldsTheWholeSpan) {
 
 INSTANTIATE_TEST_SUITE_P(Headers, DamagedMp3, testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The proof a copied cut gives before "done" tells a cut one sample off or one sample long.
+TEST(Mp3CutCheck, TellsAShiftOrALengthOfOneSample) {
+    const std::string source = speech();
+    ASSERT_FALSE(source.empty());
+    const std::optional<Mp3FrameIndex> index = Mp3FrameIndex::scanFile(source);
+    ASSERT_TRUE(index);
+    const std::optional<Mp3CutPlan> plan = planMp3Cut(*index, 32000, 96000);
+    ASSERT_TRUE(plan);
+    ScratchDir dir;
+    const std::string cut = dir.path("cut.mp3");
+    ASSERT_EQ(runCut(source, cut, 1.0, 2.0), kStatusConverted);
+    ff::IoContextPtr io = ff::openReadFile(source);
+    EXPECT_FALSE(checkMp3Cut(cut, *index, io.get(), *plan));
+    Mp3CutPlan shifted = *plan;
+    ++shifted.rawStart;
+    ++shifted.rawEnd;
+    EXPECT_TRUE(checkMp3Cut(cut, *index, io.get(), shifted));
+    Mp3CutPlan longer = *plan;
+    ++longer.rawEnd;
+    EXPECT_TRUE(checkMp3Cut(cut, *index, io.get(), longer));
+}
 
 // An hour of 48 kbit/s mono, cut from 45:00 to 46:00: exactly the minute of the source there.
 TEST(LongMp3, MinuteDeepInAnHourOfSpeechIsExact) {

@@ -234,6 +234,23 @@ TEST_F(CutterConvertTest, AMinuteDeepInAnHourOfSpeechHoldsExactlyThatMinute)
     EXPECT_TRUE(cutSamples == playedSamples(source, {"-ss", "2700", "-t", "60"}));
 }
 
+// A cut that keeps whole packets succeeds, and the report says under its text how far off it is.
+TEST_F(CutterConvertTest, ACutToWholePacketsSaysSoInTheSuccessReport)
+{
+    openThroughPanel(media("tone.m4a"));
+    markSpan("00:00:01.234", "00:00:03.000");
+    controller->mTextOutput->setText(out.path());
+    platform::AlertResponder alerts;
+    platform::ModalSessionObserver progress({});
+
+    controller->mButCutConvert->click();
+
+    ASSERT_EQ(alerts.requests().size(), 1u);
+    EXPECT_EQ(alerts.requests()[0].title, localized("wc"));
+    const QString message = alerts.requests()[0].message;
+    EXPECT_TRUE(message.contains(QStringLiteral("\n\ncut to whole packets: starts "))) << message.toStdString();
+}
+
 TEST_F(CutterConvertTest, ACancelledCutLeavesNoFile)
 {
     openThroughPanel(media("long10min.mp3"));

@@ -1,0 +1,19 @@
+#include "CutCheck.h"
+
+#include <cstdlib>
+#include "OpenInput.h"
+#include "PlayedLength.h"
+
+bool cutPlaysSamples(const std::string& path, int64_t samples, int rate) {
+    if (rate <= 0)
+        return false;
+    ff::OpenedInput opened = ff::openInput(path);
+    if (!opened.format || avformat_find_stream_info(opened.format.get(), nullptr) < 0)
+        return false;
+    const int64_t played = playedLength(opened.format.get());
+    if (played == AV_NOPTS_VALUE)
+        return false;
+    // The container states microseconds; half a sample either way is the same sample count.
+    const int64_t expected = av_rescale(samples, AV_TIME_BASE, rate);
+    return std::llabs(played - expected) * 2 * rate <= AV_TIME_BASE;
+}

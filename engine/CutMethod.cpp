@@ -1,0 +1,16 @@
+#include "CutMethod.h"
+
+#include "InputState.h"
+#include "LosslessRecut.h"
+#include "OggOpusCut.h"
+
+CutMethod chooseCutMethod(const InputState& input, int stream, const AVFormatContext* output) {
+    if (stream < 0)
+        return CutMethod::Packets;
+    const AVStream* in = input.inputFormat->streams[stream];
+    if (LosslessRecut::appliesTo(in, input.streamSlots[stream].decoder.get(), output))
+        return CutMethod::LosslessRecut;
+    if (OggOpusCut::appliesTo(input.inputFormat.get(), in, output))
+        return CutMethod::OggOpus;
+    return CutMethod::Packets;
+}

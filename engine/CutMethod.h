@@ -1,0 +1,16 @@
+#pragma once
+// How a copied cut of one input reaches the marked samples. MP3 into MP3 has its own road
+// (Mp3ExactCut); every other input goes by the method chosen here.
+
+#include "FFmpegPtr.h"
+
+struct InputState;
+
+enum class CutMethod {
+    Packets,       // whole packets, the note says by how much the span is missed
+    LosslessRecut, // the span decoded and encoded again losslessly
+    OggOpus,       // packets with the lead-in and the end given by pre-skip and granule
+};
+
+// The method for a cut of input stream `stream` into output.
+CutMethod chooseCutMethod(const InputState& input, int stream, const AVFormatContext* output);

@@ -1,0 +1,23 @@
+#include "EngineNote.h"
+
+#include <mutex>
+
+namespace {
+std::mutex noteMutex;
+std::string noteText;
+} // namespace
+
+std::string lastRunNote() {
+    std::lock_guard lock(noteMutex);
+    return noteText;
+}
+
+void clearRunNote() {
+    std::lock_guard lock(noteMutex);
+    noteText.clear();
+}
+
+void setRunNote(const std::string& note) {
+    std::lock_guard lock(noteMutex);
+    noteText = note;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// What a user should know about a run that succeeded, such as a cut that could only be made to
+// whole packets. Kept beside the last failure (EngineError.h) and read the same way.
+
+#include <string>
+
+// The note of the last run ("" when none since the last clear).
+std::string lastRunNote();
+
+// Forgets the note; the engine calls it when a run starts.
+void clearRunNote();
+
+// Records the note (engine use).
+void setRunNote(const std::string& note);

@@ -1,0 +1,46 @@
+#pragma once
+// A copied cut of Ogg Opus that plays exactly the marked samples. The packets stay byte copies;
+// the cut starts far enough before the mark for the decoder to settle, the header's pre-skip
+// tells players to drop that lead-in, and the last page's granule position ends the audio at
+// the mark (FFmpeg's Ogg muxer writes a page's granule as the end of its last packet, and its
+// demuxer trims the last packet to the granule of the final page).
+
+#include <functional>
+#include "FFmpegPtr.h"
+#include "StepError.h"
+
+class OggOpusCut {
+public:
+    using Write = std::function<StepError(AVPacket*)>;
+
+    // Opus read by the Ogg demuxer, copied into an Ogg file.
+    static bool appliesTo(const AVFormatContext* input, const AVStream* in, const AVFormatContext* output);
+    // Seconds to seek before the start: the decoder's settling time and one packet.
+    static double prerollSeconds() { return 0.4 + 0.06; }
+
+    // The cut keeps the decoded samples [startSeconds, startSeconds + spanSeconds) of stream in.
+    OggOpusCut(const AVStream* in, double startSeconds, double spanSeconds);
+
+    // Seeks to readFrom (seconds) and reads ahead to find the first packet to keep, and puts the
+    // pre-skip that drops the lead-in into the output stream's header. The caller seeks again
+    // to readFrom before the packets are taken.
+    StepError plan(AVFormatContext* input, double readFrom, AVStream* out);
+
+    // Takes the next packet of the stream; write gets every kept packet, times from 0.
+    StepError take(const AVPacket* packet, bool& done, const Write& write);
+    // Writes the held last packet, its duration cut to end at the mark.
+    StepError finish(const Write& write);
+
+    int64_t samplesPlayed() const { return end_ - start_; }
+
+private:
+    StepError writeShifted(AVPacket* packet, const Write& write) const;
+
+    int streamIndex_;
+    AVRational timeBase_;
+    int64_t preSkip_ = 0;
+    int64_t start_ = 0, end_ = 0; // stream time, 48 kHz samples
+    int64_t first_ = 0;           // stream time of the first kept packet
+    ff::PacketPtr held_;
+    bool reachedEnd_ = false;
+};

@@ -1,0 +1,45 @@
+#include "PlayedLength.h"
+
+#include <cstring>
+
+namespace {
+
+// Samples an Ogg Opus stream's header tells the player to drop at the start (its pre-skip).
+// FFmpeg's Ogg demuxer counts them in the length, from the last page's granule position.
+int64_t oggOpusPreSkip(const AVFormatContext* format, const AVStream* stream) {
+    const AVCodecParameters* par = stream->codecpar;
+    if (par->codec_id != AV_CODEC_ID_OPUS || std::strcmp(format->iformat->name, "ogg") != 0 ||
+        par->extradata_size < 12 || std::memcmp(par->extradata, "OpusHead", 8) != 0)
+        return 0;
+    return par->extradata[10] | (par->extradata[11] << 8);
+}
+
+const AVStream* firstAudio(const AVFormatContext* format) {
+    for (unsigned s = 0; s < format->nb_streams; ++s)
+        if (format->streams[s]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+            return format->streams[s];
+    return nullptr;
+}
+
+// The audio stream's own length counts in its time base; the container's may be rounded to its
+// movie time scale (milliseconds in MP4).
+int64_t streamOrContainerLength(const AVFormatContext* format, const AVStream* audio) {
+    if (audio && audio->codecpar->codec_id == AV_CODEC_ID_MP3)
+        return format->duration;
+    if (audio && audio->duration != AV_NOPTS_VALUE && audio->duration > 0)
+        return av_rescale_q(audio->duration, audio->time_base, AV_TIME_BASE_Q);
+    return format->duration;
+}
+
+} // namespace
+
+int64_t playedLength(const AVFormatContext* format) {
+    const AVStream* audio = firstAudio(format);
+    const int64_t length = streamOrContainerLength(format, audio);
+    if (length == AV_NOPTS_VALUE || !audio)
+        return length;
+    // Opus always plays at 48 kHz, whatever rate the header names.
+    const int64_t preSkip = oggOpusPreSkip(format, audio);
+    return preSkip > 0 && length > preSkip * AV_TIME_BASE / 48000 ? length - preSkip * AV_TIME_BASE / 48000
+                                                                  : length;
+}
