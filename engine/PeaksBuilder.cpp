@@ -14,6 +14,47 @@ constexpr int64_t kOpenEnd = INT64_MAX;
 // file gets more ranges than workers, which keeps both cores busy to the end.
 constexpr double kMinRangeSeconds = 30;
 constexpr int64_t kRangesPerFile = 64;
+// No audio format holds a second in fewer bits than this (MP3's lowest rate is 8 kbit/s); a
+// container that claims more samples than its file's size allows has a damaged header.
+constexpr int64_t kMinBitsPerSecond = 4000;
+// A forward jump of the time stamps is followed (a real gap in the stream) up to the audio
+// delivered so far or this much, whichever is more; a larger one is a damaged stamp and the
+// samples are taken to follow on, so silence never outgrows the audio really decoded.
+constexpr int64_t kGapAllowanceSeconds = 1;
+
+// The samples a container claims, but no more than its file's size can hold.
+int64_t plausibleSamples(int64_t claimed, int64_t fileBytes, int sampleRate) {
+    if (claimed <= 0 || fileBytes < 0)
+        return claimed;
+    const double most = double(fileBytes) * 8 / kMinBitsPerSecond * sampleRate;
+    return double(claimed) > most ? int64_t(most) : claimed;
+}
+
+// Where each frame of one range goes: where its time stamp says, unless that jumps forward
+// further than the gap allowance; then the frame follows on from the one before, and so do
+// the frames after it until the stamps come back.
+class FrameStarts {
+public:
+    FrameStarts(bool fromStart, int sampleRate)
+        : floor_(kGapAllowanceSeconds * std::max(sampleRate, 1)), next_(fromStart ? 0 : -1) {}
+
+    int64_t place(int64_t stamped, int samples) {
+        int64_t start = stamped - skew_;
+        if (next_ >= 0 && (start - next_ > std::max(delivered_, floor_) || (skew_ != 0 && start < next_))) {
+            skew_ = stamped - next_;
+            start = next_;
+        }
+        next_ = start + samples;
+        delivered_ += samples;
+        return start;
+    }
+
+private:
+    int64_t floor_;
+    int64_t next_;      // where the next frame follows on; -1 before the first after a seek
+    int64_t skew_ = 0;  // stamped minus placed
+    int64_t delivered_ = 0;
+};
 
 } // namespace
 
@@ -27,7 +68,7 @@ StepError PeaksBuilder::open() {
     // Kept apart from the input, whose decoder and demuxer change them as the first worker reads.
     sampleRate_ = input_.sampleRate();
     channels_ = input_.channels();
-    estimatedSamples_ = input_.estimatedSamples();
+    estimatedSamples_ = plausibleSamples(input_.estimatedSamples(), input_.fileBytes(), sampleRate_);
     return {};
 }
 
@@ -43,7 +84,7 @@ int PeaksBuilder::defaultSamplesPerBucket() const {
 void PeaksBuilder::prepare(int samplesPerBucket) {
     const PeaksFormat format{sampleRate(), channels(), std::max(1, samplesPerBucket)};
     const int64_t samples = std::max<int64_t>(estimatedSamples(), 0);
-    store_ = std::make_shared<PeakBuckets>(format, (samples + format.samplesPerBucket - 1) / format.samplesPerBucket);
+    store_ = std::make_shared<PeakBuckets>(format, samples / format.samplesPerBucket + (samples % format.samplesPerBucket != 0));
 }
 
 std::shared_ptr<const PeakBuckets> PeaksBuilder::buckets() const { return store_; }
@@ -56,7 +97,7 @@ double PeaksBuilder::progress() const {
 }
 
 void PeaksBuilder::planRanges(int threads, double rangeSeconds) {
-    const int64_t capacity = store_->capacity();
+    const int64_t capacity = store_->expectedCount();
     const PeaksFormat& format = store_->format();
     if (rangeSeconds <= 0)
         rangeSeconds = kMinRangeSeconds;
@@ -69,6 +110,7 @@ void PeaksBuilder::planRanges(int threads, double rangeSeconds) {
     ranges.push_back({ranges.empty() ? 0 : ranges.back().end, kOpenEnd});
     store_->setRanges(std::move(ranges));
     rangeEnds_.assign(store_->ranges().size(), 0);
+    lastRange_ = store_->ranges().size() - 1;
 }
 
 PeaksOutcome PeaksBuilder::build(int threads, double rangeSeconds) {
@@ -104,7 +146,7 @@ void PeaksBuilder::runWorker(PeaksInput* fresh) {
             return fail(error);
         input = &own;
     }
-    for (bool first = true; range < store_->ranges().size() && !cancelled(); first = false) {
+    for (bool first = true; range <= lastRange_ && !cancelled(); first = false) {
         if (StepError error = decodeRange(*input, range, fresh && first))
             return fail(error);
         range = nextRange_.fetch_add(1);
@@ -128,8 +170,9 @@ StepError PeaksBuilder::decodeRange(PeaksInput& input, size_t range, bool fromSt
         if (!more || target <= 0 || (input.frameHasTime() && input.frameStart() <= beginSample))
             break;
     }
-    for (; more; more = input.nextFrame(cancelled_)) {
-        const int64_t start = input.frameStart();
+    FrameStarts starts(fromStart, input.sampleRate());
+    for (; more && range <= lastRange_; more = input.nextFrame(cancelled_)) {
+        const int64_t start = starts.place(input.frameStart(), input.frame()->nb_samples);
         if (start >= endSample)
             break;
         const int samples = input.frame()->nb_samples;
@@ -139,9 +182,18 @@ StepError PeaksBuilder::decodeRange(PeaksInput& input, size_t range, bool fromSt
     }
     writer.finish();
     rangeEnds_[range] = writer.endBucket();
-    if (span.end == kOpenEnd)
-        overflow_ = writer.takeOverflow();
+    // The stream ended before a range that is not the last was full: the container promised
+    // more than there is, and the later ranges hold only what seeks past the end found.
+    if (!more && span.end != kOpenEnd && !cancelled())
+        endAtRange(range);
     return {};
+}
+
+void PeaksBuilder::endAtRange(size_t range) {
+    size_t last = lastRange_.load();
+    while (range < last && !lastRange_.compare_exchange_weak(last, range)) {
+    }
+    store_->endAtRange(range);
 }
 
 void PeaksBuilder::fail(const StepError& error) {
@@ -161,18 +213,19 @@ PeaksOutcome PeaksBuilder::finish() {
         outcome.status = PeaksOutcome::Status::Cancelled;
         return outcome;
     }
-    const int64_t stored = std::min(store_->capacity(), *std::max_element(rangeEnds_.begin(), rangeEnds_.end()));
+    const int64_t stored = *std::max_element(rangeEnds_.begin(), rangeEnds_.begin() + lastRange_ + 1);
     const int perBucket = store_->format().valuesPerBucket();
     outcome.peaks.format = store_->format();
-    outcome.peaks.values.assign(store_->bucket(0), store_->bucket(0) + stored * perBucket);
-    outcome.peaks.values.insert(outcome.peaks.values.end(), overflow_.begin(), overflow_.end());
+    outcome.peaks.values.reserve(size_t(stored * perBucket));
+    for (int64_t b = 0; b < stored; ++b)
+        outcome.peaks.values.insert(outcome.peaks.values.end(), store_->bucket(b), store_->bucket(b) + perBucket);
     outcome.status = PeaksOutcome::Status::Done;
     return outcome;
 }
 
 void PeaksBuilder::sketch(int slotCount) {
     PeaksInput input;
-    const int64_t total = store_ ? store_->capacity() * store_->format().samplesPerBucket : 0;
+    const int64_t total = store_ ? store_->expectedCount() * store_->format().samplesPerBucket : 0;
     if (!store_ || slotCount <= 0 || total <= 0 || input.open(path_) || !input.canStartAnywhere())
         return;
     input.allowFastSeek(); // a coarse picture needs no exact position

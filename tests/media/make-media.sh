@@ -51,3 +51,11 @@ make long10min-noheader.mp3 ff -i long10min.mp3 -c copy -write_xing 0 long10min-
 gap_signal='if(between(t\,4\,6)\,0\,if(gte(t\,9)\,0.8\,0.2))*sin(2*PI*440*t)'
 make gap.flac        ff -f lavfi -i "aevalsrc=$gap_signal|$gap_signal:s=44100:d=12" -c:a flac gap.flac
 make gap.mp3         ff -i gap.flac -c:a libmp3lame -b:a 128k gap.mp3
+# Damaged headers: 5 s MP3s whose Info (CBR) or Xing (VBR) frame count claims 0x7FFFFFFF frames,
+# about 15 years; whatever reads them must stay bounded by the audio really there.
+claim_frames() { # file: the first Info/Xing tag's frame count becomes 0x7FFFFFFF
+    local at; at=$(grep -obUa -m1 -e Info -e Xing "$1" | head -1 | cut -d: -f1)
+    printf '\x7f\xff\xff\xff' | dd of="$1" bs=1 seek=$((at + 8)) conv=notrunc status=none
+}
+make huge-info.mp3   eval 'ff -i stereo44.wav -t 5 -c:a libmp3lame -b:a 128k huge-info.mp3 && claim_frames huge-info.mp3'
+make huge-xing.mp3   eval 'ff -i stereo44.wav -t 5 -c:a libmp3lame -q:a 4 huge-xing.mp3 && claim_frames huge-xing.mp3'
