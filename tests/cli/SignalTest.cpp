@@ -88,7 +88,7 @@ using Signals = CliFolderTest;
 constexpr std::chrono::seconds kBound{20};
 
 TEST_F(Signals, StopDuringAJoinLeavesNoFile) {
-    for (int signal : {SIGINT, SIGTERM}) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         CliProcess cli({"join", media("long10min.mp3"), media("long10min.mp3"), "--out", dir.string()}, false);
         ASSERT_TRUE(cli.waitForText("% ")) << "the run did not start";
         kill(cli.pid(), signal);
