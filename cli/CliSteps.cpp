@@ -28,7 +28,7 @@ void pause(const ConversionRun& run) {
 int reportEnd(CliIo& io, const RunSnapshot& s) {
     if (s.phase == RunPhase::Succeeded) {
         io.err << cliText(key::done) << ": " << cliText(key::runSucceeded) << "\n";
-        io.out << s.outputPath << "\n" << std::flush;
+        io.out << s.outputPath << io.recordEnd << std::flush;
         return kExitOk;
     }
     io.err << "splicer-cli: " << cliText(key::runFailed) << "\n";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -256,6 +257,34 @@ TEST_F(Cli, InterruptDuringTheJoinsAddsCancelsAndWritesNothing) {
     EXPECT_EQ(r.err, "splicer-cli: The conversion was cancelled.\n");
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// A name may hold a newline: with -0 each printed path ends with a NUL byte instead, wherever
+// the option stands before "--".
+TEST_F(Cli, NullOptionEndsEachPrintedPathWithANulByte) {
+    const std::string source = (dir / "two\nlines.wav").string();
+    fs::copy_file(media("stereo44.wav"), source);
+    Result cut = run({"-0", "cut", source, "--start", "00:00:01.000", "--end", "00:00:02.000", "--out", dir.string()});
+    ASSERT_EQ(cut.status, 0) << cut.err;
+    const std::string written = dir.string() + "/two\nlines(00:00:01.000-00:00:02.000).wav";
+    EXPECT_EQ(cut.out, written + std::string(1, '\0'));
+    EXPECT_TRUE(fs::is_regular_file(written));
+
+    Result probe = run({"probe", source, written, "--null"});
+    ASSERT_EQ(probe.status, 0) << probe.err;
+    EXPECT_EQ(std::count(probe.out.begin(), probe.out.end(), '\0'), 2) << probe.out;
+    EXPECT_EQ(probe.out.back(), '\0');
+    EXPECT_EQ(probe.out.rfind(source + ": ", 0), 0u) << probe.out;
+
+    Result asFile = run({"probe", "--", "-0"}); // after "--" it is a file name
+    EXPECT_EQ(asFile.status, 2);
+}
+
+TEST_F(Cli, VersionIsTheRelease) {
+    Result r = run({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("splicer-cli ", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.back(), '\n');
 }
 
 } // namespace
