@@ -280,6 +280,23 @@ TEST_F(Cli, NullOptionEndsEachPrintedPathWithANulByte) {
     EXPECT_EQ(asFile.status, 2);
 }
 
+// A name without an extension gives the container nothing to go by: the cut takes the
+// extension of the format the file really holds, and is written in it.
+TEST_F(Cli, CutOfAFileWithoutExtensionIsNamedAfterItsRealFormat) {
+    for (auto [fixture, extension] : {std::pair{"cbr.mp3", ".mp3"}, {"tone.flac", ".flac"}, {"stereo44.wav", ".wav"},
+                                      {"tone.m4a", ".m4a"}, {"tone.ogg", ".ogg"}, {"mp2-named.mp3", ".mp2"}}) {
+        std::string name = fixture;
+        std::replace(name.begin(), name.end(), '.', '-');
+        const fs::path source = dir / name;
+        fs::copy_file(media(fixture), source);
+        Result r = run({"cut", source.string(), "--start", "00:00:01.000", "--end", "00:00:02.000", "--out", dir.string()});
+        ASSERT_EQ(r.status, 0) << fixture << r.err;
+        const std::string written = lastLine(r.out);
+        EXPECT_EQ(fs::path(written).extension(), extension) << fixture;
+        EXPECT_EQ(run({"probe", written}).status, 0) << fixture; // a file of that format, not just a name
+    }
+}
+
 TEST_F(Cli, VersionIsTheRelease) {
     Result r = run({"--version"});
     EXPECT_EQ(r.status, 0);
