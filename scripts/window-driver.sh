@@ -48,3 +48,20 @@ shoot() {
     /usr/bin/import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$ROOT/docs/$1"
     echo "wrote docs/$1"
 }
+
+# The pictures show files where a user keeps them, under ordinary names: each file is copied
+# from the build's fixtures into a folder of the user's Music folder, which stop_music_folder
+# removes again when this script made it.
+music_dir=$HOME/Music/Recordings
+[ -e "$music_dir" ] && music_dir_made=0 || music_dir_made=1
+mkdir -p "$music_dir"
+
+# Usage: in_music_folder FIXTURE NAME; prints the new path.
+in_music_folder() {
+    [ -s "$music_dir/$2" ] || cp "$1" "$music_dir/$2"
+    echo "$music_dir/$2"
+}
+
+stop_music_folder() {
+    if [ "$music_dir_made" = 1 ]; then rm -rf "$music_dir"; fi
+}
