@@ -20,7 +20,8 @@ void BucketWriter::add(const AVFrame* frame, int64_t start) {
     if (frame->ch_layout.nb_channels != channels_)
         return;
     const int64_t first = std::max(start, firstSampleOf(std::max(span_.begin, open_), spb_));
-    const int64_t end = std::min(start + frame->nb_samples, firstSampleOf(std::min(span_.end, PeakBuckets::kMaxBuckets), spb_));
+    const int64_t frameEnd = start > INT64_MAX - frame->nb_samples ? INT64_MAX : start + frame->nb_samples;
+    const int64_t end = std::min(frameEnd, firstSampleOf(std::min(span_.end, PeakBuckets::kMaxBuckets), spb_));
     for (int64_t s = first; s < end;) {
         const int64_t bucket = s / spb_;
         const int64_t sliceEnd = std::min(end, firstSampleOf(bucket + 1, spb_));

@@ -30,6 +30,17 @@ int64_t plausibleSamples(int64_t claimed, int64_t fileBytes, int sampleRate) {
     return double(claimed) > most ? int64_t(most) : claimed;
 }
 
+// a - b and a + b without the overflow a damaged time stamp would cause.
+int64_t saturatedSub(int64_t a, int64_t b) {
+    int64_t r = 0;
+    return __builtin_sub_overflow(a, b, &r) ? (b < 0 ? INT64_MAX : INT64_MIN) : r;
+}
+
+int64_t saturatedAdd(int64_t a, int64_t b) {
+    int64_t r = 0;
+    return __builtin_add_overflow(a, b, &r) ? (b > 0 ? INT64_MAX : INT64_MIN) : r;
+}
+
 // Where each frame of one range goes: where its time stamp says, unless that jumps forward
 // further than the gap allowance; then the frame follows on from the one before, and so do
 // the frames after it until the stamps come back.
@@ -39,13 +50,13 @@ public:
         : floor_(kGapAllowanceSeconds * std::max(sampleRate, 1)), next_(fromStart ? 0 : -1) {}
 
     int64_t place(int64_t stamped, int samples) {
-        int64_t start = stamped - skew_;
-        if (next_ >= 0 && (start - next_ > std::max(delivered_, floor_) || (skew_ != 0 && start < next_))) {
-            skew_ = stamped - next_;
+        int64_t start = saturatedSub(stamped, skew_);
+        if (next_ >= 0 && (saturatedSub(start, next_) > std::max(delivered_, floor_) || (skew_ != 0 && start < next_))) {
+            skew_ = saturatedSub(stamped, next_);
             start = next_;
         }
-        next_ = start + samples;
-        delivered_ += samples;
+        next_ = saturatedAdd(start, samples);
+        delivered_ = saturatedAdd(delivered_, samples);
         return start;
     }
 
@@ -177,8 +188,9 @@ StepError PeaksBuilder::decodeRange(PeaksInput& input, size_t range, bool fromSt
             break;
         const int samples = input.frame()->nb_samples;
         writer.add(input.frame(), start);
-        if (start + samples > beginSample)
-            samplesDone_.fetch_add(std::min<int64_t>(samples, start + samples - beginSample), std::memory_order_relaxed);
+        const int64_t frameEnd = saturatedAdd(start, samples);
+        if (frameEnd > beginSample)
+            samplesDone_.fetch_add(std::min<int64_t>(samples, saturatedSub(frameEnd, beginSample)), std::memory_order_relaxed);
     }
     writer.finish();
     rangeEnds_[range] = writer.endBucket();

@@ -39,7 +39,7 @@ shoot joiner.png
 long=$media/long-aac-named.mp3
 [ -s "$long" ] || ffmpeg -hide_banner -loglevel error -nostdin -i "$media/long10min.mp3" \
     -c:a aac -b:a 128k -f mp4 "$long"
-long=$(in_music_folder "$long" "Radio Play, Part 2.mp3")
+long=$(in_music_folder "$long" "Radio Play, Episode 2.mp3")
 open_app "$ROOT/build/ui/splicer" "$long"
 sleep 3
 retype 223 413 "00:05:17.000"
