@@ -17,9 +17,8 @@ constexpr int64_t kRangesPerFile = 64;
 // No audio format holds a second in fewer bits than this (MP3's lowest rate is 8 kbit/s); a
 // container that claims more samples than its file's size allows has a damaged header.
 constexpr int64_t kMinBitsPerSecond = 4000;
-// A forward jump of the time stamps is followed (a real gap in the stream) up to the audio
-// delivered so far or this much, whichever is more; a larger one is a damaged stamp and the
-// samples are taken to follow on, so silence never outgrows the audio really decoded.
+// The gaps of a range are followed up to its length so far, or at least this much; a larger
+// jump of the time stamps is a damaged stamp and the samples are taken to follow on.
 constexpr int64_t kGapAllowanceSeconds = 1;
 
 // The samples a container claims, but no more than its file's size can hold.
@@ -42,18 +41,26 @@ int64_t saturatedAdd(int64_t a, int64_t b) {
 }
 
 // Where each frame of one range goes: where its time stamp says, unless that jumps forward
-// further than the gap allowance; then the frame follows on from the one before, and so do
-// the frames after it until the stamps come back.
+// past the gap budget; then the frame follows on from the one before, and so do the frames
+// after it until the stamps come back. The budget is the stream's length up to here (the
+// range's start plus what the range decoded), so silence never outgrows the audio, and every
+// range judges a jump as a decode from the start would.
 class FrameStarts {
 public:
-    FrameStarts(bool fromStart, int sampleRate)
-        : floor_(kGapAllowanceSeconds * std::max(sampleRate, 1)), next_(fromStart ? 0 : -1) {}
+    FrameStarts(int64_t rangeStart, int sampleRate, bool fromStart)
+        : floor_(kGapAllowanceSeconds * std::max(sampleRate, 1)), base_(rangeStart), next_(fromStart ? 0 : -1) {}
 
     int64_t place(int64_t stamped, int samples) {
         int64_t start = saturatedSub(stamped, skew_);
-        if (next_ >= 0 && (saturatedSub(start, next_) > std::max(delivered_, floor_) || (skew_ != 0 && start < next_))) {
-            skew_ = saturatedSub(stamped, next_);
-            start = next_;
+        if (next_ >= 0) {
+            const int64_t gap = saturatedSub(start, next_);
+            const int64_t budget = std::max(floor_, saturatedAdd(base_, delivered_));
+            if (gap > 0 && saturatedAdd(filled_, gap) <= budget) {
+                filled_ += gap;
+            } else if (gap > 0 || (skew_ != 0 && gap < 0)) {
+                skew_ = saturatedSub(stamped, next_);
+                start = next_;
+            }
         }
         next_ = saturatedAdd(start, samples);
         delivered_ = saturatedAdd(delivered_, samples);
@@ -62,9 +69,11 @@ public:
 
 private:
     int64_t floor_;
+    int64_t base_;
     int64_t next_;      // where the next frame follows on; -1 before the first after a seek
     int64_t skew_ = 0;  // stamped minus placed
     int64_t delivered_ = 0;
+    int64_t filled_ = 0; // silence of the gaps followed
 };
 
 } // namespace
@@ -181,7 +190,7 @@ StepError PeaksBuilder::decodeRange(PeaksInput& input, size_t range, bool fromSt
         if (!more || target <= 0 || (input.frameHasTime() && input.frameStart() <= beginSample))
             break;
     }
-    FrameStarts starts(fromStart, input.sampleRate());
+    FrameStarts starts(fromStart ? 0 : beginSample, input.sampleRate(), fromStart);
     for (; more && range <= lastRange_; more = input.nextFrame(cancelled_)) {
         const int64_t start = starts.place(input.frameStart(), input.frame()->nb_samples);
         if (start >= endSample)

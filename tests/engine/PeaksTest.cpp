@@ -175,3 +175,21 @@ TEST(Peaks, AClaimedLengthFromADamagedHeaderIsNeitherTrustedNorAllocated) {
         EXPECT_GT(loudest(one.peaks, 0, one.peaks.bucketCount()), 3000) << file;
     }
 }
+
+// A forward jump of the time stamps is a gap to show when it is no longer than the stream so
+// far; a larger one (ten hours after 5 s) would fill memory with silence, so the audio after it
+// follows on. Every range judges a jump alike. (Matroska's millisecond stamps place a seek's
+// first frame within a few samples only, so the ranges' buckets are compared by count.)
+TEST(Peaks, TimeStampJumpsAreFollowedOnlyAsFarAsTheStreamSoFar) {
+    for (auto [file, seconds] : {std::pair{"gap2s.mka", 12}, {"jump10h.mka", 10}}) {
+        PeaksOutcome one = buildPeaks(file, 1);
+        PeaksOutcome many = buildPeaks(file, 3, 0.7);
+        ASSERT_EQ(one.status, PeaksOutcome::Status::Done) << file << ": " << one.error;
+        ASSERT_EQ(many.status, PeaksOutcome::Status::Done) << file << ": " << many.error;
+        EXPECT_NEAR(double(one.peaks.bucketCount()), seconds * 100, 2) << file;
+        EXPECT_EQ(many.peaks.bucketCount(), one.peaks.bucketCount()) << file;
+        const bool followed = seconds == 12;
+        for (const Peaks* peaks : {&one.peaks, &many.peaks})
+            EXPECT_EQ(loudest(*peaks, 510, 690) < 33, followed) << file << ": silent only where a gap was followed";
+    }
+}

@@ -59,3 +59,6 @@ claim_frames() { # file: the first Info/Xing tag's frame count becomes 0x7FFFFFF
 }
 make huge-info.mp3   eval 'ff -i stereo44.wav -t 5 -c:a libmp3lame -b:a 128k huge-info.mp3 && claim_frames huge-info.mp3'
 make huge-xing.mp3   eval 'ff -i stereo44.wav -t 5 -c:a libmp3lame -q:a 4 huge-xing.mp3 && claim_frames huge-xing.mp3'
+# Time stamps that jump forward after 5 s: by 2 s (a real gap) and by ten hours (a damaged stamp).
+make gap2s.mka       ff -i stereo44.wav -af "asetpts='if(gte(T,5),PTS+2/TB,PTS)'" -c:a flac gap2s.mka
+make jump10h.mka     ff -i stereo44.wav -af "asetpts='if(gte(T,5),PTS+36000/TB,PTS)'" -c:a flac jump10h.mka
