@@ -50,10 +50,14 @@ shoot() {
 }
 
 # The pictures show files where a user keeps them, under ordinary names: each file is copied
-# from the build's fixtures into a folder of the user's Music folder, which stop_music_folder
-# removes again when this script made it.
-music_dir=$HOME/Music/Recordings
-[ -e "$music_dir" ] && music_dir_made=0 || music_dir_made=1
+# from the build's fixtures into a folder of the user's Music folder (a user's home under /home
+# when the script runs as root), which stop_music_folder removes again as far as it made it.
+music_home=$HOME
+[ "$(id -u)" = 0 ] && music_home=/home/${SPLICER_SCREENSHOT_USER:-alex}
+music_dir=$music_home/Music/Recordings
+music_made=$music_dir # the outermost folder this script makes
+while [ ! -e "$(dirname "$music_made")" ]; do music_made=$(dirname "$music_made"); done
+[ -e "$music_made" ] && music_made=
 mkdir -p "$music_dir"
 
 # Usage: in_music_folder FIXTURE NAME; prints the new path.
@@ -63,5 +67,5 @@ in_music_folder() {
 }
 
 stop_music_folder() {
-    if [ "$music_dir_made" = 1 ]; then rm -rf "$music_dir"; fi
+    if [ -n "$music_made" ]; then rm -rf "$music_made"; fi
 }
