@@ -9,4 +9,5 @@ struct CliIo {
     std::ostream& err;                 // messages and progress
     bool errIsTerminal = false;        // live bar when true, plain progress lines otherwise
     std::function<bool()> interrupted; // true once the user asked to stop (may be empty)
+    char recordEnd = '\n';            // ends each printed path (and probe line); '\0' with -0
 };

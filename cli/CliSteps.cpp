@@ -29,8 +29,9 @@ int reportEnd(CliIo& io, const RunSnapshot& s) {
     if (s.phase == RunPhase::Succeeded) {
         io.err << cliText(key::done) << ": " << cliText(key::runSucceeded) << "\n";
         if (!s.engineNote.empty())
-            io.err << "splicer-cli: " << s.engineNote << "\n";
-        io.out << s.outputPath << "\n" << std::flush;
+            io.err << "splicer-cli: " << s.engineNote << "
+";
+        io.out << s.outputPath << io.recordEnd << std::flush;
         return kExitOk;
     }
     io.err << "splicer-cli: " << cliText(key::runFailed) << "\n";

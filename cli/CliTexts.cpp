@@ -17,6 +17,7 @@ std::string cliText(std::string_view k) {
         {key::done, "Done"},
         {key::ready, "Ready"},
         {key::failed, "Failed"},
+        {key::cancelled, "Cancelled"},
         {key::cancelQuestion, "Cancel the conversion?"},
         {key::currentFile, "Converting"},
         {key::fileDone, "done"},

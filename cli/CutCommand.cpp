@@ -47,7 +47,8 @@ int cutCommand(const std::vector<std::string>& words, CliIo& io) {
     AddOutcome added;
     if (!addForCli(io, path, added))
         return kExitRefused;
-    CutTimesCheck times = checkCutTimes(start, end, added.durationMs);
+    // The times probe prints, however many hour digits they have.
+    CutTimesCheck times = checkCutTimes(start, end, added.durationMs, parseLongTimeCodeToMs);
     if (!times.ok)
         return refuse(io, "", times.key, "file length " + timeToString(added.duration));
     if (std::string problem = folderProblem(folder); !problem.empty())

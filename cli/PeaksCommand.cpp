@@ -152,7 +152,7 @@ bool writeOutput(CliIo& io, const PeaksRequest& request, const Peaks& peaks) {
             return false;
         }
     }
-    io.out << request.output << "\n" << std::flush;
+    io.out << request.output << io.recordEnd << std::flush;
     return true;
 }
 

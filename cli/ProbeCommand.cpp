@@ -22,7 +22,7 @@ void printFile(CliIo& io, const std::string& path, const AddOutcome& outcome) {
     const ConversionContext* ctx = conversionContext();
     io.out << path << ": " << timeToString(outcome.duration) << ", " << ctx->audioSampleRate << " Hz, "
            << ctx->audioChannels << (ctx->audioChannels == 1 ? " channel, " : " channels, ") << ctx->audioBitRate
-           << " bit/s" << mislabelNote(ctx) << "\n";
+           << " bit/s" << mislabelNote(ctx) << io.recordEnd;
 }
 
 } // namespace

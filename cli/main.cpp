@@ -1,4 +1,4 @@
-// splicer-cli: the command line front end. Ctrl-C (or SIGTERM) ends any command with status 1;
+// splicer-cli: the command line front end. Ctrl-C, SIGTERM, SIGHUP or SIGQUIT ends any command with status 1;
 // a running conversion is cancelled first and leaves no file.
 
 #include <iostream>

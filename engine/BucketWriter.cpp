@@ -4,6 +4,12 @@
 
 #include "SampleFold.h"
 
+namespace {
+
+// Bucket index times bucket length, saturating: both may be large on a damaged stream.
+int64_t firstSampleOf(int64_t bucket, int64_t spb) { return bucket > INT64_MAX / spb ? INT64_MAX : bucket * spb; }
+
+} // namespace
 
 BucketWriter::BucketWriter(PeakBuckets& store, size_t range)
     : store_(store), range_(range), span_(store.ranges()[range]), spb_(store.format().samplesPerBucket),
@@ -13,11 +19,12 @@ void BucketWriter::add(const AVFrame* frame, int64_t start) {
     // Frames whose channel count changed mid-stream are not ours to place.
     if (frame->ch_layout.nb_channels != channels_)
         return;
-    const int64_t first = std::max(start, std::max(span_.begin, open_) * spb_);
-    const int64_t end = std::min(start + frame->nb_samples, span_.end > INT64_MAX / spb_ ? INT64_MAX : span_.end * spb_);
+    const int64_t first = std::max(start, firstSampleOf(std::max(span_.begin, open_), spb_));
+    const int64_t frameEnd = start > INT64_MAX - frame->nb_samples ? INT64_MAX : start + frame->nb_samples;
+    const int64_t end = std::min(frameEnd, firstSampleOf(std::min(span_.end, PeakBuckets::kMaxBuckets), spb_));
     for (int64_t s = first; s < end;) {
         const int64_t bucket = s / spb_;
-        const int64_t sliceEnd = std::min(end, (bucket + 1) * spb_);
+        const int64_t sliceEnd = std::min(end, firstSampleOf(bucket + 1, spb_));
         moveTo(bucket);
         addSlice(frame, int(s - start), int(sliceEnd - s));
         s = sliceEnd;
@@ -44,16 +51,8 @@ void BucketWriter::moveTo(int64_t bucket) {
 }
 
 void BucketWriter::closeOpenBucket() {
-    const int64_t capacity = store_.capacity();
-    int16_t* out = nullptr;
-    if (open_ < capacity) {
-        out = store_.writableBucket(open_);
-    } else {
-        // Buckets between the capacity and this one had no samples: they stay silent.
-        overflow_.resize(size_t((open_ - capacity + 1) * 2 * channels_), 0);
-        out = overflow_.data() + (open_ - capacity) * 2 * channels_;
-    }
-    std::copy(acc_.begin(), acc_.end(), out);
+    if (int16_t* out = store_.writableBucket(open_))
+        std::copy(acc_.begin(), acc_.end(), out);
 }
 
 void BucketWriter::finish() {

@@ -1,8 +1,6 @@
 #pragma once
 // Folds one range's decoded samples into its buckets. The bucket the samples are in stays
 // open (its min/max kept here) until they move past it; then it is written and published.
-// Buckets past the store's capacity (the container said the stream was shorter) go to an
-// overflow list that the builder appends at the end.
 
 #include <cstdint>
 #include <vector>
@@ -21,7 +19,6 @@ public:
     void finish();
 
     int64_t endBucket() const { return lastBucket_ + 1; } // past the last bucket with samples
-    std::vector<int16_t> takeOverflow() { return std::move(overflow_); }
 
 private:
     void addSlice(const AVFrame* frame, int offset, int count);
@@ -36,5 +33,4 @@ private:
     int64_t open_ = -1;          // the open bucket; -1 before the first sample
     int64_t lastBucket_ = -1;
     std::vector<int16_t> acc_;   // min, max of each channel of the open bucket
-    std::vector<int16_t> overflow_;
 };

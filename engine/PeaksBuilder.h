@@ -35,7 +35,8 @@ public:
     // What the stream said when it was opened.
     int sampleRate() const { return sampleRate_; }
     int channels() const { return channels_; }
-    // Samples the container announces; -1 when unknown.
+    // Samples the container announces, within what the file's size can hold; -1 when unknown.
+    // Only a plan and a scale: the peaks hold what the decode delivers.
     int64_t estimatedSamples() const { return estimatedSamples_; }
     // Bucket length of the default resolution: kBucketsPerSecond, within the memory budget.
     int defaultSamplesPerBucket() const;
@@ -60,6 +61,7 @@ private:
     void runWorker(PeaksInput* fresh);
     StepError decodeRange(PeaksInput& input, size_t range, bool fromStart);
     void planRanges(int threads, double rangeSeconds);
+    void endAtRange(size_t range);
     void fail(const StepError& error);
     PeaksOutcome finish();
 
@@ -73,7 +75,8 @@ private:
     std::atomic<size_t> nextRange_{0};
     std::atomic<int64_t> samplesDone_{0};
     std::vector<int64_t> rangeEnds_;          // per range, past its last bucket with samples
-    std::vector<int16_t> overflow_;           // buckets past the capacity, from the last range
+    // Ranges past this one are dropped: the stream ended inside it.
+    std::atomic<size_t> lastRange_{0};
     std::mutex failureMutex_;
     StepError failure_;
 };

@@ -38,6 +38,12 @@ int64_t PeaksInput::estimatedSamples() const {
     return -1;
 }
 
+int64_t PeaksInput::fileBytes() const {
+    AVIOContext* pb = input_.inputFormat->pb;
+    const int64_t size = pb ? avio_size(pb) : -1;
+    return size >= 0 ? size : -1;
+}
+
 bool PeaksInput::canStartAnywhere() const {
     const AVFormatContext* format = input_.inputFormat.get();
     return format->pb && (format->pb->seekable & AVIO_SEEKABLE_NORMAL) &&

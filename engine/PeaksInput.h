@@ -17,6 +17,8 @@ public:
     int channels() const { return decoder_->ch_layout.nb_channels; }
     // Samples the container says the stream holds; -1 when it does not know.
     int64_t estimatedSamples() const;
+    // The file's size in bytes; -1 when unknown.
+    int64_t fileBytes() const;
     // Whether a seek lands on frames that carry their time, so ranges can start anywhere.
     bool canStartAnywhere() const;
     // Lets seeks trade exactness for speed (a byte estimate where the format has one).

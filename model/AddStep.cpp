@@ -6,6 +6,7 @@
 
 #include "CommonAction.h"
 #include "ConversionContext.h"
+#include "FormatExtension.h"
 #include "MediaProbe.h"
 #include "OpenInput.h"
 #include "NodeSetting.h"
@@ -68,6 +69,8 @@ AddOutcome addFile(const std::string& path, const Localiser& tr) {
         return outcome;
     }
     FileNameParts parts = splitFileName(path);
+    if (parts.extension.empty()) // a cut would have no container to be written in
+        parts.extension = extensionOfFormat(path);
     outcome.duration = static_cast<float>(static_cast<double>(ctx->probedDuration) / 1000000.0);
     outcome.durationMs = static_cast<float>(ctx->probedDuration / 1000);
     outcome.fileName = parts.name;

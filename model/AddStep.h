@@ -15,7 +15,8 @@ struct AddOutcome {
     float duration = 0;       // seconds, as in the record
     float durationMs = 0;     // whole milliseconds (probed microseconds / 1000, truncated)
     std::string fileName;     // last path component without extension (output naming)
-    std::string extension;    // extension without the dot, case kept ("" when none)
+    std::string extension;    // extension without the dot, case kept; a name without one gets
+                              // that of the file's real format
 };
 
 // tr fills the record's status text (key::ready). When fileArray is the joiner list, the

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <vector>
 
 #include "CommonAction.h"
 #include "ConversionContext.h"
@@ -20,6 +21,17 @@ namespace {
 std::mutex& workerGate() {
     static std::mutex gate;
     return gate;
+}
+
+// Every run that exists, for stopAll.
+std::mutex& registryGuard() {
+    static std::mutex guard;
+    return guard;
+}
+
+std::vector<ConversionRun*>& liveRuns() {
+    static std::vector<ConversionRun*> runs;
+    return runs;
 }
 
 int32_t usedSlots(int32_t count) { return std::clamp(count, 0, kStatusSlots); }
@@ -69,6 +81,24 @@ ConversionRun::ConversionRun(ConverterInfo info) : info_(std::move(info)) {
     if (info_.isCutter() != 0 && CommonAction::getSeleteCount() > 0)
         restoreProbeFlags(CommonAction::getSeleteObject(0), conversionContext());
     worker_ = std::thread([this] { work(); });
+    std::lock_guard registered(registryGuard());
+    liveRuns().push_back(this);
+}
+
+bool ConversionRun::stopAll(std::chrono::milliseconds grace) {
+    std::lock_guard registered(registryGuard());
+    const auto until = std::chrono::steady_clock::now() + grace;
+    for (ConversionRun* run : liveRuns())
+        run->cancel();
+    bool allBack = true;
+    for (ConversionRun* run : liveRuns()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (!run->waitFor(std::max(left, std::chrono::milliseconds(0)))) {
+            run->abandon();
+            allBack = false;
+        }
+    }
+    return allBack;
 }
 
 void ConversionRun::work() {
@@ -82,7 +112,8 @@ void ConversionRun::work() {
             returned_ = true;
             return;
         }
-        temporary = temporary_ = createTemporaryFor(info_.fullPath(), reason);
+        temporary_ = createTemporaryFor(info_.fullPath(), reason);
+        temporary = temporary_.path();
     }
     if (temporary.empty()) {
         setEngineError(info_.fullPath(), "cannot create the output file: " + reason);
@@ -94,6 +125,10 @@ void ConversionRun::work() {
     working.setFullPath(temporary);
     ConverterThread::beginConverter(working, &cancelRequested_);
     result_ = finishOutput(temporary);
+    {
+        std::lock_guard done(temporaryGuard_);
+        temporary_ = TemporaryFile(); // published or removed: the lock has nothing left to guard
+    }
     returned_ = true;
 }
 
@@ -121,6 +156,10 @@ RunPhase ConversionRun::finishOutput(const std::string& temporary) {
 }
 
 ConversionRun::~ConversionRun() {
+    {
+        std::lock_guard registered(registryGuard());
+        std::erase(liveRuns(), this);
+    }
     if (!returned_)
         cancel();
     wait();
@@ -150,7 +189,7 @@ bool ConversionRun::waitFor(std::chrono::milliseconds timeout) const {
 void ConversionRun::abandon() {
     std::lock_guard creating(temporaryGuard_);
     if (claim_ == kCancelled && !temporary_.empty())
-        std::remove(temporary_.c_str());
+        std::remove(temporary_.path().c_str());
 }
 
 bool ConversionRun::workerReturned() const { return returned_; }
@@ -193,13 +232,16 @@ RunPhase ConversionRun::judge(bool returned, const RunSnapshot& s) {
     return RunPhase::Running;
 }
 
-void ConversionRun::copyResultsToItems(bool clearTicks) {
+void ConversionRun::copyResultsToItems(RunPhase phase) {
     ConversionContext* ctx = conversionContext();
     int32_t passed = std::min({ctx->currentIndex.load(), CommonAction::getSeleteCount(), kStatusSlots});
     for (int32_t j = 0; j < passed; ++j) {
         NodeInfo* item = CommonAction::getSeleteObject(j);
-        item->setConverteState(ctx->fileStatus[j]);
-        if (clearTicks)
+        int32_t state = ctx->fileStatus[j];
+        if (state == kStatusConverted && phase != RunPhase::Succeeded)
+            state = phase == RunPhase::Cancelled ? kStateCancelled : kStateReady;
+        item->setConverteState(state);
+        if (phase == RunPhase::Succeeded)
             item->setIsSeleted(0);
     }
 }

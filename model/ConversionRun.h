@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 #include "ConverterInfo.h"
+#include "TemporaryOutput.h"
 
 enum class RunPhase { Running, Succeeded, Failed, Cancelled };
 
@@ -56,9 +57,17 @@ public:
     void abandon();
     bool workerReturned() const;
 
-    // Copies the status of each file before currentIndex into its record's converteState;
-    // clearTicks also sets their isSeleted to 0 (the progress tick does, the close does not).
-    static void copyResultsToItems(bool clearTicks);
+    // For a process that was told to end (a signal): cancels every run that exists, waits at
+    // most grace for its worker, and removes the output of those that are not back by then.
+    // True when every worker has returned (the process may unwind normally); false when the
+    // process must end at once, before a stuck worker writes anything more.
+    static bool stopAll(std::chrono::milliseconds grace);
+
+    // Copies the status of each file before currentIndex into its record's converteState.
+    // Only a run that succeeded wrote anything: after a cancel the files that went through say
+    // kStateCancelled, after a failure they are ready again (the failed one says failed), and
+    // only a success clears their isSeleted ticks.
+    static void copyResultsToItems(RunPhase phase);
 
 private:
     void work();
@@ -75,7 +84,7 @@ private:
     // Written by the worker before returned_ is set; read by poll() after it is seen.
     RunPhase result_ = RunPhase::Failed;
     std::mutex temporaryGuard_; // the temporary's creation against abandon()
-    std::string temporary_;
+    TemporaryFile temporary_;
     std::string outputPath_;
     RunPhase phase_ = RunPhase::Running;
     std::thread worker_;

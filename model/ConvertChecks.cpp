@@ -4,10 +4,11 @@
 #include "MessageKeys.h"
 #include "TimeCode.h"
 
-CutTimesCheck checkCutTimes(std::string_view startText, std::string_view endText, float durationMs) {
+CutTimesCheck checkCutTimes(std::string_view startText, std::string_view endText, float durationMs,
+                            int32_t (*parse)(std::string_view)) {
     CutTimesCheck check;
-    check.startMs = parseSpecificStringToMs(startText);
-    check.endMs = parseSpecificStringToMs(endText);
+    check.startMs = parse(startText);
+    check.endMs = parse(endText);
     bool rejected = check.startMs < 0 || check.endMs < 0 || check.startMs >= check.endMs ||
                     static_cast<float>(check.startMs) > durationMs ||
                     static_cast<float>(check.endMs) > durationMs;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "TimeCode.h"
+
 struct CutTimesCheck {
     bool ok = false;
     std::string key;     // key::badCutTimes when not ok
@@ -15,7 +17,9 @@ struct CutTimesCheck {
 
 // Parses the two time codes and checks 0 <= start < end <= durationMs (an empty span would
 // write an empty file; an end equal to the duration is accepted).
-CutTimesCheck checkCutTimes(std::string_view startText, std::string_view endText, float durationMs);
+// `parse` reads a time code (the command line takes longer hour fields than the window).
+CutTimesCheck checkCutTimes(std::string_view startText, std::string_view endText, float durationMs,
+                            int32_t (*parse)(std::string_view) = parseSpecificStringToMs);
 
 // Writes the span (milliseconds) into every record of fileArray, just before a cut.
 void setCutTimes(int32_t startMs, int32_t endMs);

@@ -16,6 +16,7 @@ inline constexpr const char* runSucceeded = "jqcg";    // success report message
 inline constexpr const char* done = "wc";              // success report title; status "converted"
 inline constexpr const char* ready = "zb";             // status "ready"
 inline constexpr const char* failed = "sb";            // status "failed"
+inline constexpr const char* cancelled = "yqx";        // status "cancelled"
 inline constexpr const char* cancelQuestion = "task";
 inline constexpr const char* currentFile = "dqwj";     // progress line: before the file name
 inline constexpr const char* fileDone = "wjwc";        // progress line: after the percentage

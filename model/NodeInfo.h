@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <string>
 
+// Record states besides the engine's status bytes (1 converted, 2 failed).
+inline constexpr int32_t kStateReady = 0;
+inline constexpr int32_t kStateCancelled = 3;
+
 class NodeInfo {
 public:
     const std::string& mSource() const { return mSource_; }
@@ -30,7 +34,7 @@ public:
     void setStartTime(float v) { startTime_ = v; }
     float endTime() const { return endTime_; }
     void setEndTime(float v) { endTime_ = v; }
-    // 0 ready, 1 converted, 2 failed, -1 not processed by the last run.
+    // 0 ready, 1 converted, 2 failed, 3 cancelled (kStateCancelled), -1 not processed by the last run.
     int32_t converteState() const { return converteState_; }
     void setConverteState(int32_t v) { converteState_ = v; }
     int32_t width() const { return width_; }

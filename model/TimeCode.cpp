@@ -58,8 +58,10 @@ std::string msToTimeCode(int32_t ms) {
     return text;
 }
 
-int32_t parseSpecificStringToMs(std::string_view text) {
-    constexpr int32_t maxima[4] = {99, 99, 99, 999};
+namespace {
+
+int32_t parseWithHourLimit(std::string_view text, int32_t maxHours) {
+    const int32_t maxima[4] = {maxHours, 99, 99, 999};
     int32_t fields[4] = {};
     size_t pos = 0;
     for (int i = 0; i < 4; ++i) {
@@ -69,5 +71,14 @@ int32_t parseSpecificStringToMs(std::string_view text) {
         if (atEnd && i < 3)
             return -1;
     }
-    return fields[0] * 3600000 + fields[1] * 60000 + fields[2] * 1000 + fields[3];
+    const int64_t ms = int64_t(fields[0]) * 3600000 + fields[1] * 60000 + fields[2] * 1000 + fields[3];
+    return ms <= std::numeric_limits<int32_t>::max() ? int32_t(ms) : -1;
+}
+
+} // namespace
+
+int32_t parseSpecificStringToMs(std::string_view text) { return parseWithHourLimit(text, 99); }
+
+int32_t parseLongTimeCodeToMs(std::string_view text) {
+    return parseWithHourLimit(text, std::numeric_limits<int32_t>::max() / 3600000);
 }

@@ -16,3 +16,7 @@ std::string msToTimeCode(int32_t ms);
 // A typed time code to milliseconds; -1 when the text is not a valid time code.
 // ':' and '.' are interchangeable; limits 99:99:99.999; an empty field counts as 0.
 int32_t parseSpecificStringToMs(std::string_view text);
+
+// The same for the command line, whose times are copied from what probe prints: the hour field
+// takes any number of digits, up to the largest time an int32 of milliseconds holds (596 hours).
+int32_t parseLongTimeCodeToMs(std::string_view text);

@@ -6,14 +6,38 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVariant>
+#include <utility>
 
 namespace platform {
 namespace {
 
+constexpr auto kTitleProperty = "splicerTitle";
+
+// The title the caller gave, whatever the button shows in the user's language.
 QString buttonTitle(const QAbstractButton* button)
 {
+    const QVariant given = button->property(kTitleProperty);
+    if (given.isValid())
+        return given.toString();
     QString text = button->text();
     return text.remove(QLatin1Char('&'));
+}
+
+// "OK", "Yes", "No" and "Cancel" are Qt's standard buttons, so Qt's own translations title
+// them in the user's language; any other title is shown as given.
+QPushButton* addTitledButton(QMessageBox& box, const QString& title, QMessageBox::ButtonRole role)
+{
+    static const std::pair<const char*, QMessageBox::StandardButton> kStandard[] = {
+        {"OK", QMessageBox::Ok}, {"Yes", QMessageBox::Yes}, {"No", QMessageBox::No}, {"Cancel", QMessageBox::Cancel}};
+    QPushButton* button = nullptr;
+    for (const auto& [name, standard] : kStandard)
+        if (title == QLatin1String(name))
+            button = box.addButton(standard);
+    if (!button)
+        button = box.addButton(title, role);
+    button->setProperty(kTitleProperty, title);
+    return button;
 }
 
 QMessageBox* shownAlert()
@@ -40,10 +64,10 @@ int showAlert(const AlertRequest& request)
         box.setText(QStringLiteral("<b>%1</b>").arg(request.title.toHtmlEscaped()));
         box.setInformativeText(request.message);
     }
-    QPushButton* defaultButton = box.addButton(request.defaultButton, QMessageBox::AcceptRole);
+    QPushButton* defaultButton = addTitledButton(box, request.defaultButton, QMessageBox::AcceptRole);
     QPushButton* alternateButton = nullptr;
     if (!request.alternateButton.isEmpty())
-        alternateButton = box.addButton(request.alternateButton, QMessageBox::RejectRole);
+        alternateButton = addTitledButton(box, request.alternateButton, QMessageBox::RejectRole);
     box.setDefaultButton(defaultButton);
     // Escape must never pick a destructive answer by accident ("Yes" to cancelling a
     // conversion): it means the alternate button only when that one is titled "Cancel".

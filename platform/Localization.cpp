@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
 
 namespace platform {
 namespace {
@@ -15,6 +16,25 @@ std::unique_ptr<QTranslator>& installed()
 {
     static std::unique_ptr<QTranslator> translator;
     return translator;
+}
+
+// Qt's own texts (the standard buttons of alerts and dialogs), in the language of our table.
+std::unique_ptr<QTranslator>& installedQt()
+{
+    static std::unique_ptr<QTranslator> translator;
+    return translator;
+}
+
+void installQtTable(const QString& language)
+{
+    auto translator = std::make_unique<QTranslator>();
+    // English is what Qt's texts are written in; a missing package leaves them so.
+    if (language.isEmpty() || language.startsWith(QLatin1String("en")) ||
+        !translator->load(QLocale(language), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return;
+    QCoreApplication::installTranslator(translator.get());
+    installedQt() = std::move(translator);
 }
 
 // "splicer_zh_CN.qm" -> "zh_CN"
@@ -68,11 +88,16 @@ QString installTranslator(const QLocale& locale)
     }
     QCoreApplication::installTranslator(translator.get());
     installed() = std::move(translator);
+    installQtTable(tableName(*installed()));
     return tableName(*installed());
 }
 
 void removeTranslator()
 {
+    if (installedQt()) {
+        QCoreApplication::removeTranslator(installedQt().get());
+        installedQt().reset();
+    }
     if (installed()) {
         QCoreApplication::removeTranslator(installed().get());
         installed().reset();

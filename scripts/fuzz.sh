@@ -2,7 +2,8 @@
 # Fuzzes the engine: builds its libFuzzer target with clang (AddressSanitizer, UndefinedBehavior-
 # Sanitizer) into build-fuzz/, makes a seed corpus of small media files, replays every input kept
 # under tests/fuzz/regressions/, then fuzzes for FUZZ_SECONDS (default 60) seconds.
-# A crash, a sanitizer report, a leak or an input that runs over 10 s fails the script.
+# A crash, a sanitizer report, a leak, an input that runs over 10 s or one allocation over 256 MB
+# (a size taken from a damaged header) fails the script.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 dir=$ROOT/build-fuzz
@@ -33,11 +34,24 @@ ff tone.opus  -f lavfi -i "sine=f=440:r=48000:d=0.4" -c:a libopus -b:a 16k
     -frames:v 1 "$dir/cover.png"
 ff tagged.mp3 -f lavfi -i "$tone" -i "$dir/cover.png" -map 0:a -map 1:v -c:a libmp3lame -b:a 32k -c:v png \
     -disposition:v attached_pic -id3v2_version 3 -metadata title=Title -metadata artist=Artist
+# Damaged Xing/Info/LAME fields: a copy of an MP3 seed with BYTES (hex) written at OFFSET from its tag.
+damage() { # name source offset hex
+    [ -s "$seeds/$1" ] && return
+    cp "$seeds/$2" "$seeds/$1"
+    local at; at=$(grep -obUa -m1 -e Xing -e Info "$seeds/$1" | head -1 | cut -d: -f1)
+    printf "$(sed 's/../\\x&/g' <<<"$4")" | dd of="$seeds/$1" bs=1 seek=$((at + $3)) conv=notrunc status=none
+}
+damage info-frames-huge.mp3 cbr.mp3 8 7fffffff   # frame count: years of audio
+damage info-frames-zero.mp3 cbr.mp3 8 00000000
+damage xing-frames-huge.mp3 vbr.mp3 8 7fffffff
+damage xing-bytes-huge.mp3  vbr.mp3 12 7fffffff  # byte count past the file's end
+damage xing-toc-flat.mp3    vbr.mp3 16 ffffffffffffffffffffffffffffffff
+damage lame-delay-huge.mp3  vbr.mp3 141 ffffff   # encoder delay and padding at their largest
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fuzzer=$dir/tests/fuzz/fuzz_engine
-options=(-timeout=10 -rss_limit_mb=2048 -artifact_prefix="$dir/findings/")
+options=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=256 -artifact_prefix="$dir/findings/")
 
 mapfile -t kept < <(find "$ROOT/tests/fuzz/regressions" -type f ! -name '*.md' | sort)
 echo "fuzz: replaying ${#kept[@]} kept inputs and ${seeds##*/}" >&2

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Takes docs/cutter-waveform.png: the cutter showing the waveform of a spoken-word-like file
-# (phrases, pauses, and music at the end), from the Release app of bench/peaks, under Xvfb.
+# (phrases, pauses, and music at the end), from the Release build in build/ (as screenshots.sh), under Xvfb,
+# with the file in the user's Music folder.
 # SPLICER_DISPLAY picks the Xvfb display (default :99).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 install_missing_packages
-build=$ROOT/build-bench-peaks
-cmake -S "$ROOT/bench/peaks" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target splicer >/dev/null
+build=$ROOT/build
+build_tree "$build" -DCMAKE_BUILD_TYPE=Release
 source "$ROOT/scripts/null-sink.sh"
 start_null_sink
 
@@ -26,7 +26,8 @@ fi
 
 source "$ROOT/scripts/window-driver.sh"
 start_display
-open_app "$build/splicer/ui/splicer" "$talk"
+trap 'stop_display; stop_music_folder' EXIT
+open_app "$build/ui/splicer" "$(in_music_folder "$talk" "Tuesday Lecture.flac")"
 sleep 3
 seek 29; click 138 413    # start point in a pause
 seek 62; click 445 413    # end point in the next pause

@@ -3,7 +3,8 @@
 # docs/cutter-typed.png (a span typed into the time fields), docs/progress.png (the
 # progress window during a long re-encoded cut), docs/joiner-files.png (three files given on
 # the command line) and docs/joiner-settings.png of the real window under Xvfb, from the
-# Release build in build/. SPLICER_DISPLAY picks the Xvfb display (default :99).
+# Release build in build/, with the files in the user's Music folder.
+# SPLICER_DISPLAY picks the Xvfb display (default :99).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 install_missing_packages
@@ -15,10 +16,12 @@ start_null_sink
 
 source "$ROOT/scripts/window-driver.sh"
 start_display
-out=$(mktemp -d)
-trap 'stop_display; rm -rf "$out"' EXIT
+trap 'stop_display; stop_music_folder' EXIT
+concert=$(in_music_folder "$media/long60s.flac" "Evening Concert.flac")
+out=$(dirname "$concert")/Cuts
+mkdir -p "$out"
 
-open_app "$ROOT/build/ui/splicer" "$media/long60s.flac"
+open_app "$ROOT/build/ui/splicer" "$concert"
 sleep 2
 
 seek 20; click 138 413    # set the start point
@@ -36,6 +39,7 @@ shoot joiner.png
 long=$media/long-aac-named.mp3
 [ -s "$long" ] || ffmpeg -hide_banner -loglevel error -nostdin -i "$media/long10min.mp3" \
     -c:a aac -b:a 128k -f mp4 "$long"
+long=$(in_music_folder "$long" "Radio Play, Episode 2.mp3")
 open_app "$ROOT/build/ui/splicer" "$long"
 sleep 3
 retype 223 413 "00:05:17.000"
@@ -49,7 +53,8 @@ sleep 0.7                 # a Release build cuts the span in about 2 s
 shoot progress.png
 
 # Several files on the command line open in the joiner, in that order.
-open_app "$ROOT/build/ui/splicer" "$media/cbr.mp3" "$media/tone.flac" "$media/mono22.wav"
+open_app "$ROOT/build/ui/splicer" "$(in_music_folder "$media/cbr.mp3" "01 Overture.mp3")" \
+    "$(in_music_folder "$media/tone.flac" "02 Aria.flac")" "$(in_music_folder "$media/mono22.wav" "03 Interview.wav")"
 sleep 2
 click 200 120             # select the second row
 park

@@ -48,3 +48,24 @@ shoot() {
     /usr/bin/import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$ROOT/docs/$1"
     echo "wrote docs/$1"
 }
+
+# The pictures show files where a user keeps them, under ordinary names: each file is copied
+# from the build's fixtures into a folder of the user's Music folder (a user's home under /home
+# when the script runs as root), which stop_music_folder removes again as far as it made it.
+music_home=$HOME
+[ "$(id -u)" = 0 ] && music_home=/home/${SPLICER_SCREENSHOT_USER:-alex}
+music_dir=$music_home/Music/Recordings
+music_made=$music_dir # the outermost folder this script makes
+while [ ! -e "$(dirname "$music_made")" ]; do music_made=$(dirname "$music_made"); done
+[ -e "$music_made" ] && music_made=
+mkdir -p "$music_dir"
+
+# Usage: in_music_folder FIXTURE NAME; prints the new path.
+in_music_folder() {
+    [ -s "$music_dir/$2" ] || cp "$1" "$music_dir/$2"
+    echo "$music_dir/$2"
+}
+
+stop_music_folder() {
+    if [ -n "$music_made" ]; then rm -rf "$music_made"; fi
+}

@@ -5,9 +5,12 @@
 // the joiner, in the order given (a file manager opening a selection with Splicer).
 
 #include <QStringList>
+#include <functional>
 
 class MainWindowController;
 
-int applicationMain(int argc, char** argv);
+// `started`, when given, runs on the UI thread once the named files are open (a harness that
+// drives the real application from its own main).
+int applicationMain(int argc, char** argv, std::function<void(MainWindowController&)> started = {});
 
 void openFromCommandLine(MainWindowController& controller, const QStringList& paths);

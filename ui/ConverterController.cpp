@@ -166,8 +166,7 @@ void ConverterController::finish(const RunSnapshot& s)
         totleProgress->setValue(100);
         singleProgress->setValue(100);
     }
-    // Only a run that got through ticks its files off; a cancel or failure keeps the ticks.
-    ConversionRun::copyResultsToItems(s.phase == RunPhase::Succeeded);
+    ConversionRun::copyResultsToItems(s.phase);
     platform::stopModal();
 }
 

@@ -1,6 +1,8 @@
 // Adding the cutter's file (open panel, drop, command line) and removing it.
 #include "ui/CutterController.h"
 
+#include "FormatExtension.h"
+
 #include "model/AddStep.h"
 #include "model/CommonAction.h"
 #include "platform/Localization.h"
@@ -15,6 +17,7 @@
 #include "waveform/cuImageView.h"
 #include "waveform/customViewWaveForm.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -100,6 +103,8 @@ void CutterController::storeUrl(const QUrl& url)
     const QFileInfo file(url.toLocalFile());
     mExtension = pathExtension(file.filePath());
     mFileName = mExtension.isEmpty() ? file.fileName() : file.fileName().chopped(mExtension.size() + 1);
+    if (mExtension.isEmpty()) // the cut is written in the container the file really holds
+        mExtension = QString::fromStdString(extensionOfFormat(QFile::encodeName(file.filePath()).toStdString()));
 }
 
 void CutterController::removeAudio()

@@ -24,6 +24,7 @@ QString statusText(int32_t state)
     case 0: return localized(key::ready);
     case 1: return localized(key::done);
     case 2: return localized(key::failed);
+    case kStateCancelled: return localized(key::cancelled);
     default: return QString();
     }
 }

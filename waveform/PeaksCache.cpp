@@ -21,19 +21,9 @@ constexpr quint64 kMagic = 0x534b4145504c5053; // "SPLPEAKS"
 constexpr quint32 kEntryVersion = 2;
 const QString kSuffix = QStringLiteral(".peaks");
 
-// What an entry must match: the file as it is now.
-struct FileKey {
-    QString path;
-    qint64 size = -1;
-    qint64 modified = 0; // ms since the epoch
-};
+using FileKey = FileStamp;
 
-std::optional<FileKey> keyOf(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return std::nullopt;
-    return FileKey{info.absoluteFilePath(), info.size(), info.lastModified().toMSecsSinceEpoch()};
-}
+std::optional<FileKey> keyOf(const QString& path) { return PeaksCache::stamp(path); }
 
 // A checksum that finds damage, cheap enough for a few MB on every open.
 quint32 checksumOf(const char* bytes, qsizetype size) {
@@ -44,6 +34,13 @@ quint32 checksumOf(const char* bytes, qsizetype size) {
 
 QString PeaksCache::defaultFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/peaks");
+}
+
+std::optional<FileStamp> PeaksCache::stamp(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return std::nullopt;
+    return FileStamp{info.absoluteFilePath(), info.size(), info.lastModified().toMSecsSinceEpoch()};
 }
 
 PeaksCache::PeaksCache(QString folder, qint64 limitBytes) : folder_(std::move(folder)), limitBytes_(limitBytes) {}
@@ -81,9 +78,21 @@ std::optional<Peaks> PeaksCache::load(const QString& path) const {
     return peaks;
 }
 
+bool PeaksCache::save(const QString& path, const Peaks& peaks, const FileStamp& before) const {
+    // Kept under the stamp the build began with: a change after this look makes the entry
+    // simply not match the file any more.
+    const std::optional<FileStamp> now = stamp(path);
+    return now && *now == before && saveUnder(before, path, peaks);
+}
+
 bool PeaksCache::save(const QString& path, const Peaks& peaks) const {
     const std::optional<FileKey> key = keyOf(path);
-    if (!key || !QDir().mkpath(folder_))
+    return key && saveUnder(*key, path, peaks);
+}
+
+bool PeaksCache::saveUnder(const FileStamp& stamped, const QString& path, const Peaks& peaks) const {
+    const FileStamp* key = &stamped;
+    if (!QDir().mkpath(folder_))
         return false;
     const std::string bytes = waveformDatBytes(peaks);
     const QByteArray dat(bytes.data(), qsizetype(bytes.size()));

@@ -9,8 +9,19 @@
 
 #include "Peaks.h"
 
+// What an entry is keyed by: the file as it was at one moment.
+struct FileStamp {
+    QString path; // absolute
+    qint64 size = -1;
+    qint64 modified = 0; // ms since the epoch
+    bool operator==(const FileStamp&) const = default;
+};
+
 class PeaksCache {
 public:
+    // The file at `path` as it is now; nothing when it is not a regular file.
+    static std::optional<FileStamp> stamp(const QString& path);
+
     static constexpr qint64 kDefaultLimitBytes = qint64(256) << 20;
 
     // <CacheLocation>/peaks
@@ -22,10 +33,14 @@ public:
     std::optional<Peaks> load(const QString& path) const;
     // Stores the peaks of `path` and trims the folder to the limit; false when it cannot write.
     bool save(const QString& path, const Peaks& peaks) const;
+    // The same for peaks built from the file as `before` found it: nothing is stored when the
+    // file has changed since (the peaks would be kept under the new file's key).
+    bool save(const QString& path, const Peaks& peaks, const FileStamp& before) const;
     // Where the entry of `path` lives.
     QString entryPath(const QString& path) const;
 
 private:
+    bool saveUnder(const FileStamp& key, const QString& path, const Peaks& peaks) const;
     void trim() const;
 
     QString folder_;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -11,6 +12,21 @@
 namespace {
 constexpr int kPollMs = 50;
 constexpr int kSketchSlots = 256;
+
+// Builds given up on: each is joined on a thread of its own, so the window never waits for a
+// decode step to notice its cancel (a slow disk, a long seek).
+struct Retired {
+    std::mutex guard;
+    std::condition_variable allGone;
+    int count = 0;
+};
+
+Retired& retired()
+{
+    // Never destroyed: a retiring thread may still be leaving its last lock as the process ends.
+    static Retired* r = new Retired;
+    return *r;
+}
 } // namespace
 
 struct PeaksLoader::Job {
@@ -39,6 +55,8 @@ struct PeaksLoader::Job {
 };
 
 void PeaksLoader::Job::run() {
+    // The file as the build finds it; peaks of a file that changed meanwhile are not kept.
+    const std::optional<FileStamp> opened = PeaksCache::stamp(path);
     if (std::optional<Peaks> cached = cache.load(path)) {
         show(std::make_shared<PeakBuckets>(std::move(*cached)));
         complete = true;
@@ -50,7 +68,8 @@ void PeaksLoader::Job::run() {
         builder.sketch(kSketchSlots);
         PeaksOutcome outcome = builder.build();
         if (outcome.status == PeaksOutcome::Status::Done) {
-            cache.save(path, outcome.peaks);
+            if (opened)
+                cache.save(path, outcome.peaks, *opened);
             show(std::make_shared<PeakBuckets>(std::move(outcome.peaks)));
             complete = true;
         } else if (outcome.status == PeaksOutcome::Status::Failed) {
@@ -65,7 +84,41 @@ PeaksLoader::PeaksLoader(PeaksCache cache, QObject* parent) : QObject(parent), c
     connect(&poll_, &QTimer::timeout, this, &PeaksLoader::poll);
 }
 
-PeaksLoader::~PeaksLoader() = default;
+PeaksLoader::~PeaksLoader()
+{
+    retire(std::move(job_));
+    // The process may end after this: no build of ours may outlive the loader.
+    Retired& r = retired();
+    std::unique_lock lock(r.guard);
+    r.allGone.wait(lock, [&r] { return r.count == 0; });
+}
+
+void PeaksLoader::retire(std::unique_ptr<Job> job)
+{
+    if (!job)
+        return;
+    job->builder.cancel();
+    Retired& r = retired();
+    {
+        std::lock_guard lock(r.guard);
+        ++r.count;
+    }
+    auto gone = [&r] {
+        std::lock_guard lock(r.guard);
+        --r.count;
+        r.allGone.notify_all();
+    };
+    Job* old = job.release();
+    try {
+        std::thread([old, gone] {
+            delete old; // joins the build's thread
+            gone();
+        }).detach();
+    } catch (const std::system_error&) {
+        delete old; // no thread to spare: joined here
+        gone();
+    }
+}
 
 void PeaksLoader::start(const QString& path) {
     clear();
@@ -83,7 +136,7 @@ void PeaksLoader::start(const QString& path) {
 void PeaksLoader::clear() {
     poll_.stop();
     const bool hadSomething = buckets() != nullptr;
-    job_.reset();
+    retire(std::move(job_));
     seenBuckets_ = nullptr;
     seenGeneration_ = 0;
     if (hadSomething)

@@ -1,7 +1,8 @@
 #pragma once
 // The strip's peaks in the background: from the cache when a valid entry exists, else built
 // (a coarse sketch first, then the exact buckets as the ranges fill) and then cached. Opening
-// another file or destroying the loader cancels the running build; nothing waits for a decode.
+// another file cancels the running build, which winds down on a thread of its own: the window
+// never waits for a decode. Destroying the loader waits for every build it gave up on.
 
 #include <QObject>
 #include <QString>
@@ -36,6 +37,7 @@ signals:
 private:
     struct Job;
     void poll();
+    static void retire(std::unique_ptr<Job> job);
 
     PeaksCache cache_;
     std::unique_ptr<Job> job_;

@@ -14,7 +14,7 @@ constexpr double kHeadroom = 0.9;
 
 PeakColumn exactColumn(const PeakBuckets& buckets, int64_t from, int64_t to) {
     PeakColumn column{INT16_MAX, INT16_MIN, PeakColumn::Exact};
-    mergeBuckets(buckets.bucket(from), to - from, buckets.format().channels, column.lo, column.hi);
+    buckets.merge(from, to, column.lo, column.hi);
     return column;
 }
 
@@ -22,9 +22,9 @@ PeakColumn sketchColumn(const PeakBuckets& buckets, double middleBucket) {
     const std::vector<int16_t>& sketch = buckets.sketch();
     const int perSlot = buckets.format().valuesPerBucket();
     const int64_t slotCount = int64_t(sketch.size()) / perSlot;
-    if (slotCount == 0 || buckets.capacity() <= 0 || middleBucket >= double(buckets.capacity()))
+    if (slotCount == 0 || buckets.expectedCount() <= 0 || middleBucket >= double(buckets.expectedCount()))
         return {};
-    const int64_t slot = std::clamp<int64_t>(int64_t(middleBucket * slotCount / double(buckets.capacity())), 0, slotCount - 1);
+    const int64_t slot = std::clamp<int64_t>(int64_t(middleBucket * slotCount / double(buckets.expectedCount())), 0, slotCount - 1);
     PeakColumn column{INT16_MAX, INT16_MIN, PeakColumn::Sketch};
     mergeBuckets(sketch.data() + slot * perSlot, 1, buckets.format().channels, column.lo, column.hi);
     return column;
@@ -73,7 +73,7 @@ void PeaksPainter::paint(QPainter& painter, QSize size, qreal pixelRatio, const 
         const PeaksFormat& format = buckets->format();
         double timeline = durationSeconds * format.sampleRate / format.samplesPerBucket;
         if (!std::isfinite(timeline) || timeline <= 0)
-            timeline = double(buckets->capacity());
+            timeline = double(buckets->expectedCount());
         image_ = QImage(device, QImage::Format_ARGB32_Premultiplied);
         image_.fill(Qt::transparent);
         const std::vector<PeakColumn> columns = peakColumns(*buckets, device.width(), timeline);

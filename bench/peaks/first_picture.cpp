@@ -26,7 +26,7 @@ bool wholeStripDrawn(const PeaksLoader& loader)
     if (!buckets)
         return false;
     const std::vector<PeakColumn> columns =
-        peakColumns(*buckets, kStripWidth, double(buckets->capacity()));
+        peakColumns(*buckets, kStripWidth, double(buckets->expectedCount()));
     return std::none_of(columns.begin(), columns.end(), [](const PeakColumn& c) { return c.kind == PeakColumn::Unknown; });
 }
 

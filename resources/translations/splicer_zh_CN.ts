@@ -153,6 +153,11 @@
         <source>Failed</source>
         <translation>失败</translation>
     </message>
+    <message id="yqx">
+        <extracomment>joiner status: the run was cancelled after this file went through, so nothing was written</extracomment>
+        <source>Cancelled</source>
+        <translation>已取消</translation>
+    </message>
     <message id="dqwj">
         <extracomment>progress: before the current file's name</extracomment>
         <source>Converting </source>

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -295,6 +296,51 @@ TEST_F(Cli, InterruptDuringTheJoinsAddsCancelsAndWritesNothing) {
     EXPECT_EQ(r.err, "splicer-cli: The conversion was cancelled.\n");
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// A name may hold a newline: with -0 each printed path ends with a NUL byte instead, wherever
+// the option stands before "--".
+TEST_F(Cli, NullOptionEndsEachPrintedPathWithANulByte) {
+    const std::string source = (dir / "two\nlines.wav").string();
+    fs::copy_file(media("stereo44.wav"), source);
+    Result cut = run({"-0", "cut", source, "--start", "00:00:01.000", "--end", "00:00:02.000", "--out", dir.string()});
+    ASSERT_EQ(cut.status, 0) << cut.err;
+    const std::string written = dir.string() + "/two\nlines(00:00:01.000-00:00:02.000).wav";
+    EXPECT_EQ(cut.out, written + std::string(1, '\0'));
+    EXPECT_TRUE(fs::is_regular_file(written));
+
+    Result probe = run({"probe", source, written, "--null"});
+    ASSERT_EQ(probe.status, 0) << probe.err;
+    EXPECT_EQ(std::count(probe.out.begin(), probe.out.end(), '\0'), 2) << probe.out;
+    EXPECT_EQ(probe.out.back(), '\0');
+    EXPECT_EQ(probe.out.rfind(source + ": ", 0), 0u) << probe.out;
+
+    Result asFile = run({"probe", "--", "-0"}); // after "--" it is a file name
+    EXPECT_EQ(asFile.status, 2);
+}
+
+// A name without an extension gives the container nothing to go by: the cut takes the
+// extension of the format the file really holds, and is written in it.
+TEST_F(Cli, CutOfAFileWithoutExtensionIsNamedAfterItsRealFormat) {
+    for (auto [fixture, extension] : {std::pair{"cbr.mp3", ".mp3"}, {"tone.flac", ".flac"}, {"stereo44.wav", ".wav"},
+                                      {"tone.m4a", ".m4a"}, {"tone.ogg", ".ogg"}, {"mp2-named.mp3", ".mp2"}}) {
+        std::string name = fixture;
+        std::replace(name.begin(), name.end(), '.', '-');
+        const fs::path source = dir / name;
+        fs::copy_file(media(fixture), source);
+        Result r = run({"cut", source.string(), "--start", "00:00:01.000", "--end", "00:00:02.000", "--out", dir.string()});
+        ASSERT_EQ(r.status, 0) << fixture << r.err;
+        const std::string written = lastLine(r.out);
+        EXPECT_EQ(fs::path(written).extension(), extension) << fixture;
+        EXPECT_EQ(run({"probe", written}).status, 0) << fixture; // a file of that format, not just a name
+    }
+}
+
+TEST_F(Cli, VersionIsTheRelease) {
+    Result r = run({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("splicer-cli ", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.back(), '\n');
 }
 
 } // namespace

@@ -112,3 +112,13 @@ TEST_F(PeaksCli, CtrlCCancelsAndLeavesNoFile) {
     EXPECT_EQ(out.str(), "");
     EXPECT_TRUE(fs::is_empty(dir));
 }
+
+// The frame count of the file's Info header claims 20 months: the width still goes to its 5 s.
+TEST_F(PeaksCli, WidthSpreadsOverTheAudioDecodedNotTheLengthAHeaderClaims) {
+    ASSERT_EQ(run({"peaks", media("huge-info.mp3"), "--width", "800"}), 0) << err.str();
+    const std::string json = out.str();
+    const long length = jsonField(json, "length");
+    EXPECT_GE(length, 400);
+    EXPECT_LE(length, 800);
+    EXPECT_NEAR(double(jsonField(json, "samples_per_pixel")) * double(length), 5 * 44100, 2 * 1152);
+}

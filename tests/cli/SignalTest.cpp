@@ -88,13 +88,42 @@ using Signals = CliFolderTest;
 constexpr std::chrono::seconds kBound{20};
 
 TEST_F(Signals, StopDuringAJoinLeavesNoFile) {
-    for (int signal : {SIGINT, SIGTERM}) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         CliProcess cli({"join", media("long10min.mp3"), media("long10min.mp3"), "--out", dir.string()}, false);
         ASSERT_TRUE(cli.waitForText("% ")) << "the run did not start";
         kill(cli.pid(), signal);
         EXPECT_EQ(cli.exitStatus(kBound), 1) << strsignal(signal);
         EXPECT_TRUE(fs::is_empty(dir)) << strsignal(signal); // neither join.mp3 nor its temporary
     }
+}
+
+// SIGKILL leaves the temporary (nothing can remove it then); the next run in the folder does,
+// once it is old enough that no run can be between creating and locking it.
+TEST_F(Signals, TemporaryOfAKilledJoinIsRemovedByTheNextCut) {
+    {
+        CliProcess cli({"join", media("long10min.mp3"), media("long10min.mp3"), "--out", dir.string()}, false);
+        ASSERT_TRUE(cli.waitForText("% ")) << "the run did not start";
+        kill(cli.pid(), SIGKILL);
+        EXPECT_EQ(cli.exitStatus(kBound), 128 + SIGKILL);
+    }
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(dir))
+        left.push_back(entry.path());
+    ASSERT_EQ(left.size(), 1u);
+    ASSERT_EQ(left[0].filename().string().rfind(".splicer-", 0), 0u) << left[0];
+
+    CliResult young = runCommand({"cut", media("cbr.mp3"), "--start", "00:00:01.000", "--end", "00:00:02.000",
+                                  "--out", dir.string()});
+    ASSERT_EQ(young.status, 0) << young.err;
+    EXPECT_TRUE(fs::exists(left[0])) << "a minute has not passed: it may be a run just starting";
+
+    fs::last_write_time(left[0], fs::file_time_type::clock::now() - std::chrono::minutes(2));
+    CliResult next = runCommand({"cut", media("cbr.mp3"), "--start", "00:00:01.000", "--end", "00:00:02.000",
+                                 "--out", dir.string()});
+    ASSERT_EQ(next.status, 0) << next.err;
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_NE(entry.path().filename().string().rfind(".splicer-", 0), 0u) << entry.path();
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2); // the two cuts
 }
 
 TEST_F(Signals, StopOutsideARunEndsTheCommandAtOnce) {

@@ -156,3 +156,40 @@ TEST(Peaks, FilesWithoutAudioFailWithAReasonAndBrokenOnesDoNotCrash) {
     PeaksOutcome truncated = buildPeaks("truncated.mp3", 2);
     EXPECT_EQ(truncated.status, PeaksOutcome::Status::Done) << truncated.error;
 }
+
+// A damaged Info or Xing frame count claims 0x7FFFFFFF frames (about 20 months) for 5 s of
+// audio. The peaks come from the audio really decoded: the 5 s at the ordinary resolution,
+// the same in one range and in many, and no memory sized from the claim.
+TEST(Peaks, AClaimedLengthFromADamagedHeaderIsNeitherTrustedNorAllocated) {
+    for (const char* file : {"huge-info.mp3", "huge-xing.mp3"}) {
+        PeaksBuilder builder(mediaFile(file));
+        ASSERT_FALSE(builder.open()) << file;
+        EXPECT_LT(builder.estimatedSamples(), int64_t(3600) * 44100) << file << ": at most what the file's size holds";
+        EXPECT_EQ(builder.defaultSamplesPerBucket(), 441) << file;
+        PeaksOutcome many = buildPeaks(file, 3);
+        PeaksOutcome one = buildPeaks(file, 1);
+        ASSERT_EQ(many.status, PeaksOutcome::Status::Done) << file << ": " << many.error;
+        ASSERT_EQ(one.status, PeaksOutcome::Status::Done) << file << ": " << one.error;
+        EXPECT_NEAR(double(one.peaks.bucketCount()), 500, 3) << file;
+        EXPECT_EQ(many.peaks.values, one.peaks.values) << file;
+        EXPECT_GT(loudest(one.peaks, 0, one.peaks.bucketCount()), 3000) << file;
+    }
+}
+
+// A forward jump of the time stamps is a gap to show when it is no longer than the stream so
+// far; a larger one (ten hours after 5 s) would fill memory with silence, so the audio after it
+// follows on. Every range judges a jump alike. (Matroska's millisecond stamps place a seek's
+// first frame within a few samples only, so the ranges' buckets are compared by count.)
+TEST(Peaks, TimeStampJumpsAreFollowedOnlyAsFarAsTheStreamSoFar) {
+    for (auto [file, seconds] : {std::pair{"gap2s.mka", 12}, {"jump10h.mka", 10}}) {
+        PeaksOutcome one = buildPeaks(file, 1);
+        PeaksOutcome many = buildPeaks(file, 3, 0.7);
+        ASSERT_EQ(one.status, PeaksOutcome::Status::Done) << file << ": " << one.error;
+        ASSERT_EQ(many.status, PeaksOutcome::Status::Done) << file << ": " << many.error;
+        EXPECT_NEAR(double(one.peaks.bucketCount()), seconds * 100, 2) << file;
+        EXPECT_EQ(many.peaks.bucketCount(), one.peaks.bucketCount()) << file;
+        const bool followed = seconds == 12;
+        for (const Peaks* peaks : {&one.peaks, &many.peaks})
+            EXPECT_EQ(loudest(*peaks, 510, 690) < 33, followed) << file << ": silent only where a gap was followed";
+    }
+}

@@ -1,6 +1,9 @@
 // libFuzzer target: the bytes become a file that is probed as the add step does, and when the
 // probe accepts it, cut twice as the command line would: a packet copy and an MP3 re-encode of
-// a short span. Any crash, sanitizer report, leak or hang is a finding.
+// a short span. The same file then goes through the steps of the strip's peaks loader: the
+// cache entry's waveform data read from the bytes, and the peaks built as the loader builds them
+// (sketch, then ranges on two workers). Any crash, sanitizer report, leak, hang or memory past
+// the limit (a length claimed by a damaged header) is a finding.
 
 #include <unistd.h>
 #include <cstdint>
@@ -15,7 +18,9 @@ extern "C" {
 }
 #include "ConversionContext.h"
 #include "MediaProbe.h"
+#include "PeaksBuilder.h"
 #include "Transcoder.h"
+#include "WaveformDataFile.h"
 
 namespace {
 
@@ -51,6 +56,18 @@ void runCut(ConversionContext* ctx, const std::string& input, const std::string&
     std::filesystem::remove(output);
 }
 
+// What the strip's loader does with a file: its cache entry read back, or the peaks built.
+void buildPeaks(const std::filesystem::path& input, const uint8_t* data, size_t size) {
+    std::string error;
+    (void)readWaveformDat({reinterpret_cast<const char*>(data), size}, error);
+    PeaksBuilder builder(input.string());
+    if (builder.open())
+        return;
+    builder.prepare(builder.defaultSamplesPerBucket());
+    builder.sketch(16);
+    builder.build(2, 0.05); // short ranges: many seeks and range edges in a small file
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -79,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         runCut(ctx, input.string(), (workDir / "copy.mp3").string(), mislabelled, start, span);
         runCut(ctx, input.string(), (workDir / "encoded.mp3").string(), true, start, span);
     }
+    buildPeaks(input, data, size);
     std::filesystem::remove(input);
     return 0;
 }

@@ -82,3 +82,14 @@ make tagged.opus     ff -i stereo44.wav -c:a libopus "${tags[@]}" -metadata "MET
 # Re-encoded cuts: the tags come from the container under the .mp3 name.
 make tagged-aac-named.mp3  cp tagged.m4a tagged-aac-named.mp3
 make tagged-flac-named.mp3 cp tagged.flac tagged-flac-named.mp3
+# Damaged headers: 5 s MP3s whose Info (CBR) or Xing (VBR) frame count claims 0x7FFFFFFF frames,
+# about 15 years; whatever reads them must stay bounded by the audio really there.
+claim_frames() { # file: the first Info/Xing tag's frame count becomes 0x7FFFFFFF
+    local at; at=$(grep -obUa -m1 -e Info -e Xing "$1" | head -1 | cut -d: -f1)
+    printf '\x7f\xff\xff\xff' | dd of="$1" bs=1 seek=$((at + 8)) conv=notrunc status=none
+}
+make huge-info.mp3   eval 'ff -i stereo44.wav -t 5 -c:a libmp3lame -b:a 128k huge-info.mp3 && claim_frames huge-info.mp3'
+make huge-xing.mp3   eval 'ff -i stereo44.wav -t 5 -c:a libmp3lame -q:a 4 huge-xing.mp3 && claim_frames huge-xing.mp3'
+# Time stamps that jump forward after 5 s: by 2 s (a real gap) and by ten hours (a damaged stamp).
+make gap2s.mka       ff -i stereo44.wav -af "asetpts='if(gte(T,5),PTS+2/TB,PTS)'" -c:a flac gap2s.mka
+make jump10h.mka     ff -i stereo44.wav -af "asetpts='if(gte(T,5),PTS+36000/TB,PTS)'" -c:a flac jump10h.mka

@@ -9,6 +9,7 @@
 #include "EngineError.h"
 #include "MessageKeys.h"
 #include "ModelFixture.h"
+#include "TemporaryOutput.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ TEST_F(Run, AllFilesThroughSucceedsAndMarksItems) {
     EXPECT_EQ(s.messageKey, key::runSucceeded);
     EXPECT_EQ(s.currentIndex, 3);
     EXPECT_EQ(s.jobCount, 3);
-    ConversionRun::copyResultsToItems(true);
+    ConversionRun::copyResultsToItems(s.phase);
     for (auto& item : CommonAction::joinArray()) {
         EXPECT_EQ(item->converteState(), 1);
         EXPECT_EQ(item->isSeleted(), 0);
@@ -106,10 +107,11 @@ TEST_F(Run, FailedFileFailsTheRunWithTheEngineReason) {
     EXPECT_EQ(s.phase, RunPhase::Failed);
     EXPECT_EQ(s.messageKey, key::runFailed);
     EXPECT_EQ(s.engineError, "/in/b: Invalid data found when processing input");
+    CommonAction::joinArray()[0]->setIsSeleted(1);
     CommonAction::joinArray()[2]->setConverteState(0);
-    ConversionRun::copyResultsToItems(false);
-    EXPECT_EQ(CommonAction::joinArray()[0]->converteState(), 1);
-    EXPECT_EQ(CommonAction::joinArray()[0]->isSeleted(), 0); // untouched by the close copy
+    ConversionRun::copyResultsToItems(s.phase);
+    EXPECT_EQ(CommonAction::joinArray()[0]->converteState(), kStateReady); // went through, but nothing was written
+    EXPECT_EQ(CommonAction::joinArray()[0]->isSeleted(), 1); // only a success clears the tick
     EXPECT_EQ(CommonAction::joinArray()[1]->converteState(), 0); // not passed: currentIndex 1
     EXPECT_EQ(CommonAction::joinArray()[2]->converteState(), 0);
 }
@@ -214,7 +216,47 @@ TEST_F(Run, FailureOrCancelLeavesNothingInTheFolder) {
         EXPECT_EQ(s.phase, c.phase) << c.name;
         EXPECT_EQ(s.outputPath, "") << c.name;
         EXPECT_TRUE(folderEntries().empty()) << c.name;
+        // No file was written, so no record may say it was converted.
+        ConversionRun::copyResultsToItems(s.phase);
+        for (auto& item : CommonAction::joinArray())
+            EXPECT_NE(item->converteState(), kStatusConverted) << c.name;
+        if (c.phase == RunPhase::Cancelled && s.currentIndex == 3) {
+            for (auto& item : CommonAction::joinArray())
+                EXPECT_EQ(item->converteState(), kStateCancelled) << c.name;
+        }
     }
+}
+
+// A run killed outright (SIGKILL) leaves its temporary; the next run in the folder removes it,
+// but never a temporary whose run is alive (locked) or one too young to judge, nor other files.
+TEST_F(Run, NextRunRemovesTemporariesLeftByKilledRuns) {
+    auto makeOld = [&](const std::string& name) {
+        fs::path p = dir / name;
+        std::ofstream(p) << "partial";
+        fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+        return p;
+    };
+    fs::path left = makeOld(".splicer-abcd1234.mp3");
+    fs::path leftNoExtension = makeOld(".splicer-0000zzzz");
+    fs::path ours = makeOld(".splicer-notatag!.mp3");
+    fs::path user = makeOld("song.mp3");
+    fs::path young = dir / ".splicer-young123.mp3";
+    std::ofstream(young) << "partial";
+    fs::create_symlink(user, dir / ".splicer-link1234.mp3");
+    std::string error;
+    TemporaryFile alive = createTemporaryFor((dir / "other.mp3").string(), error);
+    ASSERT_FALSE(alive.empty()) << error;
+    fs::last_write_time(alive.path(), fs::file_time_type::clock::now() - std::chrono::minutes(5));
+
+    ConverterThread::setEngine(convertAll);
+    ConversionRun run(join());
+    ASSERT_EQ(finish(run).phase, RunPhase::Succeeded);
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_FALSE(fs::exists(leftNoExtension));
+    for (const fs::path& kept : {ours, user, young, fs::path(alive.path())})
+        EXPECT_TRUE(fs::exists(kept)) << kept;
+    EXPECT_TRUE(fs::is_symlink(dir / ".splicer-link1234.mp3"));
+    EXPECT_TRUE(fs::exists(dir / "join.mp3"));
 }
 
 TEST_F(Run, CancelAloneStopsTheRunWithoutAWait) {

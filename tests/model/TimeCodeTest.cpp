@@ -50,3 +50,18 @@ TEST(TimeCode, EveryFormattedTimeUnderHundredHoursParsesBack) {
         EXPECT_EQ(parseSpecificStringToMs(text), expected) << text;
     }
 }
+
+// The command line takes back whatever probe prints, up to the int32 of milliseconds every
+// time is held in; the window's parser keeps its two-digit hours.
+TEST(TimeCode, LongHoursParseForTheCommandLineUpToTheInt32Limit) {
+    for (float seconds : {360000.0f, 1234567.5f, 2147483.0f}) {
+        const std::string text = timeToString(seconds);
+        EXPECT_EQ(parseSpecificStringToMs(text), -1) << text;
+        const int32_t whole = static_cast<int32_t>(seconds);
+        EXPECT_EQ(parseLongTimeCodeToMs(text), int64_t(whole) * 1000 + static_cast<int64_t>(seconds * 1000.0f) % 1000) << text;
+    }
+    EXPECT_EQ(parseLongTimeCodeToMs("596:31:23.647"), INT32_MAX);
+    EXPECT_EQ(parseLongTimeCodeToMs("596:31:23.648"), -1); // past the limit both stop at
+    EXPECT_EQ(parseLongTimeCodeToMs("597:00:00.000"), -1);
+    EXPECT_EQ(parseLongTimeCodeToMs("00:00:01.5x"), -1);
+}

@@ -2,7 +2,8 @@
 # Installs a build tree into a temporary prefix and checks it as a desktop would use it: each
 # file where the desktop looks for it, the desktop entry and the metainfo valid and pointing at
 # the installed program and icon, the metainfo's newest release the version built, and a manual
-# that covers every command and option the installed splicer-cli --help names.
+# that covers every command and option the installed splicer-cli --help names; the licence as
+# the package's copyright file, the application's manual, and --version on both programs.
 # Usage: check-install.sh CMAKE BUILD_DIR VERSION
 set -euo pipefail
 cmake=$1 build=$2 version=$3
@@ -15,8 +16,10 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 entry=$prefix/share/applications/splicer.desktop
 metainfo=$prefix/share/metainfo/example.splicer.Splicer.metainfo.xml
 manual=$prefix/share/man/man1/splicer-cli.1.gz
+appManual=$prefix/share/man/man1/splicer.1.gz
+copyright=$prefix/share/doc/splicer/copyright
 cli=$prefix/bin/splicer-cli
-for file in "$entry" "$metainfo" "$manual"; do
+for file in "$entry" "$metainfo" "$manual" "$appManual" "$copyright"; do
     [ -f "$file" ] || fail "${file#"$prefix"/} is not installed"
 done
 for program in splicer splicer-cli; do
@@ -47,4 +50,11 @@ for command in $commands; do
         grep -qF -- "${option//-/\\-}" <<<"$page" || fail "the manual does not mention $command $option"
     done
 done
+cmp -s "$copyright" "$(dirname "$0")/../../LICENSE" || fail "the copyright file is not the LICENSE"
+grep -q '^SPDX-License-Identifier: GPL-3.0-or-later$' "$copyright" || fail "the copyright file names no licence"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" || fail "the metainfo names no project licence"
+grep -q "^\.TH SPLICER 1 .*\"Splicer $version\"" <<<"$(gzip -dc "$appManual")" || fail "the application's manual does not carry $version"
+[ "$("$cli" --version)" = "splicer-cli $version" ] || fail "splicer-cli --version does not print $version"
+[ "$("$prefix/bin/splicer" --version)" = "splicer $version" ] || fail "splicer --version does not print $version"
+"$prefix/bin/splicer" --help | grep -q '^Usage: splicer' || fail "splicer --help shows no usage"
 echo "installed layout OK"

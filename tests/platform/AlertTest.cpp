@@ -1,5 +1,6 @@
 #include "Alert.h"
 #include "Appearance.h"
+#include "Localization.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -86,4 +87,29 @@ TEST(Alert, ShownPanelIsModalDarkAndReportsThePressedButton)
         EXPECT_EQ(buttons.size(), QString(c.alternate).isEmpty() ? 1 : 2);
     }
     EXPECT_FALSE(pressButtonOfShownAlert("OK")); // nothing is shown any more
+}
+
+// Qt's own texts follow the language of our table: in Chinese the cancel question's buttons
+// and an alert's OK are Qt's translated standard buttons, still answered by their titles.
+TEST(Alert, StandardButtonsAreTitledInTheUsersLanguage)
+{
+    ASSERT_EQ(installTranslator(QLocale("zh_CN")), "zh_CN");
+    struct Case { const char* defaultButton; const char* alternate; const char* press; int expected; };
+    for (const Case& c : {Case{"No", "Yes", "Yes", AlertAlternateReturn}, Case{"OK", "", "OK", AlertDefaultReturn}}) {
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                for (auto* b : box->buttons())
+                    shown << b->text().remove(QLatin1Char('&'));
+            pressButtonOfShownAlert(c.press);
+        });
+        EXPECT_EQ(runAlertPanel("", "m", c.defaultButton, c.alternate), c.expected) << c.press;
+        ASSERT_FALSE(shown.isEmpty()) << c.press;
+        for (const QString& text : shown) {
+            EXPECT_FALSE(text.contains(QLatin1String("Yes")) || text.contains(QLatin1String("No")) ||
+                         text.contains(QLatin1String("OK")))
+                << text.toStdString();
+        }
+    }
+    installTranslator(QLocale(QLocale::English));
 }

@@ -14,7 +14,7 @@ namespace {
 const char* const kKeys[] = {
     "mp3jq", "mp3hb", "nykyzjsr", "bf", "zanting", "bftz", "szksjqd", "szjsjqd", "bfjqdl",
     "ksjq", "tjspwj", "sc", "bz", "cssz", "hbcygwj", "szscml", "dkml", "tfwjdzl", "djsbzj",
-    "up", "down", "start", "url", "wx", "qcxsr", "mlbcz", "zslgwj", "zb", "wc", "sb",
+    "up", "down", "start", "url", "wx", "qcxsr", "mlbcz", "zslgwj", "zb", "wc", "sb", "yqx",
     "dqwj", "wjwc", "wjwczg", "wj1", "jqcg", "jqsb", "task",
     "qx", "qxz", // the progress window's cancel
     "audioFiles", // the open panels' type filter

@@ -57,14 +57,15 @@ TEST_F(JoinerTable, RowsShowTheListAsItIsNow)
     addRow("/b.wav", 1, 0);
     addRow("/c.flac", 2, 0);
     addRow("/d.ogg", -1);
-    EXPECT_EQ(model.rowCount(), 4); // read when asked: no copy to go stale
+    addRow("/e.m4a", kStateCancelled); // went through a join that was then cancelled
+    EXPECT_EQ(model.rowCount(), 5); // read when asked: no copy to go stale
     EXPECT_EQ(model.columnCount(), 4);
 
     EXPECT_EQ(model.data(model.index(0, JoinerTableModel::Source)).toString(), QString::fromUtf8("/a b/é.mp3"));
     EXPECT_EQ(model.data(model.index(0, JoinerTableModel::BeginTime)).toString(), "00:00:00.000");
     EXPECT_EQ(model.data(model.index(0, JoinerTableModel::EndTime)).toString(), "00:00:10.000");
-    const char* statuses[] = {"Ready", "Done", "Failed", ""};
-    for (int row = 0; row < 4; ++row)
+    const char* statuses[] = {"Ready", "Done", "Failed", "", "Cancelled"};
+    for (int row = 0; row < 5; ++row)
         EXPECT_EQ(model.data(model.index(row, JoinerTableModel::Status)).toString(), statuses[row]) << row;
     EXPECT_EQ(model.data(model.index(0, 0), Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_EQ(model.data(model.index(1, 0), Qt::CheckStateRole).toInt(), Qt::Unchecked);

@@ -199,3 +199,36 @@ TEST(PeaksLoaderTest, ReopeningAFileComesFromTheCache)
 
     again.start(mediaPath("long10min.mp3")); // cancelled by the destructor well before its end
 }
+
+// 5 s of audio whose Info header claims 20 months: the strip gets the 5 s, at once, and the
+// finished peaks are what was decoded.
+TEST(PeaksLoaderTest, ADamagedHeadersClaimedLengthGivesTheAudioThatIsThere)
+{
+    QTemporaryDir folder;
+    PeaksLoader loader{PeaksCache(folder.path())};
+    loader.start(mediaPath("huge-info.mp3"));
+    ASSERT_TRUE(waitUntil([&] { return !loader.running(); }));
+    ASSERT_TRUE(loader.complete());
+    const std::vector<PeakBuckets::Span> spans = loader.buckets()->knownSpans();
+    ASSERT_EQ(spans.size(), 1u);
+    EXPECT_NEAR(double(spans[0].end), 500, 3); // 100 a second
+}
+
+// Peaks built from a file that changed while they were built would be kept under the new
+// file's size and time; they are not kept at all.
+TEST(PeaksLoaderTest, AFileChangedDuringTheBuildIsNotCached)
+{
+    QTemporaryDir folder;
+    const QString audio = folder.filePath(QStringLiteral("long.mp3"));
+    ASSERT_TRUE(QFile::copy(mediaPath("long10min.mp3"), audio));
+    PeaksCache cache(folder.filePath(QStringLiteral("cache")));
+    PeaksLoader loader(cache);
+    loader.start(audio);
+    ASSERT_TRUE(waitUntil([&] { return loader.buckets() != nullptr; })); // the build has opened the file
+    QFile file(audio);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+    file.close();
+    ASSERT_TRUE(waitUntil([&] { return !loader.running(); }, 120000)); // ten minutes of audio, under sanitizers
+    EXPECT_FALSE(QFile::exists(cache.entryPath(audio)));
+}
