@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # splicer-cli against the ffmpeg command line doing the same work, in one run: whole-process
 # wall times (hyperfine, mean of the runs) and peak memory (GNU time's maximum RSS), each
 # printed as the ratio ours/ffmpeg. Run by hand: bench/run.sh

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The add step as the command line uses it: a missing file or a refusal becomes a message.
 

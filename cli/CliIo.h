@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the command line writes and how it learns of Ctrl-C; tests pass string streams.
 

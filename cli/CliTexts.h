@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // English texts of the message keys, for the command line. A key without text shows as itself.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The commands of splicer-cli; each takes the words after its name and returns the exit status.
 

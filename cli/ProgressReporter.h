@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Progress of a run on stderr: a bar redrawn in place on a terminal, plain lines otherwise
 // (one per file and per tenth of the work, so logs stay short).

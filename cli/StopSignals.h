@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Ctrl-C, SIGTERM, SIGHUP and SIGQUIT. Outside a run nothing of the command's output exists yet, so the process
 // ends at once (a probe or an add may be stuck in a slow read). During a run the signal only

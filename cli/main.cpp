@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // splicer-cli: the command line front end. Ctrl-C, SIGTERM, SIGHUP or SIGQUIT ends any command with status 1;
 // a running conversion is cancelled first and leaves no file.
 

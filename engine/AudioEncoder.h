@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one audio encoder of a re-encoded output, with its sample FIFO. A join feeds every input
 // through it, so no audio is lost at the junctions and time stamps run on from 0.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Folds one range's decoded samples into its buckets. The bucket the samples are in stays
 // open (its min/max kept here) until they move past it; then it is written and published.

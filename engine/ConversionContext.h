@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one process-wide record of a conversion run and of the last media probe.
 // Fields that cross threads (worker <-> progress window) are atomics; the rest

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Proof that a finished cut holds what it should before it is reported as exact.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a copied cut of one input reaches the marked samples. MP3 into MP3 has its own road
 // (Mp3ExactCut); every other input goes by the method chosen here.

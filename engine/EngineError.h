@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Why the last run failed. The status bytes only say that an input failed; the engine also
 // records the input path and FFmpeg's reason here so a front end can show it after the run.

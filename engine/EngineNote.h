@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a user should know about a run that succeeded, such as a cut that could only be made to
 // whole packets. Kept beside the last failure (EngineError.h) and read the same way.

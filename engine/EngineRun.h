@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One run of the engine over the inputs of the conversion context: opens each input in turn,
 // creates the output at the first, re-encodes or copies, and finishes the output at the end.

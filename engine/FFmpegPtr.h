@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Move-only owners of FFmpeg objects: every early return releases what was opened.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file name extension of a file's real format, for a file whose name has none: a cut
 // keeps its input's container, and the muxer picks the container by the output's extension.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An ID3v2.3 or ID3v2.4 tag built from a file's tags: text frames, comments (COMM), lyrics
 // (USLT), pictures (APIC) and chapters (CHAP with their CTOC). FFmpeg's own ID3v2 writer

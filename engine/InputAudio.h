@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The audio path of one re-encoded input: decodes its selected stream, trims the decoded
 // samples to the cut window, converts them to the encoder's format and hands them on.

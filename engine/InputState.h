@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The open input of a run (or of the probe) and its per-stream decoders.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A cut of lossless audio (PCM, FLAC, ALAC, WavPack) that holds exactly the marked samples:
 // the span is decoded and encoded again with the source's own codec and sample format, which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tags of a file as a player shows them: text tags, pictures and chapters, read from any
 // container in FFmpeg's own key names, and the one rule that turns a source's tags into an

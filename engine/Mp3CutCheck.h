@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The proof a copied MP3 cut gives before it is reported done: the LAME header of the written
 // file says the span's length, and its first and last samples, decoded as a player decodes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A copied MP3 cut that decodes to exactly the marked samples. The audio frames stay byte
 // copies, read from the file by the frame index (so no seek can land wrong). The cut starts with

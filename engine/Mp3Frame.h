@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // MPEG audio Layer III frames as the copied cut and the frame scan read them: the header and the
 // start of the side information.

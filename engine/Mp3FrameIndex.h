@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where every audio frame of an MP3 file lies, found by reading the frame headers once (no
 // decoding), and what a gapless decoder makes of the file: the samples it drops at the start

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A copied cut of Ogg Opus that plays exactly the marked samples. The packets stay byte copies;
 // the cut starts far enough before the mark for the decoder to settle, the header's pre-skip

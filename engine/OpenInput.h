@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one way Splicer opens a media file for reading. Only the "file" protocol is allowed,
 // for the file itself and for anything it refers to (playlists, concat lists, references),

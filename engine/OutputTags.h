@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Puts a file's tags into an output in its container's own way, at the one place every path
 // (copy, exact MP3 copy, re-encode, join) passes: MP3 gets an ID3v2 tag of its own in front

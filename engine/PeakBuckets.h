@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Peaks while they are being built: range workers write disjoint runs of buckets and publish
 // how far each run is final; readers on other threads (the strip) see only published buckets.

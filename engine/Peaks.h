@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The peaks of an audio stream: for each bucket of samplesPerBucket samples and each channel,
 // the smallest and the largest sample, as 16-bit values (full scale is ±32767).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Builds the peaks of a file's best audio stream. The stream is cut into ranges of whole
 // buckets that the workers (one per core) take in order; each starts from a seek a little

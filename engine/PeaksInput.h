@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One open reading of a file for the peaks: its best audio stream, a single-threaded decoder
 // and positions as sample indexes from the stream's start. Each peaks worker has its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The length of an opened file as a gapless player plays it, in microseconds: what the probe
 // reports and what a finished cut is checked against.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // min/max of decoded samples as 16-bit peaks, whatever the frame's sample format.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Why an engine step failed: FFmpeg's error code and a sentence a user can read.
 

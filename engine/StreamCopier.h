@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Stream copy of a cut: the input's audio packets go to the output unchanged, with time stamps
 // moved to start at 0 and run on across inputs.

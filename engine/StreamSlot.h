@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Per-stream working data of the open input, and which streams never reach a decoder.
 

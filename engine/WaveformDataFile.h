@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Peaks in the waveform data format that web players read, version 2: a JSON object, or the
 // binary .dat layout (little-endian header of version, flags, sample rate, samples per pixel,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The non-visual half of adding a file (cutter open/drop, joiner add/drop): probe, refuse or
 // fill a record, copy the file's audio parameters into currentSetting, append to fileArray.

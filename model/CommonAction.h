@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Registry of the two file lists and of the list in use. Lists live on the main thread;
 // the worker reads them only at the start of a run, while the front end keeps them still.

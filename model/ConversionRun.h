@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One conversion run on a worker thread, and the reading of its state for a progress display.
 // Start it from the main thread while fileArray and currentSetting stay still; poll it; cancel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Checks a convert action makes before it starts a run. Each gives an empty key when the
 // input is fine, else the key of the text to show.

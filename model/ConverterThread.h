@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The worker's entry into a conversion: copies the list in use, the run record and the
 // current output profile into the conversion context, picks copy or re-encode, and runs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Diagnostic lines of the model (the driver's run log). They carry no behaviour: by default
 // they go nowhere; a front end may route them to its log.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keys of the user-visible texts. Shared steps return keys; each front end turns them into
 // text (the desktop app through its translations, the command line through its own table).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What an MP3 stream can hold. LAME refuses any other sample rate and more than two channels,
 // and it would do so only at the end of a long run; a re-encoded output asks for the nearest

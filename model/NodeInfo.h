@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One audio file of a file list: the cutter's opened file or one row of the joiner.
 // startTime/endTime carry the span to convert: 0 and the duration in seconds after an add,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The current output profile: audio settings of the next run, held as decimal texts.
 // aBitrate is bit/s when an add in the cutter wrote it, kbit/s when the joiner wrote it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Checks of the output folder that both front ends make before a run, so a folder that cannot
 // take the output is refused with a clear message instead of failing half-way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Output file names: "<folder>/<base>.<ext>", numbered "_0", "_1", ... while an entry of that
 // name exists (a file, a folder, a link even when dangling), so no existing file is chosen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The mislabelled-.mp3 flags that the add step's probe found for each record. The context
 // keeps only the latest probe's flags, which a later add in the other view overwrites; a cut

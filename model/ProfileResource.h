@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The profile property list: the choices the joiner settings dialog offers.
 // Top level: array of entries {"name": text, "setInfo": [ {"name": text, "arrayValue": [text...]} ]}.

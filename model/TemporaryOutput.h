@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A run writes its output under a hidden temporary name beside the final one and gives it the
 // final name only when it is complete, so a folder never shows a partial file under a real

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Time codes "HH:MM:SS.mmm", the form of every time shown to or typed by the user.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Application-modal alert panels: a message with a default button and an optional
 // alternate button, answered synchronously. Tests answer them through AlertResponder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The dark appearance: Fusion style with a dark palette, for the application and for
 // each window as it becomes active (dialogs and alerts included).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An event filter that hands each event of the watched objects to a function; lets the
 // platform layer watch windows without a QObject subclass per use.

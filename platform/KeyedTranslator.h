@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A translator that answers id-based lookups from a fixed map of key to text.
 

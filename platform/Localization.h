@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // User-visible texts looked up by short keys in id-based translation tables
 // (":/i18n/splicer_<locale>.qm"). A key without a text yields the key itself.

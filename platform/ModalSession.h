@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Modal sessions: a window runs application-modally in a nested event loop until
 // stopModal is called. Repeating timers, queued calls and alerts keep working inside.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Named images of the application's resources (":/images/<name>.svg"):
 // "n2play", "n2pause", "n2stop", "black", "bg_black", "mp_thumb",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Named notifications with an object, delivered synchronously on the posting thread
 // to every observer registered for the name, in registration order.

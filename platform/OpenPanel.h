@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Open panels shown as window-modal sheets: choose files (filtered by extension) or a
 // folder; the completion gets the response and the chosen paths.

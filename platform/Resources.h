@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Resource files bundled through Qt's resource system, found by name and type
 // (the profile is "profile" of type "plist").

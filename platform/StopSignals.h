@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SIGTERM (a logout, a kill), SIGINT and SIGHUP (a closed terminal) reach the application as
 // a call on the UI thread, where the running conversion can be cancelled by its usual path.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The mechanism behind the test seams (AlertResponder, ModalSessionObserver,
 // OpenPanelResponder, WorkspaceRecorder): while an instance lives it answers in place of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop's workspace: open a web address in the browser, show a folder in the file
 // manager. Neither waits for the other program. Tests record the calls instead.

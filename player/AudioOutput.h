@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the preview player's PCM goes: the sound device, or a silent clock that consumes
 // it at real-time rate. Byte counts are cumulative since start; "played" bytes are those

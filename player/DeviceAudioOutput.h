@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound device through QAudioSink in push mode. The sink must be created, used and
 // destroyed on one thread: the playback thread.

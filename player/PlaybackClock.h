@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The play position shared by the main thread and the playback thread. A seek starts a new
 // generation on the main thread with the target as position; the playback thread's reports

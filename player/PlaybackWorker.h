@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The preview player's playback thread: it pulls PCM from the decoder and keeps the output
 // filled, publishes the heard position and tells when the end of the file has been heard.

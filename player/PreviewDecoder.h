@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Decodes one audio file for the preview player and converts it to the interleaved PCM
 // format of the output, from any position. FFmpeg only; the file is opened through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The streaming preview player behind the cutter's strip. It decodes the file with FFmpeg,
 // converts it to the sound device's format and feeds a QAudioSink from a thread of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A stand-in for the sound device when there is none: it takes PCM into a short queue and
 // lets it out at real-time rate, so the player keeps time and reaches the end of the file

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fuzzes the engine: builds its libFuzzer target with clang (AddressSanitizer, UndefinedBehavior-
 # Sanitizer) into build-fuzz/, makes a seed corpus of small media files, replays every input kept
 # under tests/fuzz/regressions/, then fuzzes for FUZZ_SECONDS (default 60) seconds.

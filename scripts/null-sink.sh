@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A PulseAudio server with a null sink, so playback tests run at real-time rate without a sound card.
 start_null_sink() {
     export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/splicer-xdg-run}

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes docs/cutter-waveform.png: the cutter showing the waveform of a spoken-word-like file
 # (phrases, pauses, and music at the end), from the Release build in build/ (as screenshots.sh), under Xvfb,
 # with the file in the user's Music folder.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes docs/cutter.png (a file playing in the cutter, with a marked span), docs/joiner.png,
 # docs/cutter-typed.png (a span typed into the time fields), docs/progress.png (the
 # progress window during a long re-encoded cut), docs/joiner-files.png (three files given on

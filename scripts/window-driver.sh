@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the screenshot scripts: an Xvfb display, the app's window on it, and the clicks,
 # typing and pictures of a user's session. SPLICER_DISPLAY=:N picks the display (default :99).
 # The points are relative to the window's top-left corner, for its default layout (900x520).

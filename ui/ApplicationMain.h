@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop application's main: creates the application, the delegate and the main
 // window, and runs until the main window is closed. Files named on the command line are

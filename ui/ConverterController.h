@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The progress window of a conversion run, shared by the cutter and the joiner. It starts
 // the run on its worker, shows it modally (so the lists and the profile stay still), reads

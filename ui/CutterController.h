@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The cutter view: opening, dropping and removing its one file, the preview controls, the
 // typed cut points and the cut. The main window controller owns it and answers what both

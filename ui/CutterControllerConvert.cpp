@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cut: the typed span of the loaded file, written under the progress window.
 #include "ui/CutterController.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Adding the cutter's file (open panel, drop, command line) and removing it.
 #include "ui/CutterController.h"
 

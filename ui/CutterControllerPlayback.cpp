@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cutter's preview controls: play/pause, stop, cut points from the play position,
 // and playing the marked span.
 #include "ui/CutterController.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typed cut points: the edited field is cleaned as the user types; with a file loaded, the
 // clip length and the strip's anchors follow both fields.
 #include "ui/CutterController.h"

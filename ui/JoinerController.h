@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The joiner view's actions: add (open panel or drop), remove, remove all, move up and down,
 // the settings dialog and the join itself. Works on the joiner list whichever list the main

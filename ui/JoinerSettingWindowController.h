@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The joiner's settings dialog: encoder, bit rate, sample rate and channels of the next join,
 // offered from the profile resource. Created once and kept, so its boxes keep their last

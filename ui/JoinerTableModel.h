@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The joiner table's rows, read from joinArray at the moment the view asks (no copy that can
 // go stale): the file with its tick, begin and end times, status. Files dropped from outside

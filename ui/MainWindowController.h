@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's controller: start-up, the switch between the cutter and joiner views and
 // what both views share (the loaded state, the add step, the output folder bar, the Start

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help page: its address is the localised text of "url", so each language can
 // point to its own page.
 #include "ui/MainWindowController.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The joiner view's controller, and opening several files at once in the joiner.
 #include "ui/MainWindowController.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Images, tooltips, titles, actions and shortcuts of what both views share, and of the
 // joiner view until its own controller takes them.
 #include "ui/MainWindowController.h"

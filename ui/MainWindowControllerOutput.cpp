@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output folder bar both views share: choosing and revealing the folder, and the output
 // path of a run derived from the folder, the view shown and (in the cutter) its file and span.
 #include "ui/MainWindowController.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A row of exclusive segments, each a checkable button with a label. Unlike a tab bar it
 // reports every click, including a click on the segment that is already selected.

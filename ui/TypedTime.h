@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The cleaning of a typed cut point: only digits, ':' and '.' stay, one point at most (the
 // first), and at most three digits after it. Colons are left as typed: the parser judges them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The audio file extensions Splicer takes from open panels and drops: one set for the
 // cutter's open panel, the joiner's add panel, the joiner table and the waveform strip.

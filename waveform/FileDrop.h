@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Files dropped on the strip and on the drop picture. The two differ only in which paths
 // they take; both take the first dragged item as a copy and post it as "dropFileChange".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Finished peaks kept in the user's cache folder, one entry per audio file, keyed by the file's
 // path, size and modification time, so a file opened again draws at once. An entry that does

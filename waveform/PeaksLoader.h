@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The strip's peaks in the background: from the cache when a valid entry exists, else built
 // (a coarse sketch first, then the exact buckets as the ranges fill) and then cached. Opening

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Draws the peaks known so far across the strip, one min/max bar per device pixel column, in
 // the look of the strip's artwork (blue on dark). Columns with nothing known are left clear so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // States of the cutter's preview player, as the main window reads them with getPlayerStatus().
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the strip draws and what a click means, as plain functions of the view's size.
 // Positions along the strip are fractions of its width. Shading sits on the bottom edge,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The cutter's start and end time fields. Every edit the user makes posts
 // "onTextDidChangeNotify" on the default notification centre with the field itself as

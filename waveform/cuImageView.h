@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A picture of the main window that takes any dropped file: the first dropped path is
 // posted as "dropFileChange" (QVariant holding a QString) and the main window decides

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The cutter's strip: the file's waveform (where its peaks are known; the picture behind it
 // elsewhere), a playhead, translucent shading outside the marked span, the preview player,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cut anchors and seeking by click of customViewWaveForm.
 #include "customViewWaveForm.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File drops on customViewWaveForm: audio files only, judged by extension.
 #include "customViewWaveForm.h"
 

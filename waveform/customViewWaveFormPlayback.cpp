@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preview playback of customViewWaveForm: the player, its position report and its end.
 #include "customViewWaveForm.h"
 

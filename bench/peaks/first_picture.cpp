@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times of the strip's waveform for one file, as the strip gets them from PeaksLoader:
 // from starting the loader to a picture across the whole strip (coarse is fine), to the
 // complete peaks, and, with the entry then cached, from starting again to the complete peaks.

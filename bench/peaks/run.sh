@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Peaks of a 60-minute 128 kbit/s MP3: splicer-cli peaks against an ffmpeg decode of the same
 # file (ffmpeg -v error -i FILE -f null -, one core), in one run, as the ratio ours/ffmpeg of the
 # mean wall and CPU times; then the strip's first picture, complete peaks and reopening from

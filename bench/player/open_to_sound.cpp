@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time from opening a file in the preview player to its first audio reaching the device.
 // Usage: open_to_sound FILE [RUNS]
 #include <QCoreApplication>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Open-to-sound of the preview player on a 60-minute MP3 (aim: under 150 ms), against the
 # PulseAudio null sink the tests use. Run by hand: bench/player/run.sh [RUNS]
 set -euo pipefail

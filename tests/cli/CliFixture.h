@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the command-line suites share: the generated media, a fresh folder per test, and the
 // commands run in-process with their streams captured.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands run in-process on generated media, with their streams captured.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A relative file name with a colon is a local file, not a protocol: "Intro:Live.mp3" in the
 // current folder is probed, cut and written like any other name.
 

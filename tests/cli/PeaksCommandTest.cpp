@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // splicer-cli peaks, run in-process on the gap fixture (silence from 4 s to 6 s, loud from 9 s).
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // splicer-cli as a process, stopped by a signal in the middle of its work.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cuts that copy the input's packets: where they start, how long they last, what they keep.
 #include <gtest/gtest.h>
 

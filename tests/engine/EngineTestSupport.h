@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers of the engine tests: fixture paths, scratch folders, filling the context the way the
 // driver does, and inspecting outputs with the ffmpeg and ffprobe command lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conformance table of exact cuts: every class of encoding, cut at the start, in the middle,
 // under a second, near the end and to the end, must decode to exactly the marked samples.
 // Adding a class is one row of kClasses.

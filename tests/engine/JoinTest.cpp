@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Joins: one encoder for the whole output, nothing lost at the junctions, one time line.
 #include <gtest/gtest.h>
 

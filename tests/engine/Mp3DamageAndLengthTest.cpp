@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MP3 files whose headers lie or whose frames are damaged: the probe gives the length a decoder
 // plays, and a cut still holds the whole marked span. And the long speech file of an audiobook,
 // cut deep inside.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Packets without time stamps after a seek: they are placed from the seek target on, so the cut
 // window and the span still apply (a demuxer that gives none, as some damaged files do).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Peaks of the gap fixture (tone 0.2, silence 4-6 s, tone 0.2, tone 0.8 from 9 s), built in
 // one range and in many; the waveform data file; cancelling; files that are not audio.
 #include <gtest/gtest.h>

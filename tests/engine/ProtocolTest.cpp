@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inputs are plain files only: nothing a file says, and no special path, reaches the network.
 #include <gtest/gtest.h>
 

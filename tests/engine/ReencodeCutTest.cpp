@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cuts that decode and encode to MP3: the window is exact to the sample.
 #include <gtest/gtest.h>
 

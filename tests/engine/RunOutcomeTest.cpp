@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Status bytes and indexes that a front end reads after complete, failed and cancelled runs.
 #include <gtest/gtest.h>
 

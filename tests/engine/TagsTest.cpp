@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tags, cover art and chapters of the source in what a cut or a join writes, read back with
 // ffprobe as a player would see them.
 #include <gtest/gtest.h>

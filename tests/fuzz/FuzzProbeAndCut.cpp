@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: the bytes become a file that is probed as the add step does, and when the
 // probe accepts it, cut twice as the command line would: a packet copy and an MP3 re-encode of
 // a short span. The same file then goes through the steps of the strip's peaks loader: the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the media fixtures of the tests into $1 (skips files that already exist).
 # Real signal: two tones plus a little noise, so encoders and decoders have work to do.
 set -euo pipefail

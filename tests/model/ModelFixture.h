@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Model state is process-wide (lists, profile, context, driver engine): every test starts clean.
 

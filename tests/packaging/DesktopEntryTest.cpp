@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop entry's MimeType list decides which files a file manager offers to open with
 // Splicer: it must name the audio type of every extension the add step accepts, and nothing the
 // add step would refuse (video, or a type none of whose extensions is accepted).

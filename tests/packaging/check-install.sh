@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs a build tree into a temporary prefix and checks it as a desktop would use it: each
 # file where the desktop looks for it, the desktop entry and the metainfo valid and pointing at
 # the installed program and icon, the metainfo's newest release the version built, and a manual

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GoogleTest entry for widget tests: a QApplication on the offscreen platform (unless the
 // environment asks for another), the dark appearance and the English texts installed.
 #include "Appearance.h"

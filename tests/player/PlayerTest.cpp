@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preview playback through the strip, against the sound server the test run provides, and
 // (second run, PULSE_SERVER=unix:/nonexistent) without one, where the silent clock keeps time.
 #include <QElapsedTimer>

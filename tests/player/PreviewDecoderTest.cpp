@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview player's decoder on its own: how much PCM it yields from a position, where
 // positions count from, and what it refuses.
 #include <QFile>

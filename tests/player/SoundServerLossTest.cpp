@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound server goes away mid-play: playback carries on with the silent clock. Runs
 // against a private server it starts and kills, so it needs a process in which no sound
 // server was contacted yet; ctest runs it so (see CMakeLists.txt), elsewhere it is skipped.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening, replacing, refusing and removing the cutter's file.
 #include "MainWindowFixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application as a process, told to stop by a signal in the middle of a join.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cutter's play, stop, set-start, set-end and play-span buttons.
 #include "MainWindowFixture.h"
 

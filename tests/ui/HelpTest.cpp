@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three help controls open the page whose address is the localised text of "url".
 #include "MainWindowFixture.h"
 

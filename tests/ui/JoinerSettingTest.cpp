@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The joiner settings dialog: its fill from the profile, OK, Cancel, Escape and the close button.
 #include "model/NodeSetting.h"
 #include "platform/ModalSession.h"

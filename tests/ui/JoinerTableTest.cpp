@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The joiner table's model: rows read from the joiner list, drops of files, rows dragged.
 #include "model/CommonAction.h"
 #include "platform/NotificationCenter.h"

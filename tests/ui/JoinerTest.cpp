@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The joiner view: adding through the panel and by drops, reordering, removing, converting,
 // and files named on the command line.
 #include "MainWindowFixture.h"

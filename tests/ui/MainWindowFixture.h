@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fresh main window per test, shown on the offscreen platform, with the process-wide
 // lists and profile emptied before and after.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real application, told to join the files named after the folder into that folder as
 // soon as its window is up; the signal tests stop it from outside.
 // Usage: splicer_signal_harness FOLDER FILE FILE...

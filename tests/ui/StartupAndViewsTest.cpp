@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up state, the view switch, closing, the dark look and the window's texts.
 #include "MainWindowFixture.h"
 

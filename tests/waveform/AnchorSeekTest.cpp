@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cut anchors from the play position and from fractions, and seeking by click, on a
 // 200 s file held paused at chosen positions.
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files dropped on the strip (audio only, by extension) and on the drop picture (anything).
 #include <QCoreApplication>
 #include <QDir>

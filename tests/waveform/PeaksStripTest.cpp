@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The strip's waveform: the columns it draws from what is known, the picture of the gap
 // fixture (tone, silence from 4 s to 6 s, tone, loud from 9 s to 12 s), and the peaks cache.
 #include <QDateTime>

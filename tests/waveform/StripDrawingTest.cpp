@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing of the strip: where the playhead stands and what the shading covers.
 #include <QImage>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cutter's time fields announce the user's edits and nothing else.
 #include <QTest>
 #include <gtest/gtest.h>

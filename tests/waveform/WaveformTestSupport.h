@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared helpers of the waveform tests: fixture paths, notification capture, waits on
 // conditions (events keep running while waiting) and a strip wired to its time fields.
