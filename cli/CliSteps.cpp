@@ -30,8 +30,7 @@ int reportEnd(CliIo& io, const RunSnapshot& s) {
     if (s.phase == RunPhase::Succeeded) {
         io.err << cliText(key::done) << ": " << cliText(key::runSucceeded) << "\n";
         if (!s.engineNote.empty())
-            io.err << "splicer-cli: " << s.engineNote << "
-";
+            io.err << "splicer-cli: " << s.engineNote << "\n";
         io.out << s.outputPath << io.recordEnd << std::flush;
         return kExitOk;
     }
