@@ -24,8 +24,6 @@ make cover.png      ff -f lavfi -i "color=c=orange:s=64x64:d=1" -frames:v 1 cove
 make tagged.mp3     ff -i stereo44.wav -i cover.png -map 0:a -map 1:v -c:a libmp3lame -b:a 128k -c:v png \
                        -disposition:v attached_pic -id3v2_version 3 \
                        -metadata title="Test Title" -metadata artist="Test Artist" -metadata album="Test Album" tagged.mp3
-make tagged.flac    ff -i stereo44.wav -c:a flac \
-                       -metadata title="Test Title" -metadata artist="Test Artist" -metadata album="Test Album" tagged.flac
 make video.m4a      ff -f lavfi -i "testsrc=s=160x120:r=10:d=4" -f lavfi -i "$(signal 4 44100 2)" \
                        -c:v mpeg4 -c:a aac -shortest -f mp4 video.m4a
 make wav-named.MP3  cp stereo44.wav wav-named.MP3
