@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
 #include "FFmpegPtr.h"
@@ -16,7 +17,7 @@ constexpr int64_t kDecoderDelay = 528 + 1;
 constexpr int64_t kFirstFrameSearch = 64 * 1024;
 // More frames than hundreds of hours of audio: a file claiming more is not indexed.
 constexpr size_t kMaxFrames = size_t(8) << 20;
-constexpr int kWindowBytes = 1 << 20;
+constexpr int kWindowBytes = 256 << 10;
 
 uint32_t bigEndian32(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
@@ -25,7 +26,7 @@ uint32_t bigEndian32(const uint8_t* p) {
 // A forward-moving view of the file: the bytes at a position, read in large blocks.
 class ByteWindow {
 public:
-    explicit ByteWindow(AVIOContext* pb) : pb_(pb), size_(avio_size(pb)) { buffer_.resize(kWindowBytes); }
+    explicit ByteWindow(AVIOContext* pb) : pb_(pb), size_(avio_size(pb)), buffer_(new uint8_t[kWindowBytes]) {}
 
     int64_t fileSize() const { return size_; }
 
@@ -40,22 +41,22 @@ public:
         }
         while (pos + n > base_ + length_ && !ended_) {
             const int64_t keep = base_ + length_ - pos;
-            std::memmove(buffer_.data(), buffer_.data() + (pos - base_), size_t(keep));
+            std::memmove(buffer_.get(), buffer_.get() + (pos - base_), size_t(keep));
             base_ = pos;
             length_ = keep;
-            const int got = avio_read(pb_, buffer_.data() + length_, int(buffer_.size() - length_));
+            const int got = avio_read(pb_, buffer_.get() + length_, int(kWindowBytes - length_));
             if (got <= 0)
                 ended_ = true;
             else
                 length_ += got;
         }
-        return pos + n <= base_ + length_ ? buffer_.data() + (pos - base_) : nullptr;
+        return pos + n <= base_ + length_ ? buffer_.get() + (pos - base_) : nullptr;
     }
 
 private:
     AVIOContext* pb_;
     int64_t size_;
-    std::vector<uint8_t> buffer_;
+    std::unique_ptr<uint8_t[]> buffer_; // not cleared: only what was read is looked at
     int64_t base_ = 0;
     int64_t length_ = 0;
     bool ended_ = false;
