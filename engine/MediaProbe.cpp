@@ -82,15 +82,19 @@ int probeStreams(ConversionContext* ctx, InputState& input, bool& sawVideo) {
     return 0;
 }
 
-// An MP3's length is counted from its frames and its LAME header (what a gapless decoder plays),
-// never taken from a header's claim alone: a damaged frame count or a VBR file without a header
-// would give a length the file does not have.
+// An MP3's length is what a gapless decoder plays: the LAME header's count, delay and padding
+// where the file's size confirms them, else counted from the frames (a damaged frame count or a
+// VBR file without a header would give a length the file does not have).
 void measureMp3(ConversionContext* ctx, const InputState& input) {
     const AVFormatContext* format = input.inputFormat.get();
     const int s = input.selectedAudioStream;
     if (s < 0 || std::strcmp(format->iformat->name, "mp3") != 0 || format->streams[s]->codecpar->codec_id != AV_CODEC_ID_MP3)
         return;
-    if (std::optional<Mp3FrameIndex> index = Mp3FrameIndex::scanFile(ctx->probePath))
+    const int rate = format->streams[s]->codecpar->sample_rate;
+    // A header that the file's size confirms is believed; anything else is counted frame by frame.
+    if (std::optional<int64_t> claimed = Mp3FrameIndex::claimedPlayedSamples(ctx->probePath); claimed && rate > 0)
+        ctx->probedDuration = av_rescale(*claimed, AV_TIME_BASE, rate);
+    else if (std::optional<Mp3FrameIndex> index = Mp3FrameIndex::scanFile(ctx->probePath))
         ctx->probedDuration = av_rescale(index->playedSamples(), AV_TIME_BASE, index->sampleRate());
 }
 

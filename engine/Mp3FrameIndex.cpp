@@ -67,6 +67,7 @@ struct TagFrame {
     bool present = false;
     bool lame = false;
     int64_t claimedFrames = -1;
+    int64_t claimedBytes = -1; // from the header frame to the end of the audio
     int delay = 0;
     int padding = 0;
 };
@@ -83,6 +84,8 @@ TagFrame readTagFrame(ByteWindow& window, int64_t pos, const Mp3Header& header) 
         int at = xing + 8;
         if ((flags & 1) && at + 4 <= header.bytes)
             tag.claimedFrames = bigEndian32(frame + at);
+        if ((flags & 3) == 3 && at + 8 <= header.bytes)
+            tag.claimedBytes = bigEndian32(frame + at + 4);
         at += (flags & 1 ? 4 : 0) + (flags & 2 ? 4 : 0) + (flags & 4 ? 100 : 0) + (flags & 8 ? 4 : 0);
         if (at + 24 <= header.bytes && (!std::memcmp(frame + at, "LAME", 4) || !std::memcmp(frame + at, "Lavf", 4) ||
                                         !std::memcmp(frame + at, "Lavc", 4))) {
@@ -139,15 +142,40 @@ std::optional<Mp3Header> confirmedFrameAt(ByteWindow& window, int64_t pos, const
 
 class Mp3FrameScanner {
 public:
+    // The first frame of the stream (after any ID3v2 tags), and where it lies.
+    static std::optional<Mp3Header> firstFrame(ByteWindow& window, int64_t& pos) {
+        const int64_t audio = afterId3v2Tags(window);
+        for (pos = audio; pos < audio + kFirstFrameSearch && window.at(pos, 4); ++pos) {
+            if (std::optional<Mp3Header> first = confirmedFrameAt(window, pos, nullptr))
+                return first;
+        }
+        return std::nullopt;
+    }
+
+    static std::optional<int64_t> claimedPlayedSamples(AVIOContext* pb) {
+        ByteWindow window(pb);
+        int64_t pos = 0;
+        const std::optional<Mp3Header> first = firstFrame(window, pos);
+        if (!first)
+            return std::nullopt;
+        const TagFrame tag = readTagFrame(window, pos, *first);
+        if (!tag.lame || tag.claimedFrames <= 0)
+            return std::nullopt;
+        const uint8_t* v1 = window.fileSize() >= 128 ? window.at(window.fileSize() - 128, 3) : nullptr;
+        const int64_t audioEnd = window.fileSize() - (v1 && !std::memcmp(v1, "TAG", 3) ? 128 : 0);
+        const double seconds = double(tag.claimedFrames) * first->samples() / first->sampleRate;
+        const double bitRate = double(tag.claimedBytes - first->bytes) * 8 / seconds;
+        // A count or a size the file cannot hold: a damaged or cut-short file, or audio appended.
+        if (tag.claimedBytes != audioEnd - pos || bitRate < 7900 || bitRate > 323000)
+            return std::nullopt;
+        const int64_t endSkip = std::max<int64_t>(0, tag.padding - kDecoderDelay);
+        return std::max<int64_t>(0, tag.claimedFrames * first->samples() - tag.delay - kDecoderDelay - endSkip);
+    }
+
     static std::optional<Mp3FrameIndex> scan(AVIOContext* pb) {
         ByteWindow window(pb);
-        const int64_t audio = afterId3v2Tags(window);
-        int64_t pos = audio;
-        std::optional<Mp3Header> first;
-        for (; pos < audio + kFirstFrameSearch && window.at(pos, 4); ++pos) {
-            if ((first = confirmedFrameAt(window, pos, nullptr)))
-                break;
-        }
+        int64_t pos = 0;
+        const std::optional<Mp3Header> first = firstFrame(window, pos);
         if (!first)
             return std::nullopt;
         Mp3FrameIndex index;
@@ -238,6 +266,11 @@ std::optional<Mp3FrameIndex> Mp3FrameIndex::scanFile(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex);
     kept = {path, stamp, index};
     return index;
+}
+
+std::optional<int64_t> Mp3FrameIndex::claimedPlayedSamples(const std::string& path) {
+    ff::IoContextPtr pb = ff::openReadFile(path);
+    return pb && avio_size(pb.get()) > 0 ? Mp3FrameScanner::claimedPlayedSamples(pb.get()) : std::nullopt;
 }
 
 int64_t Mp3FrameIndex::playedSamples() const {

@@ -25,6 +25,9 @@ public:
     // index can describe (free format, no frames, or more frames than any real file has).
     static std::optional<Mp3FrameIndex> scan(AVIOContext* pb);
     static std::optional<Mp3FrameIndex> scanFile(const std::string& path);
+    // What a gapless decoder plays of the file by its LAME header alone, when the header's frame
+    // count and byte count agree with the file's size; nothing when they cannot be believed.
+    static std::optional<int64_t> claimedPlayedSamples(const std::string& path);
 
     const std::vector<Mp3IndexedFrame>& frames() const { return frames_; }
     const Mp3Header& firstHeader() const { return first_; }
