@@ -59,6 +59,5 @@ std::optional<Mp3Frame> readMp3Frame(const uint8_t* data, int size) {
     frame.sampleRate = header->sampleRate;
     const uint8_t* side = data + 4 + (header->crc ? 2 : 0);
     frame.mainDataBegin = header->mpeg1 ? (side[0] << 1 | side[1] >> 7) : side[0];
-    frame.mainDataRoom = size - header->mainDataOffset();
     return frame;
 }

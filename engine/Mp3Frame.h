@@ -18,8 +18,6 @@ struct Mp3Header {
     int samples() const { return mpeg1 ? 1152 : 576; }
     int sideInfoBytes() const { return mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17); }
     int mainDataOffset() const { return 4 + (crc ? 2 : 0) + sideInfoBytes(); }
-    // Bytes per frame over a stream of this bit rate (frames differ by the padding byte).
-    double averageBytes() const { return (mpeg1 ? 144.0 : 72.0) * bitRate / sampleRate; }
     // Whether a frame with this header continues a stream of `first`'s kind (a decoder would
     // take it as the same stream: same version, sample rate and channel count).
     bool sameStreamAs(const Mp3Header& first) const;
@@ -36,7 +34,6 @@ struct Mp3Frame {
     int samples = 0;       // per channel: 1152 (MPEG-1) or 576 (MPEG-2 and 2.5)
     int sampleRate = 0;
     int mainDataBegin = 0; // bytes before this frame's side information where its audio data starts
-    int mainDataRoom = 0;  // bytes after the side information, the frame's part of the bit reservoir
 };
 
 // The frame that fills the whole packet, or nothing when the packet is no single frame.

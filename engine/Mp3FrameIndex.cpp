@@ -70,6 +70,11 @@ struct TagFrame {
     int64_t claimedBytes = -1; // from the header frame to the end of the audio
     int delay = 0;
     int padding = 0;
+
+    // What FFmpeg's decoder drops at each end by the LAME header: the delay and its own 529 at
+    // the start, the padding less those 529 at the end.
+    int64_t startSkip() const { return delay + kDecoderDelay; }
+    int64_t endSkip() const { return std::max<int64_t>(0, padding - kDecoderDelay); }
 };
 
 TagFrame readTagFrame(ByteWindow& window, int64_t pos, const Mp3Header& header) {
@@ -168,8 +173,7 @@ public:
         // A count or a size the file cannot hold: a damaged or cut-short file, or audio appended.
         if (tag.claimedBytes != audioEnd - pos || bitRate < 7900 || bitRate > 323000)
             return std::nullopt;
-        const int64_t endSkip = std::max<int64_t>(0, tag.padding - kDecoderDelay);
-        return std::max<int64_t>(0, tag.claimedFrames * first->samples() - tag.delay - kDecoderDelay - endSkip);
+        return std::max<int64_t>(0, tag.claimedFrames * first->samples() - tag.startSkip() - tag.endSkip());
     }
 
     static std::optional<Mp3FrameIndex> scan(AVIOContext* pb) {
@@ -189,11 +193,11 @@ public:
             return std::nullopt;
         if (tag.lame) {
             index.lame_ = true;
-            index.startSkip_ = tag.delay + kDecoderDelay;
+            index.startSkip_ = tag.startSkip();
             // A count the frames found contradict (a damaged or truncated file) says nothing
             // about where the padding lies.
             if (tag.claimedFrames == int64_t(index.frames_.size()))
-                index.endSkip_ = std::max<int64_t>(0, tag.padding - kDecoderDelay);
+                index.endSkip_ = tag.endSkip();
         }
         return index;
     }
