@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AddForCli.h"
+#include "cli/AddForCli.h"
 
 #include <filesystem>
 
-#include "CliSteps.h"
-#include "CliTexts.h"
+#include "cli/CliSteps.h"
+#include "cli/CliTexts.h"
 
 bool addForCli(CliIo& io, const std::string& path, AddOutcome& outcome) {
     std::error_code error;

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "AddStep.h"
-#include "CliIo.h"
+#include "model/AddStep.h"
+#include "cli/CliIo.h"
 
 // Adds path to the list in use; false (message written) when it cannot be used.
 bool addForCli(CliIo& io, const std::string& path, AddOutcome& outcome);

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CliSteps.h"
+#include "cli/CliSteps.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
-#include "CliTexts.h"
-#include "CommonAction.h"
-#include "ConversionRun.h"
-#include "MessageKeys.h"
-#include "NodeSetting.h"
-#include "ProgressReporter.h"
-#include "StopSignals.h"
+#include "cli/CliTexts.h"
+#include "model/CommonAction.h"
+#include "model/ConversionRun.h"
+#include "model/MessageKeys.h"
+#include "model/NodeSetting.h"
+#include "cli/ProgressReporter.h"
+#include "cli/StopSignals.h"
 
 namespace {
 

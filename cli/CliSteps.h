@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "CliIo.h"
-#include "ConverterInfo.h"
+#include "cli/CliIo.h"
+#include "model/ConverterInfo.h"
 
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1; // the conversion failed or was cancelled

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CliTexts.h"
+#include "cli/CliTexts.h"
 
 #include <map>
 
-#include "MessageKeys.h"
+#include "model/MessageKeys.h"
 
 std::string cliText(std::string_view k) {
     static const std::map<std::string_view, const char*> texts = {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "CliIo.h"
+#include "cli/CliIo.h"
 
 int probeCommand(const std::vector<std::string>& words, CliIo& io);
 int cutCommand(const std::vector<std::string>& words, CliIo& io);

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AddForCli.h"
-#include "CliArgs.h"
-#include "CliSteps.h"
-#include "Commands.h"
-#include "ConvertChecks.h"
-#include "OutputFolder.h"
-#include "OutputName.h"
-#include "TimeCode.h"
+#include "cli/AddForCli.h"
+#include "cli/CliArgs.h"
+#include "cli/CliSteps.h"
+#include "cli/Commands.h"
+#include "model/ConvertChecks.h"
+#include "model/OutputFolder.h"
+#include "model/OutputName.h"
+#include "model/TimeCode.h"
 
 namespace {
 

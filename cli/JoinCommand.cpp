@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <set>
 
-#include "AddForCli.h"
-#include "CliArgs.h"
-#include "CliSteps.h"
-#include "CliTexts.h"
-#include "CommonAction.h"
-#include "Commands.h"
-#include "ConversionRun.h"
-#include "ConvertChecks.h"
-#include "NodeSetting.h"
-#include "OutputFolder.h"
-#include "OutputName.h"
+#include "cli/AddForCli.h"
+#include "cli/CliArgs.h"
+#include "cli/CliSteps.h"
+#include "cli/CliTexts.h"
+#include "model/CommonAction.h"
+#include "cli/Commands.h"
+#include "model/ConversionRun.h"
+#include "model/ConvertChecks.h"
+#include "model/NodeSetting.h"
+#include "model/OutputFolder.h"
+#include "model/OutputName.h"
 
 namespace {
 

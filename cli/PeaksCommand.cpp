@@ -8,14 +8,14 @@
 #include <thread>
 #include <unistd.h>
 
-#include "AddForCli.h"
-#include "CliArgs.h"
-#include "CliSteps.h"
-#include "Commands.h"
-#include "OutputFolder.h"
-#include "PeaksBuilder.h"
-#include "StopSignals.h"
-#include "WaveformDataFile.h"
+#include "cli/AddForCli.h"
+#include "cli/CliArgs.h"
+#include "cli/CliSteps.h"
+#include "cli/Commands.h"
+#include "model/OutputFolder.h"
+#include "engine/PeaksBuilder.h"
+#include "cli/StopSignals.h"
+#include "engine/WaveformDataFile.h"
 
 namespace fs = std::filesystem;
 

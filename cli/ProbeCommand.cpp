@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AddForCli.h"
-#include "CliArgs.h"
-#include "CliSteps.h"
-#include "Commands.h"
-#include "ConversionContext.h"
-#include "TimeCode.h"
+#include "cli/AddForCli.h"
+#include "cli/CliArgs.h"
+#include "cli/CliSteps.h"
+#include "cli/Commands.h"
+#include "engine/ConversionContext.h"
+#include "model/TimeCode.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ProgressReporter.h"
+#include "cli/ProgressReporter.h"
 
 #include <algorithm>
 
-#include "CliTexts.h"
-#include "MessageKeys.h"
+#include "cli/CliTexts.h"
+#include "model/MessageKeys.h"
 
 namespace {
 constexpr int kBarWidth = 30;

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "ConversionRun.h"
+#include "model/ConversionRun.h"
 
 class ProgressReporter {
 public:

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <algorithm>
 
-#include "CliSteps.h"
-#include "Commands.h"
-#include "SplicerVersion.h"
+#include "cli/CliSteps.h"
+#include "cli/Commands.h"
+#include "model/SplicerVersion.h"
 
 namespace {
 

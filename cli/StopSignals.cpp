@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "StopSignals.h"
+#include "cli/StopSignals.h"
 
 #include <atomic>
 #include <csignal>
@@ -7,8 +7,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "CliSteps.h"
-#include "CliTexts.h"
+#include "cli/CliSteps.h"
+#include "cli/CliTexts.h"
 
 namespace {
 

@@ -9,8 +9,8 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-#include "Commands.h"
-#include "StopSignals.h"
+#include "cli/Commands.h"
+#include "cli/StopSignals.h"
 
 int main(int argc, char** argv) {
     av_log_set_level(AV_LOG_ERROR); // keep FFmpeg's stream descriptions out of the progress display

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AudioEncoder.h"
+#include "engine/AudioEncoder.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
 }
-#include "ConversionContext.h"
-#include "OpenInput.h"
+#include "engine/ConversionContext.h"
+#include "engine/OpenInput.h"
 
 namespace {
 

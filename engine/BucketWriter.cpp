@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BucketWriter.h"
+#include "engine/BucketWriter.h"
 
 #include <algorithm>
 
-#include "SampleFold.h"
+#include "engine/SampleFold.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "FFmpegPtr.h"
-#include "PeakBuckets.h"
+#include "engine/FFmpegPtr.h"
+#include "engine/PeakBuckets.h"
 
 class BucketWriter {
 public:

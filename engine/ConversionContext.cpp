@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ConversionContext.h"
+#include "engine/ConversionContext.h"
 
 ConversionContext* conversionContext() {
     // Never freed: the worker may still read it while the process shuts down.

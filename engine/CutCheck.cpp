@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CutCheck.h"
+#include "engine/CutCheck.h"
 
 #include <cstdlib>
-#include "OpenInput.h"
-#include "PlayedLength.h"
+#include "engine/OpenInput.h"
+#include "engine/PlayedLength.h"
 
 bool cutPlaysSamples(const std::string& path, int64_t samples, int rate) {
     if (rate <= 0)

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CutMethod.h"
+#include "engine/CutMethod.h"
 
-#include "InputState.h"
-#include "LosslessRecut.h"
-#include "OggOpusCut.h"
+#include "engine/InputState.h"
+#include "engine/LosslessRecut.h"
+#include "engine/OggOpusCut.h"
 
 CutMethod chooseCutMethod(const InputState& input, int stream, const AVFormatContext* output) {
     if (stream < 0)

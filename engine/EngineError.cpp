@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "EngineError.h"
+#include "engine/EngineError.h"
 
 #include <mutex>
 

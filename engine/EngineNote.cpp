@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "EngineNote.h"
+#include "engine/EngineNote.h"
 
 #include <mutex>
 

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "EngineRun.h"
+#include "engine/EngineRun.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include "ConversionContext.h"
-#include "CutCheck.h"
-#include "EngineError.h"
-#include "EngineNote.h"
-#include "InputAudio.h"
-#include "Mp3CutCheck.h"
-#include "Mp3ExactCut.h"
-#include "OpenInput.h"
+#include "engine/ConversionContext.h"
+#include "engine/CutCheck.h"
+#include "engine/EngineError.h"
+#include "engine/EngineNote.h"
+#include "engine/InputAudio.h"
+#include "engine/Mp3CutCheck.h"
+#include "engine/Mp3ExactCut.h"
+#include "engine/OpenInput.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include <memory>
 #include <optional>
-#include "AudioEncoder.h"
-#include "CutMethod.h"
-#include "LosslessRecut.h"
-#include "OggOpusCut.h"
-#include "OutputTags.h"
-#include "StreamCopier.h"
+#include "engine/AudioEncoder.h"
+#include "engine/CutMethod.h"
+#include "engine/LosslessRecut.h"
+#include "engine/OggOpusCut.h"
+#include "engine/OutputTags.h"
+#include "engine/StreamCopier.h"
 
 struct ConversionContext;
 

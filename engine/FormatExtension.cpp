@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FormatExtension.h"
+#include "engine/FormatExtension.h"
 
 #include <cstring>
 #include <map>
@@ -8,7 +8,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "OpenInput.h"
+#include "engine/OpenInput.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Id3v2Tag.h"
+#include "engine/Id3v2Tag.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "InputAudio.h"
+#include "engine/InputAudio.h"
 
 #include <cmath>
 extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/samplefmt.h>
 }
-#include "ConversionContext.h"
-#include "OpenInput.h"
+#include "engine/ConversionContext.h"
+#include "engine/OpenInput.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "InputState.h"
+#include "engine/InputState.h"
 
 #include <new>
-#include "OpenInput.h"
+#include "engine/OpenInput.h"
 
 StepError fillDecoder(ff::CodecContextPtr& decoder, const AVStream* stream, const AVCodec* codec) {
     decoder.reset(avcodec_alloc_context3(codec));

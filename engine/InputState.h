@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 #include <vector>
-#include "StepError.h"
-#include "StreamSlot.h"
+#include "engine/StepError.h"
+#include "engine/StreamSlot.h"
 
 struct InputState {
     ff::InputFormatPtr inputFormat;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "LosslessRecut.h"
+#include "engine/LosslessRecut.h"
 
 #include <algorithm>
-#include "InputState.h"
-#include "StreamCopier.h"
+#include "engine/InputState.h"
+#include "engine/StreamCopier.h"
 
 namespace {
 

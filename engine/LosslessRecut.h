@@ -4,8 +4,8 @@
 // the span is decoded and encoded again with the source's own codec and sample format, which
 // gives back the very same samples.
 
-#include "FFmpegPtr.h"
-#include "StepError.h"
+#include "engine/FFmpegPtr.h"
+#include "engine/StepError.h"
 
 struct InputState;
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "MediaProbe.h"
+#include "engine/MediaProbe.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <new>
-#include "InputState.h"
-#include "Mp3FrameIndex.h"
-#include "OpenInput.h"
-#include "PlayedLength.h"
+#include "engine/InputState.h"
+#include "engine/Mp3FrameIndex.h"
+#include "engine/OpenInput.h"
+#include "engine/PlayedLength.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-#include "ConversionContext.h"
+#include "engine/ConversionContext.h"
 
 // Inspects ctx->probePath: 0 when the file is usable, negative when it is not.
 // Leaves duration, audio parameters and the mislabelled-.mp3 flags in the context.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "MediaTags.h"
+#include "engine/MediaTags.h"
 
 #include <algorithm>
 #include <array>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Mp3CutCheck.h"
+#include "engine/Mp3CutCheck.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
-#include "OpenInput.h"
+#include "engine/OpenInput.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 // them, equal the source's decode at the same places.
 
 #include <string>
-#include "Mp3ExactCut.h"
-#include "Mp3FrameIndex.h"
-#include "StepError.h"
+#include "engine/Mp3ExactCut.h"
+#include "engine/Mp3FrameIndex.h"
+#include "engine/StepError.h"
 
 StepError checkMp3Cut(const std::string& outputPath, const Mp3FrameIndex& source, AVIOContext* sourceIo,
                       const Mp3CutPlan& plan);

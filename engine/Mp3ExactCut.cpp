@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Mp3ExactCut.h"
+#include "engine/Mp3ExactCut.h"
 
 #include <algorithm>
 #include <cstring>

@@ -16,9 +16,9 @@
 #include <functional>
 #include <optional>
 #include <vector>
-#include "FFmpegPtr.h"
-#include "Mp3FrameIndex.h"
-#include "StepError.h"
+#include "engine/FFmpegPtr.h"
+#include "engine/Mp3FrameIndex.h"
+#include "engine/StepError.h"
 
 // What a cut of [start, end) (samples a gapless decoder plays of the source) writes.
 struct Mp3CutPlan {

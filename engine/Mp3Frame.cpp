@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Mp3Frame.h"
+#include "engine/Mp3Frame.h"
 
 namespace {
 

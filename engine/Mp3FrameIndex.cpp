@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Mp3FrameIndex.h"
+#include "engine/Mp3FrameIndex.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
-#include "FFmpegPtr.h"
-#include "OpenInput.h"
+#include "engine/FFmpegPtr.h"
+#include "engine/OpenInput.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 #include <vector>
-#include "Mp3Frame.h"
+#include "engine/Mp3Frame.h"
 
 struct AVIOContext;
 

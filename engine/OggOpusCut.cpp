@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "OggOpusCut.h"
+#include "engine/OggOpusCut.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,8 @@
 // demuxer trims the last packet to the granule of the final page).
 
 #include <functional>
-#include "FFmpegPtr.h"
-#include "StepError.h"
+#include "engine/FFmpegPtr.h"
+#include "engine/StepError.h"
 
 class OggOpusCut {
 public:

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "OpenInput.h"
+#include "engine/OpenInput.h"
 
 extern "C" {
 #include <libavutil/error.h>

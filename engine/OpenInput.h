@@ -5,7 +5,7 @@
 // so no input can reach the network or any other protocol.
 
 #include <string>
-#include "FFmpegPtr.h"
+#include "engine/FFmpegPtr.h"
 
 namespace ff {
 

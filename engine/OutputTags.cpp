@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "OutputTags.h"
+#include "engine/OutputTags.h"
 
 #include <climits>
 #include <cmath>
@@ -8,7 +8,7 @@
 extern "C" {
 #include <libavutil/base64.h>
 }
-#include "Id3v2Tag.h"
+#include "engine/Id3v2Tag.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include <utility>
 #include <vector>
-#include "FFmpegPtr.h"
-#include "MediaTags.h"
-#include "StepError.h"
+#include "engine/FFmpegPtr.h"
+#include "engine/MediaTags.h"
+#include "engine/StepError.h"
 
 class OutputTags {
 public:

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PeakBuckets.h"
+#include "engine/PeakBuckets.h"
 
 #include <algorithm>
 

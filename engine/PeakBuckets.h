@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "Peaks.h"
+#include "engine/Peaks.h"
 
 class PeakBuckets {
 public:

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Peaks.h"
+#include "engine/Peaks.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PeaksBuilder.h"
+#include "engine/PeaksBuilder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <thread>
 
-#include "BucketWriter.h"
-#include "SampleFold.h"
+#include "engine/BucketWriter.h"
+#include "engine/SampleFold.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <mutex>
 #include <string>
 
-#include "PeakBuckets.h"
-#include "PeaksInput.h"
+#include "engine/PeakBuckets.h"
+#include "engine/PeaksInput.h"
 
 struct PeaksOutcome {
     enum class Status { Done, Cancelled, Failed };

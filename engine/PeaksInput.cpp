@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PeaksInput.h"
+#include "engine/PeaksInput.h"
 
 #include <cstdlib>
 extern "C" {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "InputState.h"
+#include "engine/InputState.h"
 
 class PeaksInput {
 public:

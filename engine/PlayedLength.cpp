@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PlayedLength.h"
+#include "engine/PlayedLength.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SampleFold.h"
+#include "engine/SampleFold.h"
 
 #include <algorithm>
 #include <cmath>

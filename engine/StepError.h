@@ -3,7 +3,7 @@
 // Why an engine step failed: FFmpeg's error code and a sentence a user can read.
 
 #include <string>
-#include "OpenInput.h"
+#include "engine/OpenInput.h"
 
 struct StepError {
     int code = 0; // negative FFmpeg error code when the step failed

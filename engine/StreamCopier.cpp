@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "StreamCopier.h"
+#include "engine/StreamCopier.h"
 
 #include <cmath>
 
-#include "OpenInput.h"
+#include "engine/OpenInput.h"
 
 namespace {
 

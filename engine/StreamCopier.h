@@ -5,7 +5,7 @@
 
 #include <cmath>
 #include <vector>
-#include "InputState.h"
+#include "engine/InputState.h"
 
 class StreamCopier {
 public:

@@ -2,7 +2,7 @@
 #pragma once
 // Per-stream working data of the open input, and which streams never reach a decoder.
 
-#include "FFmpegPtr.h"
+#include "engine/FFmpegPtr.h"
 
 struct StreamSlot {
     ff::CodecContextPtr decoder; // opened (audio) or filled (other types) decoder, or none

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Transcoder.h"
+#include "engine/Transcoder.h"
 
-#include "EngineError.h"
-#include "EngineNote.h"
-#include "EngineRun.h"
+#include "engine/EngineError.h"
+#include "engine/EngineNote.h"
+#include "engine/EngineRun.h"
 
 namespace {
 

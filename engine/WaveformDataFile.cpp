@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "WaveformDataFile.h"
+#include "engine/WaveformDataFile.h"
 
 #include <cstring>
 

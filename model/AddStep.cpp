@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AddStep.h"
+#include "model/AddStep.h"
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "CommonAction.h"
-#include "ConversionContext.h"
-#include "FormatExtension.h"
-#include "MediaProbe.h"
-#include "OpenInput.h"
-#include "NodeSetting.h"
-#include "OutputName.h"
-#include "ProbeFlags.h"
-#include "TimeCode.h"
+#include "model/CommonAction.h"
+#include "engine/ConversionContext.h"
+#include "engine/FormatExtension.h"
+#include "engine/MediaProbe.h"
+#include "engine/OpenInput.h"
+#include "model/NodeSetting.h"
+#include "model/OutputName.h"
+#include "model/ProbeFlags.h"
+#include "model/TimeCode.h"
 
 namespace {
 

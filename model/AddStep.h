@@ -5,8 +5,8 @@
 // Runs on the main thread and uses the shared conversion context: never during a run.
 
 #include <string>
-#include "MessageKeys.h"
-#include "NodeInfo.h"
+#include "model/MessageKeys.h"
+#include "model/NodeInfo.h"
 
 struct AddOutcome {
     bool accepted = false;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CommonAction.h"
+#include "model/CommonAction.h"
 
 #include <filesystem>
 

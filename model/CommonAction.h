@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "NodeInfo.h"
+#include "model/NodeInfo.h"
 
 using NodeList = std::vector<std::unique_ptr<NodeInfo>>;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ConversionRun.h"
+#include "model/ConversionRun.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,14 +7,14 @@
 #include <mutex>
 #include <vector>
 
-#include "CommonAction.h"
-#include "ConversionContext.h"
-#include "ConverterThread.h"
-#include "EngineError.h"
-#include "EngineNote.h"
-#include "MessageKeys.h"
-#include "ProbeFlags.h"
-#include "TemporaryOutput.h"
+#include "model/CommonAction.h"
+#include "engine/ConversionContext.h"
+#include "model/ConverterThread.h"
+#include "engine/EngineError.h"
+#include "engine/EngineNote.h"
+#include "model/MessageKeys.h"
+#include "model/ProbeFlags.h"
+#include "model/TemporaryOutput.h"
 
 namespace {
 

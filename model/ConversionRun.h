@@ -12,8 +12,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include "ConverterInfo.h"
-#include "TemporaryOutput.h"
+#include "model/ConverterInfo.h"
+#include "model/TemporaryOutput.h"
 
 enum class RunPhase { Running, Succeeded, Failed, Cancelled };
 

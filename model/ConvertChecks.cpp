@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ConvertChecks.h"
+#include "model/ConvertChecks.h"
 
-#include "CommonAction.h"
-#include "MessageKeys.h"
-#include "TimeCode.h"
+#include "model/CommonAction.h"
+#include "model/MessageKeys.h"
+#include "model/TimeCode.h"
 
 CutTimesCheck checkCutTimes(std::string_view startText, std::string_view endText, float durationMs,
                             int32_t (*parse)(std::string_view)) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "TimeCode.h"
+#include "model/TimeCode.h"
 
 struct CutTimesCheck {
     bool ok = false;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ConverterThread.h"
+#include "model/ConverterThread.h"
 
 #include <cctype>
 #include <climits>
@@ -10,13 +10,13 @@ extern "C" {
 #include <libavcodec/codec_id.h>
 }
 
-#include "CommonAction.h"
-#include "ConversionContext.h"
-#include "DiagnosticLog.h"
-#include "EngineError.h"
-#include "Mp3Fit.h"
-#include "NodeSetting.h"
-#include "Transcoder.h"
+#include "model/CommonAction.h"
+#include "engine/ConversionContext.h"
+#include "model/DiagnosticLog.h"
+#include "engine/EngineError.h"
+#include "model/Mp3Fit.h"
+#include "model/NodeSetting.h"
+#include "engine/Transcoder.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <atomic>
 #include <functional>
-#include "ConverterInfo.h"
+#include "model/ConverterInfo.h"
 
 struct ConversionContext;
 

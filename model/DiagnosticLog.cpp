@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DiagnosticLog.h"
+#include "model/DiagnosticLog.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Mp3Fit.h"
+#include "model/Mp3Fit.h"
 
 #include <array>
 

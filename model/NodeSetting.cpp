@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NodeSetting.h"
+#include "model/NodeSetting.h"
 
 NodeSetting& currentSetting() {
     static NodeSetting setting;

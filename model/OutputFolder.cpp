@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "OutputFolder.h"
+#include "model/OutputFolder.h"
 
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "ConvertChecks.h"
-#include "MessageKeys.h"
+#include "model/ConvertChecks.h"
+#include "model/MessageKeys.h"
 
 std::string folderProblem(const std::string& folder) {
     if (std::string key = checkOutputFolder(folder); !key.empty())

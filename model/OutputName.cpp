@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "OutputName.h"
+#include "model/OutputName.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -7,8 +7,8 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "MessageKeys.h"
-#include "TimeCode.h"
+#include "model/MessageKeys.h"
+#include "model/TimeCode.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ProbeFlags.h"
+#include "model/ProbeFlags.h"
 
 #include <cstdint>
 #include <unordered_map>
 
-#include "ConversionContext.h"
+#include "engine/ConversionContext.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // keeps only the latest probe's flags, which a later add in the other view overwrites; a cut
 // must be judged by its own file's flags, so a run of the cutter puts them back first.
 
-#include "NodeInfo.h"
+#include "model/NodeInfo.h"
 
 struct ConversionContext;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ProfileResource.h"
+#include "model/ProfileResource.h"
 
 #include <cstdint>
 #include <fstream>

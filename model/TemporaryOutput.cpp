@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TemporaryOutput.h"
+#include "model/TemporaryOutput.h"
 
 #include <cctype>
 #include <cerrno>
@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include <utility>
 
-#include "MessageKeys.h"
+#include "model/MessageKeys.h"
 
 namespace {
 

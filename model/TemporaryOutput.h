@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "OutputName.h"
+#include "model/OutputName.h"
 
 // A run's temporary file, locked (flock) for as long as this lives, so that a later run can
 // tell it from one whose process was killed.

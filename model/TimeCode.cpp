@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TimeCode.h"
+#include "model/TimeCode.h"
 
 #include <cmath>
 #include <cstdio>

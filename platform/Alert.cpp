@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Alert.h"
+#include "platform/Alert.h"
 
-#include "Appearance.h"
+#include "platform/Appearance.h"
 
 #include <QAbstractButton>
 #include <QApplication>

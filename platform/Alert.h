@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "TestSeam.h"
+#include "platform/TestSeam.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Appearance.h"
+#include "platform/Appearance.h"
 
-#include "FunctionEventFilter.h"
-#include "NotificationCenter.h"
+#include "platform/FunctionEventFilter.h"
+#include "platform/NotificationCenter.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FunctionEventFilter.h"
+#include "platform/FunctionEventFilter.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "KeyedTranslator.h"
+#include "platform/KeyedTranslator.h"
 
 namespace platform {
 

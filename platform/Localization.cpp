@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Localization.h"
+#include "platform/Localization.h"
 
-#include "SystemLog.h"
+#include "platform/SystemLog.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

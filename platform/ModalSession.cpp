@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ModalSession.h"
+#include "platform/ModalSession.h"
 
-#include "FunctionEventFilter.h"
+#include "platform/FunctionEventFilter.h"
 
 #include <QEvent>
 #include <QEventLoop>

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "TestSeam.h"
+#include "platform/TestSeam.h"
 
 namespace platform {
 

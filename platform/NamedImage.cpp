@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NamedImage.h"
+#include "platform/NamedImage.h"
 
 #include <QFile>
 #include <QIcon>

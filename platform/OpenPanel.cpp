@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "OpenPanel.h"
+#include "platform/OpenPanel.h"
 
-#include "Appearance.h"
-#include "Localization.h"
+#include "platform/Appearance.h"
+#include "platform/Localization.h"
 
 #include <QFileDialog>
 #include <QPointer>

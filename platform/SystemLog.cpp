@@ -1,4 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SystemLog.h"
+#include "platform/SystemLog.h"
 
 Q_LOGGING_CATEGORY(splicerLog, "splicer")

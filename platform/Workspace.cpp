@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Workspace.h"
+#include "platform/Workspace.h"
 
-#include "SystemLog.h"
+#include "platform/SystemLog.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

@@ -8,7 +8,7 @@
 #include <QUrl>
 #include <vector>
 
-#include "TestSeam.h"
+#include "platform/TestSeam.h"
 
 namespace platform {
 

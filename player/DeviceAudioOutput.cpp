@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DeviceAudioOutput.h"
+#include "player/DeviceAudioOutput.h"
 
 #include <algorithm>
 
-#include "SystemLog.h"
+#include "platform/SystemLog.h"
 
 namespace {
 // Short enough that a seek or pause is heard at once, long enough to ride out a busy moment.

@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <memory>
 
-#include "AudioOutput.h"
+#include "player/AudioOutput.h"
 
 class DeviceAudioOutput : public AudioOutput {
 public:

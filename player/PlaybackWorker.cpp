@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PlaybackWorker.h"
+#include "player/PlaybackWorker.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "DeviceAudioOutput.h"
-#include "PlaybackClock.h"
-#include "PreviewDecoder.h"
-#include "SilentAudioOutput.h"
-#include "SystemLog.h"
+#include "player/DeviceAudioOutput.h"
+#include "player/PlaybackClock.h"
+#include "player/PreviewDecoder.h"
+#include "player/SilentAudioOutput.h"
+#include "platform/SystemLog.h"
 
 namespace {
 // How often the output is topped up; well inside its 200 ms queue.

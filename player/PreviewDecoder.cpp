@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PreviewDecoder.h"
+#include "player/PreviewDecoder.h"
 
 #include <cmath>
 #include <limits>
 
-#include "OpenInput.h"
+#include "engine/OpenInput.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "FFmpegPtr.h"
+#include "engine/FFmpegPtr.h"
 
 // Interleaved PCM: rate, channel count and a packed sample format.
 struct PcmFormat {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PreviewPlayer.h"
+#include "player/PreviewPlayer.h"
 
 #include <QAudioDevice>
 #include <QFile>
@@ -9,10 +9,10 @@
 #include <cmath>
 #include <limits>
 
-#include "PlaybackClock.h"
-#include "PlaybackWorker.h"
-#include "PreviewDecoder.h"
-#include "SystemLog.h"
+#include "player/PlaybackClock.h"
+#include "player/PlaybackWorker.h"
+#include "player/PreviewDecoder.h"
+#include "platform/SystemLog.h"
 
 namespace {
 

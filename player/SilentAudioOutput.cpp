@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SilentAudioOutput.h"
+#include "player/SilentAudioOutput.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 
 #include <QElapsedTimer>
 
-#include "AudioOutput.h"
+#include "player/AudioOutput.h"
 
 class SilentAudioOutput : public AudioOutput {
 public:

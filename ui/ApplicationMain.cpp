@@ -3,7 +3,7 @@
 
 #include "model/ConversionRun.h"
 #include "model/DiagnosticLog.h"
-#include "SplicerVersion.h"
+#include "model/SplicerVersion.h"
 #include "platform/Appearance.h"
 #include "platform/Localization.h"
 #include "platform/NamedImage.h"

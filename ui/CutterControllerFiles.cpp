@@ -2,7 +2,7 @@
 // Adding the cutter's file (open panel, drop, command line) and removing it.
 #include "ui/CutterController.h"
 
-#include "FormatExtension.h"
+#include "engine/FormatExtension.h"
 
 #include "model/AddStep.h"
 #include "model/CommonAction.h"

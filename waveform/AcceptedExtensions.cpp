@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AcceptedExtensions.h"
+#include "waveform/AcceptedExtensions.h"
 
 #include <QFileInfo>
 

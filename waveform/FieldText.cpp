@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FieldText.h"
+#include "waveform/FieldText.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FileDrop.h"
+#include "waveform/FileDrop.h"
 
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
 
-#include "NotificationCenter.h"
-#include "SystemLog.h"
+#include "platform/NotificationCenter.h"
+#include "platform/SystemLog.h"
 
 QString firstLocalPath(const QMimeData* mime)
 {

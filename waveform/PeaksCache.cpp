@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PeaksCache.h"
+#include "waveform/PeaksCache.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -10,7 +10,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include "WaveformDataFile.h"
+#include "engine/WaveformDataFile.h"
 
 extern "C" {
 #include <libavutil/adler32.h>

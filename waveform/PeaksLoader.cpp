@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PeaksLoader.h"
+#include "waveform/PeaksLoader.h"
 
 #include <QFile>
 #include <atomic>
@@ -7,8 +7,8 @@
 #include <mutex>
 #include <thread>
 
-#include "PeaksBuilder.h"
-#include "SystemLog.h"
+#include "engine/PeaksBuilder.h"
+#include "platform/SystemLog.h"
 
 namespace {
 constexpr int kPollMs = 50;

@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <memory>
 
-#include "PeakBuckets.h"
-#include "PeaksCache.h"
+#include "engine/PeakBuckets.h"
+#include "waveform/PeaksCache.h"
 
 class PeaksLoader : public QObject {
     Q_OBJECT

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PeaksPainter.h"
+#include "waveform/PeaksPainter.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "PeakBuckets.h"
+#include "engine/PeakBuckets.h"
 
 class QPainter;
 

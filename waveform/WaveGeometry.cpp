@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "WaveGeometry.h"
+#include "waveform/WaveGeometry.h"
 
 #include <algorithm>
 #include <cmath>

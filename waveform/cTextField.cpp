@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cTextField.h"
+#include "waveform/cTextField.h"
 
-#include "NotificationCenter.h"
-#include "SystemLog.h"
+#include "platform/NotificationCenter.h"
+#include "platform/SystemLog.h"
 
 cTextField::cTextField(QWidget* parent)
     : QLineEdit(parent)

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cuImageView.h"
+#include "waveform/cuImageView.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 
-#include "FileDrop.h"
-#include "SystemLog.h"
+#include "waveform/FileDrop.h"
+#include "platform/SystemLog.h"
 
 cuImageView::cuImageView(QWidget* parent)
     : QLabel(parent)

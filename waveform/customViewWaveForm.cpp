@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "customViewWaveForm.h"
+#include "waveform/customViewWaveForm.h"
 
 #include <QPainter>
 
-#include "NamedImage.h"
-#include "PeaksLoader.h"
-#include "PeaksPainter.h"
-#include "PreviewDecoder.h"
-#include "PreviewPlayer.h"
-#include "SystemLog.h"
-#include "WaveGeometry.h"
+#include "platform/NamedImage.h"
+#include "waveform/PeaksLoader.h"
+#include "waveform/PeaksPainter.h"
+#include "player/PreviewDecoder.h"
+#include "player/PreviewPlayer.h"
+#include "platform/SystemLog.h"
+#include "waveform/WaveGeometry.h"
 
 customViewWaveForm::customViewWaveForm(QWidget* parent)
     : QWidget(parent), peaks_(std::make_unique<PeaksLoader>()), peaksPainter_(std::make_unique<PeaksPainter>())

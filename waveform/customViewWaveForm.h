@@ -14,7 +14,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "PlayerStatus.h"
+#include "waveform/PlayerStatus.h"
 
 class PreviewPlayer;
 class PreviewDecoder;

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Cut anchors and seeking by click of customViewWaveForm.
-#include "customViewWaveForm.h"
+#include "waveform/customViewWaveForm.h"
 
 #include <QMouseEvent>
 
-#include "FieldText.h"
-#include "SystemLog.h"
-#include "WaveGeometry.h"
+#include "waveform/FieldText.h"
+#include "platform/SystemLog.h"
+#include "waveform/WaveGeometry.h"
 
 // Setting the start at or after the end moves the end to the file's end.
 float customViewWaveForm::setAnchorLeft()

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // File drops on customViewWaveForm: audio files only, judged by extension.
-#include "customViewWaveForm.h"
+#include "waveform/customViewWaveForm.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 
-#include "AcceptedExtensions.h"
-#include "FileDrop.h"
-#include "SystemLog.h"
+#include "waveform/AcceptedExtensions.h"
+#include "waveform/FileDrop.h"
+#include "platform/SystemLog.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Preview playback of customViewWaveForm: the player, its position report and its end.
-#include "customViewWaveForm.h"
+#include "waveform/customViewWaveForm.h"
 
 #include <QFile>
 #include <cmath>
 
-#include "FieldText.h"
-#include "NotificationCenter.h"
-#include "PeaksLoader.h"
-#include "PreviewDecoder.h"
-#include "PreviewPlayer.h"
-#include "SystemLog.h"
-#include "TimeCode.h"
+#include "waveform/FieldText.h"
+#include "platform/NotificationCenter.h"
+#include "waveform/PeaksLoader.h"
+#include "player/PreviewDecoder.h"
+#include "player/PreviewPlayer.h"
+#include "platform/SystemLog.h"
+#include "model/TimeCode.h"
 
 QString customViewWaveForm::timeToString(float seconds)
 {

@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "PeaksLoader.h"
-#include "PeaksPainter.h"
+#include "waveform/PeaksLoader.h"
+#include "waveform/PeaksPainter.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "PreviewPlayer.h"
+#include "player/PreviewPlayer.h"
 
 namespace {
 

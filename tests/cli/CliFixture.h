@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Commands.h"
+#include "cli/Commands.h"
 
 namespace fs = std::filesystem;
 

@@ -10,10 +10,10 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "CliFixture.h"
-#include "ConversionContext.h"
-#include "ConverterThread.h"
-#include "EngineError.h"
+#include "tests/cli/CliFixture.h"
+#include "engine/ConversionContext.h"
+#include "model/ConverterThread.h"
+#include "engine/EngineError.h"
 
 
 namespace {

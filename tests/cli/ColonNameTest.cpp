@@ -9,7 +9,7 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "CliFixture.h"
+#include "tests/cli/CliFixture.h"
 
 
 namespace {

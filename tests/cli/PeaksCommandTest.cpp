@@ -10,8 +10,8 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "CliFixture.h"
-#include "WaveformDataFile.h"
+#include "tests/cli/CliFixture.h"
+#include "engine/WaveformDataFile.h"
 
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "ProgressReporter.h"
+#include "cli/ProgressReporter.h"
 
 namespace {
 

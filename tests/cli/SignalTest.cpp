@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "CliFixture.h"
+#include "tests/cli/CliFixture.h"
 
 
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "ConversionContext.h"
+#include "engine/ConversionContext.h"
 
 TEST(ConversionContext, StartsEmptyAndStaysTheSameInstance) {
     ConversionContext* ctx = conversionContext();

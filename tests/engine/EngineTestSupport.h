@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 #include <vector>
-#include "ConversionContext.h"
+#include "engine/ConversionContext.h"
 
 // A file name as a test name ("wav-named.MP3" gives "wav_named_MP3").
 std::string testNameOf(const std::string& fileName);

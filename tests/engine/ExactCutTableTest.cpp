@@ -8,11 +8,11 @@
 #include <cmath>
 #include <limits>
 
-#include "CutCheck.h"
-#include "EngineNote.h"
-#include "EngineTestSupport.h"
-#include "MediaProbe.h"
-#include "Transcoder.h"
+#include "engine/CutCheck.h"
+#include "engine/EngineNote.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "engine/MediaProbe.h"
+#include "engine/Transcoder.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "EngineTestSupport.h"
-#include "MediaProbe.h"
-#include "Mp3CutCheck.h"
-#include "OpenInput.h"
-#include "Transcoder.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "engine/MediaProbe.h"
+#include "engine/Mp3CutCheck.h"
+#include "engine/OpenInput.h"
+#include "engine/Transcoder.h"
 
 namespace {
 

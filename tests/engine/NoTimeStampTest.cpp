@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "EngineTestSupport.h"
-#include "InputAudio.h"
-#include "StreamCopier.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "engine/InputAudio.h"
+#include "engine/StreamCopier.h"
 
 namespace {
 

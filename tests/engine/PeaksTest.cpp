@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <thread>
 
-#include "EngineTestSupport.h"
-#include "PeaksBuilder.h"
-#include "WaveformDataFile.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "engine/PeaksBuilder.h"
+#include "engine/WaveformDataFile.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 extern "C" {
 #include <libavutil/avutil.h>
 }
-#include "EngineTestSupport.h"
-#include "MediaProbe.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "engine/MediaProbe.h"
 
 namespace {
 

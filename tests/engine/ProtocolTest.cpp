@@ -9,10 +9,10 @@
 #include <unistd.h>
 #include <fstream>
 
-#include "EngineTestSupport.h"
-#include "MediaProbe.h"
-#include "OpenInput.h"
-#include "Transcoder.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "engine/MediaProbe.h"
+#include "engine/OpenInput.h"
+#include "engine/Transcoder.h"
 
 namespace {
 

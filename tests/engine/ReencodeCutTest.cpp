@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "EngineTestSupport.h"
-#include "Transcoder.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "engine/Transcoder.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <thread>
 
-#include "EngineError.h"
-#include "EngineTestSupport.h"
-#include "MediaProbe.h"
-#include "Transcoder.h"
+#include "engine/EngineError.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "engine/MediaProbe.h"
+#include "engine/Transcoder.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <map>
 #include <sstream>
 
-#include "EngineTestSupport.h"
-#include "Id3v2Tag.h"
-#include "Transcoder.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "engine/Id3v2Tag.h"
+#include "engine/Transcoder.h"
 
 namespace {
 

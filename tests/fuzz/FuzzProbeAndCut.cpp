@@ -17,11 +17,11 @@ extern "C" {
 #include <libavcodec/codec_id.h>
 #include <libavutil/log.h>
 }
-#include "ConversionContext.h"
-#include "MediaProbe.h"
-#include "PeaksBuilder.h"
-#include "Transcoder.h"
-#include "WaveformDataFile.h"
+#include "engine/ConversionContext.h"
+#include "engine/MediaProbe.h"
+#include "engine/PeaksBuilder.h"
+#include "engine/Transcoder.h"
+#include "engine/WaveformDataFile.h"
 
 namespace {
 

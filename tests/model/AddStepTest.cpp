@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include "AddStep.h"
-#include "ConversionRun.h"
-#include "ModelFixture.h"
+#include "model/AddStep.h"
+#include "model/ConversionRun.h"
+#include "tests/model/ModelFixture.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <thread>
 #include <unistd.h>
 
-#include "ConversionRun.h"
-#include "EngineError.h"
-#include "MessageKeys.h"
-#include "ModelFixture.h"
-#include "TemporaryOutput.h"
+#include "model/ConversionRun.h"
+#include "engine/EngineError.h"
+#include "model/MessageKeys.h"
+#include "tests/model/ModelFixture.h"
+#include "model/TemporaryOutput.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ConvertChecks.h"
-#include "MessageKeys.h"
-#include "ModelFixture.h"
+#include "model/ConvertChecks.h"
+#include "model/MessageKeys.h"
+#include "tests/model/ModelFixture.h"
 
 using ConvertChecks = ModelTest;
 

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "DiagnosticLog.h"
-#include "ModelFixture.h"
+#include "model/DiagnosticLog.h"
+#include "tests/model/ModelFixture.h"
 
 namespace {
 

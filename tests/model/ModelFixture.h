@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "CommonAction.h"
-#include "ConversionContext.h"
-#include "ConverterThread.h"
-#include "NodeSetting.h"
+#include "model/CommonAction.h"
+#include "engine/ConversionContext.h"
+#include "model/ConverterThread.h"
+#include "model/NodeSetting.h"
 
 class ModelTest : public ::testing::Test {
 protected:

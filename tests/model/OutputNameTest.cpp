@@ -5,8 +5,8 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "MessageKeys.h"
-#include "OutputName.h"
+#include "model/MessageKeys.h"
+#include "model/OutputName.h"
 
 namespace fs = std::filesystem;
 

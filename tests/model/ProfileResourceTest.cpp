@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "ProfileResource.h"
+#include "model/ProfileResource.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "ModelFixture.h"
+#include "tests/model/ModelFixture.h"
 
 using Registry = ModelTest;
 

@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "TimeCode.h"
+#include "model/TimeCode.h"
 
 TEST(TimeCode, FormatsByTruncatingEachField) {
     const std::pair<float, const char*> cases[] = {

@@ -3,7 +3,7 @@
 // Splicer: it must name the audio type of every extension the add step accepts, and nothing the
 // add step would refuse (video, or a type none of whose extensions is accepted).
 
-#include "AcceptedExtensions.h"
+#include "waveform/AcceptedExtensions.h"
 
 #include <QFile>
 #include <QMimeDatabase>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Appearance.h"
-#include "NotificationCenter.h"
+#include "platform/Appearance.h"
+#include "platform/NotificationCenter.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Alert.h"
-#include "ModalSession.h"
+#include "platform/Alert.h"
+#include "platform/ModalSession.h"
 
 #include <QApplication>
 #include <QDialog>

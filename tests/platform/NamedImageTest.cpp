@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NamedImage.h"
-#include "Resources.h"
+#include "platform/NamedImage.h"
+#include "platform/Resources.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "OpenPanel.h"
+#include "platform/OpenPanel.h"
 
 #include <QDir>
 #include <QFile>

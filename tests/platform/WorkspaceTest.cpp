@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Workspace.h"
+#include "platform/Workspace.h"
 
 #include <QDir>
 #include <QFile>

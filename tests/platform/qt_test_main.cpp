@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // GoogleTest entry for widget tests: a QApplication on the offscreen platform (unless the
 // environment asks for another), the dark appearance and the English texts installed.
-#include "Appearance.h"
-#include "Localization.h"
+#include "platform/Appearance.h"
+#include "platform/Localization.h"
 
 #include <QApplication>
 #include <QLocale>

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-#include "PreviewPlayer.h"
-#include "WaveformTestSupport.h"
+#include "player/PreviewPlayer.h"
+#include "tests/waveform/WaveformTestSupport.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "PreviewDecoder.h"
-#include "WaveformTestSupport.h"
+#include "player/PreviewDecoder.h"
+#include "tests/waveform/WaveformTestSupport.h"
 
 namespace {
 

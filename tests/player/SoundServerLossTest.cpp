@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "PreviewPlayer.h"
-#include "WaveformTestSupport.h"
+#include "player/PreviewPlayer.h"
+#include "tests/waveform/WaveformTestSupport.h"
 
 TEST(SoundServerLoss, PlaybackCarriesOnWithTheSilentClock)
 {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The cutter's play, stop, set-start, set-end and play-span buttons.
-#include "MainWindowFixture.h"
+#include "tests/ui/MainWindowFixture.h"
 
 #include "model/TimeCode.h"
 #include "platform/Localization.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The cut as a user makes it: type the span, set the folder, press Start, answer the alerts;
 // the refusals before a run; typed-text cleaning; the folder bar; the Start chord.
-#include "MainWindowFixture.h"
+#include "tests/ui/MainWindowFixture.h"
 
 #include "model/TimeCode.h"
 #include "platform/Alert.h"

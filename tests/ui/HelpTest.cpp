@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The three help controls open the page whose address is the localised text of "url".
-#include "MainWindowFixture.h"
+#include "tests/ui/MainWindowFixture.h"
 
 #include "platform/Localization.h"
 #include "platform/Workspace.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The joiner view: adding through the panel and by drops, reordering, removing, converting,
 // and files named on the command line.
-#include "MainWindowFixture.h"
+#include "tests/ui/MainWindowFixture.h"
 
-#include "EngineTestSupport.h"
+#include "tests/engine/EngineTestSupport.h"
 #include "model/NodeSetting.h"
 #include "platform/Alert.h"
 #include "platform/Localization.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The progress window over real runs of the engine: the end reports, the cancel question,
 // the close button, and the statuses copied back to the records.
-#include "MainWindowFixture.h"
+#include "tests/ui/MainWindowFixture.h"
 
 #include "model/ConvertChecks.h"
 #include "platform/Alert.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up state, the view switch, closing, the dark look and the window's texts.
-#include "MainWindowFixture.h"
+#include "tests/ui/MainWindowFixture.h"
 
 #include "platform/Appearance.h"
 #include "platform/Localization.h"

@@ -5,9 +5,9 @@
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
-#include "NotificationCenter.h"
-#include "PreviewPlayer.h"
-#include "WaveformTestSupport.h"
+#include "platform/NotificationCenter.h"
+#include "player/PreviewPlayer.h"
+#include "tests/waveform/WaveformTestSupport.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-#include "AcceptedExtensions.h"
-#include "FileDrop.h"
-#include "WaveformTestSupport.h"
-#include "cuImageView.h"
-#include "customViewWaveForm.h"
+#include "waveform/AcceptedExtensions.h"
+#include "waveform/FileDrop.h"
+#include "tests/waveform/WaveformTestSupport.h"
+#include "waveform/cuImageView.h"
+#include "waveform/customViewWaveForm.h"
 
 namespace {
 

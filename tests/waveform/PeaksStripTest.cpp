@@ -10,10 +10,10 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-#include "PeaksCache.h"
-#include "PeaksLoader.h"
-#include "PeaksPainter.h"
-#include "WaveformTestSupport.h"
+#include "waveform/PeaksCache.h"
+#include "waveform/PeaksLoader.h"
+#include "waveform/PeaksPainter.h"
+#include "tests/waveform/WaveformTestSupport.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-#include "WaveGeometry.h"
-#include "customViewWaveForm.h"
+#include "waveform/WaveGeometry.h"
+#include "waveform/customViewWaveForm.h"
 
 namespace {
 

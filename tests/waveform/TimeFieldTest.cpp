@@ -3,8 +3,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "WaveformTestSupport.h"
-#include "cTextField.h"
+#include "tests/waveform/WaveformTestSupport.h"
+#include "waveform/cTextField.h"
 
 TEST(TimeField, EachUserEditPostsOnceWithTheField)
 {

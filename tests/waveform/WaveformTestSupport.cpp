@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "WaveformTestSupport.h"
+#include "tests/waveform/WaveformTestSupport.h"
 
 #include <QCoreApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "NotificationCenter.h"
+#include "platform/NotificationCenter.h"
 
 namespace {
 

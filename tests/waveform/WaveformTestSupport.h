@@ -10,8 +10,8 @@
 #include <QVariant>
 #include <functional>
 
-#include "cTextField.h"
-#include "customViewWaveForm.h"
+#include "waveform/cTextField.h"
+#include "waveform/customViewWaveForm.h"
 
 QString mediaPath(const QString& name);
 
