@@ -21,4 +21,20 @@ QVector<QRectF> shadeRects(float leftVal, float rightVal, int width, int height,
 // on each side. Not clamped: clicks in the inset give fractions below 0 or above 1.
 float clickFraction(qreal x, int width, int inset);
 
+// The strip from the top: a thin overview of the whole file, the time ruler, the waveform,
+// and at the bottom the scroll bar while zoomed (`scrollBarHeight`, 0 when hidden). A strip
+// lower than kBandsMinHeight is all waveform.
+constexpr int kOverviewHeight = 10;
+constexpr int kRulerHeight = 18;
+constexpr int kBandsMinHeight = 80;
+struct StripBands {
+    QRect overview;
+    QRect ruler;
+    QRect wave;
+};
+StripBands stripBands(int width, int height, int scrollBarHeight);
+
+// The same shading for a zoomed view, from the anchors' x (NaN: not set), clipped to the width.
+QVector<QRectF> shadeRectsAt(double leftX, double rightX, int width, int height, int shadeHeight);
+
 } // namespace wavegeometry

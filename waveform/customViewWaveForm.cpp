@@ -2,20 +2,40 @@
 #include "waveform/customViewWaveForm.h"
 
 #include <QPainter>
+#include <QScrollBar>
+#include <cmath>
 
 #include "platform/NamedImage.h"
 #include "waveform/PeaksLoader.h"
 #include "waveform/PeaksPainter.h"
+#include "waveform/RangePeaksLoader.h"
 #include "player/PreviewDecoder.h"
 #include "player/PreviewPlayer.h"
 #include "platform/SystemLog.h"
 #include "waveform/WaveGeometry.h"
 
 customViewWaveForm::customViewWaveForm(QWidget* parent)
-    : QWidget(parent), peaks_(std::make_unique<PeaksLoader>()), peaksPainter_(std::make_unique<PeaksPainter>())
+    : QWidget(parent), peaks_(std::make_unique<PeaksLoader>()), peaksPainter_(std::make_unique<PeaksPainter>()),
+      overviewPainter_(std::make_unique<PeaksPainter>()),
+      fine_(std::make_unique<RangePeaksLoader>()), scroll_(new QScrollBar(Qt::Horizontal, this))
 {
-    connect(peaks_.get(), &PeaksLoader::changed, this, qOverload<>(&QWidget::update));
+    connect(peaks_.get(), &PeaksLoader::changed, this, [this] {
+        // The peaks bring the sample rate, which sets how far the view may zoom.
+        syncView();
+        update();
+    });
+    connect(fine_.get(), &RangePeaksLoader::changed, this, qOverload<>(&QWidget::update));
+    scroll_->hide();
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    connect(scroll_, &QScrollBar::valueChanged, this, [this](int value) {
+        if (placingScrollBar_)
+            return;
+        view_.setStart(value * std::max(view_.secondsPerPixel(), view_.total() / 1e9));
+        viewChanged();
+    });
+    setFocusPolicy(Qt::StrongFocus);
     initView();
+    describeForAssistiveTools();
 }
 
 customViewWaveForm::~customViewWaveForm() = default;
@@ -62,19 +82,38 @@ void customViewWaveForm::loadKnob()
 
 void customViewWaveForm::paintEvent(QPaintEvent*)
 {
+    syncView();
     QPainter painter(this);
     loadKnob();
-    peaksPainter_->paint(painter, size(), devicePixelRatioF(), peaks_->buckets().get(), currentDuration());
+    PeaksView shown;
+    const std::shared_ptr<const FinePeaks> fine = fine_->latest();
+    if (!view_.isWhole()) {
+        shown.startSeconds = view_.start();
+        shown.spanSeconds = view_.span();
+        if (fine && mUrl_.isLocalFile() && fine->path == mUrl_.toLocalFile()) {
+            shown.fine = fine->buckets.get();
+            shown.fineFirstSample = fine->firstSample;
+        }
+    }
+    peaksPainter_->paint(painter, waveArea(), devicePixelRatioF(), peaks_->buckets().get(), currentDuration(), shown);
+    drawRuler(painter);
     drawAnchor(painter);
     if (!mCustomKnob_.isNull()) {
-        const int x = wavegeometry::playheadX(playProgress_, width());
+        const int x = view_.isWhole() ? wavegeometry::playheadX(playProgress_, width())
+                                      : int(std::clamp(std::floor(view_.xAt(playheadSeconds())), -1e6, 1e6));
         painter.drawPixmap(x, height() - mCustomKnob_.height(), mCustomKnob_);
     }
+    drawOverview(painter);
 }
 
 void customViewWaveForm::drawAnchor(QPainter& painter)
 {
     const QColor shade = QColor::fromRgbF(0.98f, 0.97f, 0.08f, 0.6f);
-    for (const QRectF& rect : wavegeometry::shadeRects(leftVal_, rightVal_, width(), height(), knobHeight_))
+    const QVector<QRectF> rects =
+        view_.isWhole() ? wavegeometry::shadeRects(leftVal_, rightVal_, width(), height(), knobHeight_)
+                        : wavegeometry::shadeRectsAt(leftVal_ > 0 ? xOfFraction(leftVal_) : std::nan(""),
+                                                     rightVal_ > 0 ? xOfFraction(rightVal_) : std::nan(""), width(),
+                                                     height(), knobHeight_);
+    for (const QRectF& rect : rects)
         painter.fillRect(rect, shade);
 }

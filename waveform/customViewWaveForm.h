@@ -2,7 +2,11 @@
 #pragma once
 // The cutter's strip: the file's waveform (where its peaks are known; the picture behind it
 // elsewhere), a playhead, translucent shading outside the marked span, the preview player,
-// the cut anchors, seeking by click and file drops.
+// the cut anchors, seeking by click and file drops. When tall enough it carries a thin overview
+// of the whole file and a time ruler above the waveform. It zooms from the whole file down to a
+// sample per pixel (Ctrl+wheel around the pointer, Ctrl+= and Ctrl+- around the playhead,
+// Ctrl+0 for the whole file); the wheel, a scroll bar and dragging the overview move along, and
+// while playing the view follows the playhead.
 //
 // Notifications it posts on the default notification centre:
 //   "dropFileChange" - object: QString, the path of the first dropped audio file
@@ -15,17 +19,22 @@
 #include <memory>
 
 #include "waveform/PlayerStatus.h"
+#include "waveform/ViewRange.h"
 
 class PreviewPlayer;
 class PreviewDecoder;
 class PeaksLoader;
 class PeaksPainter;
+class QScrollBar;
+class RangePeaksLoader;
 
 class customViewWaveForm : public QWidget {
     Q_OBJECT
 public:
     // Inset of the clickable strip on each side, in points.
     static constexpr int kClickInset = 6;
+    // One zoom step: Ctrl+= and Ctrl+-, and one notch of Ctrl+wheel.
+    static constexpr double kZoomStep = 2.0;
 
     explicit customViewWaveForm(QWidget* parent = nullptr); // runs initView
     ~customViewWaveForm() override;
@@ -39,6 +48,22 @@ public:
     void setTextPlayedTime_1(QWidget* totalTime);
 
     QRect waveRect() const;
+
+    // ---- Zoom and scroll ----
+    // What the strip shows; kept in step with the open file and the width.
+    const ViewRange& viewRange() const;
+    // Around the playhead when it is in view, else around the middle.
+    void zoomIn();
+    void zoomOut();
+    void zoomToFit();
+    // Zooms by `factor` (above 1 is in) keeping the time under x where it is.
+    void zoomAround(double x, double factor);
+    // Where the overview, the ruler and the waveform lie (empty bands are not shown).
+    QRect overviewRect() const;
+    QRect rulerRect() const;
+    QRect waveArea() const;
+    RangePeaksLoader* finePeaks() const { return fine_.get(); }
+    QScrollBar* scrollBar() const { return scroll_; }
 
     // ---- Preview playback ----
     // Opens the file and starts playing it at once; anchors go to 0.
@@ -83,6 +108,11 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -95,6 +125,19 @@ private:
     void seekPlayer(double seconds);
     double currentDuration() const;
     double currentTime() const;
+    // ---- Zoom (customViewWaveFormZoom.cpp) ----
+    void syncView() const;
+    void viewChanged();
+    void requestFinePeaks();
+    void placeScrollBar();
+    void followPlayhead(double previousSeconds, double seconds);
+    double playheadSeconds() const;
+    double xOfFraction(float fraction) const;
+    void dragOverviewTo(double x);
+    // ---- Ruler, overview, accessibility (customViewWaveFormRuler.cpp) ----
+    void drawRuler(QPainter& painter);
+    void drawOverview(QPainter& painter);
+    void describeForAssistiveTools();
 
     std::unique_ptr<PreviewPlayer> player_;
     float playProgress_ = 0;
@@ -114,4 +157,11 @@ private:
     QUrl mUrl_;
     std::unique_ptr<PeaksLoader> peaks_;
     std::unique_ptr<PeaksPainter> peaksPainter_;
+    std::unique_ptr<PeaksPainter> overviewPainter_;
+    std::unique_ptr<RangePeaksLoader> fine_;
+    mutable ViewRange view_;
+    QScrollBar* scroll_ = nullptr;
+    bool draggingOverview_ = false;
+    bool placingScrollBar_ = false;
+    QString described_;
 };

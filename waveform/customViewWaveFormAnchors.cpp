@@ -20,6 +20,7 @@ float customViewWaveForm::setAnchorLeft()
         setFieldText(mTextEndPoint_, timeToString(float(duration)));
     }
     setFieldText(mTextClipTime_, timeToString(float((rightVal_ - leftVal_) * duration)));
+    describeForAssistiveTools();
     return start;
 }
 
@@ -35,6 +36,7 @@ float customViewWaveForm::setAnchorRight()
     qCInfo(splicerLog).noquote() << QString::asprintf("set right:%f", rightVal_);
     setFieldText(mTextEndPoint_, timeToString(float(rightVal_ * duration)));
     setFieldText(mTextClipTime_, timeToString(float((rightVal_ - leftVal_) * duration)));
+    describeForAssistiveTools();
     return float(rightVal_ * duration);
 }
 
@@ -45,6 +47,7 @@ float customViewWaveForm::setAnchorLeft_1(float fraction)
         rightVal_ = 1;
     if (leftVal_ > 1)
         leftVal_ = 1;
+    describeForAssistiveTools();
     return float(fraction * currentDuration());
 }
 
@@ -55,18 +58,30 @@ float customViewWaveForm::setAnchorRight_1(float fraction)
         leftVal_ = 0;
     if (rightVal_ > 1)
         rightVal_ = 1;
+    describeForAssistiveTools();
     return float(rightVal_ * currentDuration());
 }
 
 // A click seeks the preview; it moves no anchor and turns a clip play into a whole-file play.
+// A press on the overview moves the zoomed view instead.
 void customViewWaveForm::mousePressEvent(QMouseEvent* event)
 {
     if (playerStatus_ == STATUS_UNINITIALIZED) {
         qCInfo(splicerLog) << "STATUS_UNINITIALIZED";
         return;
     }
+    syncView();
+    if (overviewRect().contains(event->position().toPoint()) && view_.total() > 0) {
+        draggingOverview_ = true;
+        dragOverviewTo(event->position().x());
+        return;
+    }
     float target = 0;
-    if (width() > 2 * kClickInset) {
+    if (!view_.isWhole()) {
+        // Zoomed, a click means the time drawn under it, to the pixel.
+        target = float(view_.timeAt(event->position().x()));
+        seekPlayer(target);
+    } else if (width() > 2 * kClickInset) {
         const float fraction = wavegeometry::clickFraction(event->position().x(), width(), kClickInset);
         target = float(fraction * currentDuration());
         seekPlayer(target);

@@ -8,6 +8,7 @@
 #include "waveform/FieldText.h"
 #include "platform/NotificationCenter.h"
 #include "waveform/PeaksLoader.h"
+#include "waveform/RangePeaksLoader.h"
 #include "player/PreviewDecoder.h"
 #include "player/PreviewPlayer.h"
 #include "platform/SystemLog.h"
@@ -24,12 +25,16 @@ void customViewWaveForm::openAudioURL(const QUrl& url)
     rightVal_ = 0;
     playerStatus_ = STATUS_READY;
     mUrl_ = url;
+    fine_->clear();
+    view_ = ViewRange();
     // The waveform comes in the background; playback does not wait for it.
     if (url.isLocalFile())
         peaks_->start(url.toLocalFile());
     else
         peaks_->clear();
     startAudio();
+    syncView();
+    viewChanged();
 }
 
 void customViewWaveForm::startAudio()
@@ -58,7 +63,11 @@ void customViewWaveForm::tick(PreviewPlayer* player, double position)
         qCInfo(splicerLog).noquote() << QString::asprintf("player end cur:%f right:%f", position, rightVal_ * duration);
         stopAudio();
     }
+    const double before = playheadSeconds();
     playProgress_ = float(position / duration);
+    if (playerStatus_ == STATUS_PLAYING)
+        followPlayhead(before, position);
+    describeForAssistiveTools();
     update();
 }
 

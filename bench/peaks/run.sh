@@ -3,7 +3,8 @@
 # Peaks of a 60-minute 128 kbit/s MP3: splicer-cli peaks against an ffmpeg decode of the same
 # file (ffmpeg -v error -i FILE -f null -, one core), in one run, as the ratio ours/ffmpeg of the
 # mean wall and CPU times; then the strip's first picture, complete peaks and reopening from
-# the cache (first_picture). Run by hand: bench/peaks/run.sh [ROUNDS]
+# the cache (first_picture); last, the zoomed strip on a 3-hour MP3 (zoom_steps).
+# Run by hand: bench/peaks/run.sh [ROUNDS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -16,7 +17,7 @@ for tool in hyperfine ffmpeg cmake ninja; do
 done
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target splicer-cli first_picture >/dev/null
+cmake --build "$build" --target splicer-cli first_picture zoom_steps >/dev/null
 cli=$build/splicer/cli/splicer-cli
 
 # Tones plus noise, like bench/run.sh; the hour is the 10-minute MP3's packets six times over.
@@ -55,3 +56,15 @@ awk -F, '{ n[$1]++; t[$1] += $2; c[$1] += $5 + $6 }
 
 echo
 QT_QPA_PLATFORM=offscreen "$build/first_picture" "$mp3" 5
+
+# Three hours: the 10-minute MP3's packets 18 times over.
+mp3long=$media/tones180.mp3
+if [ ! -s "$mp3long" ]; then
+    echo "making a 3-hour MP3 (once)..." >&2
+    for _ in $(seq 18); do echo "file 'tones10.mp3'"; done >"$media/list180.txt"
+    ff -f concat -safe 0 -i "$media/list180.txt" -c copy "$media/.partial.mp3"
+    mv "$media/.partial.mp3" "$mp3long"
+fi
+echo
+echo "zoomed strip, 3-hour MP3; load $(cut -d' ' -f1-3 /proc/loadavg)"
+QT_QPA_PLATFORM=offscreen "$build/zoom_steps" "$mp3long"

@@ -98,6 +98,16 @@
         <source>Click to move the play position; drop an audio file here to open it</source>
         <translation>Click to move the play position; drop an audio file here to open it</translation>
     </message>
+    <message id="bxmc">
+        <extracomment>accessible name of the waveform strip</extracomment>
+        <source>Waveform</source>
+        <translation>Waveform</translation>
+    </message>
+    <message id="bxsm">
+        <extracomment>accessible description of the waveform strip: playhead, duration, span start and end, first and last time in view</extracomment>
+        <source>Playhead %1 of %2; span from %3 to %4; showing %5 to %6</source>
+        <translation>Playhead %1 of %2; span from %3 to %4; showing %5 to %6</translation>
+    </message>
     <message id="up">
         <extracomment>tooltip of the move-up button</extracomment>
         <source>Move up</source>

@@ -98,6 +98,16 @@
         <source>Click to move the play position; drop an audio file here to open it</source>
         <translation>单击以调整播放位置；将音频文件拖放到这里即可打开</translation>
     </message>
+    <message id="bxmc">
+        <extracomment>accessible name of the waveform strip</extracomment>
+        <source>Waveform</source>
+        <translation>波形</translation>
+    </message>
+    <message id="bxsm">
+        <extracomment>accessible description of the waveform strip: playhead, duration, span start and end, first and last time in view</extracomment>
+        <source>Playhead %1 of %2; span from %3 to %4; showing %5 to %6</source>
+        <translation>播放位置 %1 / %2；选区 %3 至 %4；显示 %5 至 %6</translation>
+    </message>
     <message id="up">
         <extracomment>tooltip of the move-up button</extracomment>
         <source>Move up</source>

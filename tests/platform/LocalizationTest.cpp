@@ -21,6 +21,7 @@ const char* const kKeys[] = {
     "audioFiles", // the open panels' type filter
     "scmlbcz", "scmlbsml", "scmlbkx", "wjmbky", "wjmgc", "bhyj", // output folder and name refusals
     "szgs", "szbmq", "szbtl", "szcyl", "szsd", "szid3", "szid3y", "hbwj", "hbks", "hbjs", "hbzt", // joiner dialog and table
+    "bxmc", "bxsm", // what assistive tools hear of the waveform strip
 };
 
 class Localization : public ::testing::Test {

@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Times of the zoomed strip for one file, through the widget offscreen: each zoom step from the
+// whole file down to a sample per pixel (around points early, midway and late in the file), from
+// the step to its complete picture (the decode of the stretch in view included, where the
+// whole file's peaks do not reach), and a redraw at each zoom, both with the picture worked out
+// afresh (after a step) and as the playhead moves (the picture kept).
+// Usage: zoom_steps FILE
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "waveform/PeaksLoader.h"
+#include "waveform/RangePeaksLoader.h"
+#include "waveform/customViewWaveForm.h"
+
+namespace {
+
+constexpr int kStripWidth = 868; // the cutter's strip in the default window
+constexpr int kStripHeight = 160;
+
+double msSince(const QElapsedTimer& clock) { return clock.nsecsElapsed() / 1e6; }
+
+// Runs the event loop until `done`; false after 120 s.
+template <class Done>
+bool waitFor(Done done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 120000)
+            return false;
+        QCoreApplication::processEvents();
+        QThread::usleep(100);
+    }
+    return true;
+}
+
+double render(customViewWaveForm& view, QImage& into)
+{
+    QElapsedTimer clock;
+    clock.start();
+    view.render(&into);
+    return msSince(clock);
+}
+
+struct Step {
+    double secondsInView;
+    double complete;   // from the step to its complete picture
+    double redraw;     // the picture worked out afresh
+    double kept;       // a redraw with the picture kept
+    bool decoded;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir cache; // a cold peaks cache of our own, not the user's
+    qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: zoom_steps FILE\n");
+        return 2;
+    }
+    customViewWaveForm view;
+    view.resize(kStripWidth, kStripHeight);
+    view.openAudioURL(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1])));
+    view.pauseAudio();
+    QElapsedTimer built;
+    built.start();
+    if (!waitFor([&] { return view.peaks()->complete(); })) {
+        std::fprintf(stderr, "zoom_steps: no peaks\n");
+        return 1;
+    }
+    std::printf("peaks of %.0f s built in %.2f s\n", view.viewRange().total(), msSince(built) / 1000);
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    render(view, image);
+
+    std::vector<Step> steps;
+    for (double where : {0.1, 0.5, 0.93}) {
+        view.zoomToFit();
+        const double pinned = where * view.viewRange().total();
+        for (int n = 0; n < 40 && view.viewRange().span() > view.viewRange().minimumSpan() * 1.0001; ++n) {
+            const double x = view.viewRange().xAt(pinned);
+            QElapsedTimer clock;
+            clock.start();
+            view.zoomAround(x, customViewWaveForm::kZoomStep);
+            const bool decoded = view.finePeaks()->busy();
+            waitFor([&] { return !view.finePeaks()->busy(); });
+            QCoreApplication::processEvents(); // the decoded stretch's notice
+            const double redraw = render(view, image);
+            Step step{view.viewRange().span(), msSince(clock), redraw, 0, decoded};
+            step.kept = render(view, image);
+            steps.push_back(step);
+        }
+    }
+    std::printf("%12s %10s %14s %12s %12s\n", "s in view", "decoded", "complete ms", "redraw ms", "kept ms");
+    for (const Step& s : steps)
+        std::printf("%12.4f %10s %14.2f %12.2f %12.3f\n", s.secondsInView, s.decoded ? "yes" : "no", s.complete, s.redraw,
+                    s.kept);
+    auto worst = [&](auto field) {
+        double most = 0;
+        for (const Step& s : steps)
+            most = std::max(most, s.*field);
+        return most;
+    };
+    std::printf("worst of %zu steps: complete picture %.2f ms (aim 50), redraw afresh %.2f ms (aim 16), kept %.3f ms\n",
+                steps.size(), worst(&Step::complete), worst(&Step::redraw), worst(&Step::kept));
+    return 0;
+}
