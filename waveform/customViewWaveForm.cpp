@@ -3,6 +3,7 @@
 
 #include <QPainter>
 #include <QScrollBar>
+#include <QShortcut>
 #include <cmath>
 
 #include "platform/NamedImage.h"
@@ -34,6 +35,17 @@ customViewWaveForm::customViewWaveForm(QWidget* parent)
         viewChanged();
     });
     setFocusPolicy(Qt::StrongFocus);
+    // The zoom keys work wherever the focus is in the strip's window, not only on the strip.
+    const struct { QKeySequence keys; void (customViewWaveForm::*zoom)(); } zoomKeys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Equal), &customViewWaveForm::zoomIn},
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), &customViewWaveForm::zoomIn},
+        {QKeySequence(Qt::CTRL | Qt::Key_Minus), &customViewWaveForm::zoomOut},
+        {QKeySequence(Qt::CTRL | Qt::Key_0), &customViewWaveForm::zoomToFit},
+    };
+    for (const auto& key : zoomKeys) {
+        auto* shortcut = new QShortcut(key.keys, this, nullptr, nullptr, Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, key.zoom);
+    }
     initView();
     describeForAssistiveTools();
 }

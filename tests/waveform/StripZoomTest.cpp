@@ -3,6 +3,8 @@
 // and the playhead, the scroll bar and the overview, a click in a zoomed view, the waveform at
 // a sample per pixel, and what assistive tools are told.
 #include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -106,6 +108,26 @@ TEST_F(StripZoom, CtrlPlusAndMinusZoomAroundThePlayhead)
     EXPECT_NEAR(view().xAt(7.5), x, 1e-6);
 }
 
+TEST(StripZoomKeys, WorkWhereverTheFocusIsInTheWindow)
+{
+    QWidget window;
+    QLineEdit field(&window);
+    customViewWaveForm view(&window);
+    view.setGeometry(0, 30, 800, 160);
+    view.openAudioURL(QUrl::fromLocalFile(mediaPath("gap.flac")));
+    view.pauseAudio();
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    field.setFocus();
+    QTest::keyClick(&field, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_NEAR(view.viewRange().span(), 6.0, 1e-6);
+    QTest::keyClick(&field, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_TRUE(view.viewRange().isWhole());
+    EXPECT_TRUE(field.text().isEmpty());
+    view.stopAudio();
+}
+
 TEST_F(StripZoom, TheWheelTheScrollBarAndTheOverviewMoveAlong)
 {
     strip.view.zoomAround(0, 4); // 0..3 s
@@ -124,6 +146,21 @@ TEST_F(StripZoom, TheWheelTheScrollBarAndTheOverviewMoveAlong)
     press(400, 3);
     EXPECT_NEAR(view().start() + view().span() / 2, 6.0, 1e-9);
     EXPECT_EQ(strip.view.playProgress(), 0.0f) << "the overview moves the view, not the playhead";
+}
+
+TEST_F(StripZoom, WhilePlayingTheViewFollowsThePlayheadUntilScrolledAway)
+{
+    strip.view.zoomAround(0, 16); // 0..0.75 s
+    strip.view.playAudio();
+    ASSERT_TRUE(waitUntil([&] { return view().start() > 0; }));
+    const double playhead = strip.view.playProgress() * 12.0;
+    EXPECT_LE(view().start(), playhead + 1e-4); // the playhead is a float fraction of the length
+    EXPECT_GT(view().end(), playhead);
+    strip.view.scrollBar()->setValue(strip.view.scrollBar()->maximum()); // to the end of the file
+    const double played = strip.view.playProgress() * 12.0;
+    ASSERT_TRUE(waitUntil([&] { return strip.view.playProgress() * 12.0 > played + 0.8; }));
+    EXPECT_DOUBLE_EQ(view().end(), 12.0) << "the view stays where the user put it";
+    strip.view.stopAudio();
 }
 
 TEST_F(StripZoom, AClickInAZoomedViewSeeksToTheTimeUnderIt)
