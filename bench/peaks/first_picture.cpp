@@ -75,7 +75,7 @@ Run measure(const QString& path)
     // And drawn: the strip's first paint after the peaks arrive.
     QImage strip(kStripWidth, 160, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&strip);
-    PeaksPainter().paint(painter, strip.size(), 1.0, again.buckets().get(), 0);
+    PeaksPainter().paint(painter, strip.rect(), 1.0, again.buckets().get(), 0);
     run.fromCache = clock.nsecsElapsed() / 1e6;
     return run;
 }
