@@ -6,6 +6,11 @@
 
 #include "engine/SampleFold.h"
 
+namespace {
+// Further back than this, a seek has missed: a decode from there would take long.
+constexpr int64_t kFarSeconds = 60;
+} // namespace
+
 // Reading from the very start goes through a fresh opening, not a seek: a seek to the start
 // lands after the packets a container primes the decoder with (an MP4's edit list) and loses them.
 StepError RangeDecoder::openAtStart() {
@@ -19,11 +24,15 @@ StepError RangeDecoder::openAtStart() {
 
 // The decoder settles on some frames before the stretch (bit reservoir, overlap); a seek that
 // lands after the stretch's start is tried again from further back, and at last from the start.
+// One that lands far before it (a demuxer that seeks by reading may fall back to the start when
+// asked to go back) is tried once more on a fresh opening, where reading on costs less than
+// decoding all the way.
 StepError RangeDecoder::settleBefore(int64_t first, const std::atomic<bool>& cancel, bool& more) {
     if (!input_)
         if (StepError error = openAtStart())
             return error;
     const bool anywhere = input_->canStartAnywhere();
+    bool reopened = false;
     for (int attempt = 0;; ++attempt) {
         const int64_t back = int64_t(input_->sampleRate()) / 2 << (2 * attempt);
         const int64_t target = !anywhere || attempt >= 3 ? 0 : std::max<int64_t>(first - back, 0);
@@ -36,6 +45,14 @@ StepError RangeDecoder::settleBefore(int64_t first, const std::atomic<bool>& can
         if (StepError error = input_->seekBefore(target))
             return error;
         more = input_->nextFrame(cancel);
+        const int64_t farBefore = first - int64_t(input_->sampleRate()) * kFarSeconds;
+        if (more && input_->frameStart() < farBefore && !reopened) {
+            reopened = true;
+            if (StepError error = openAtStart())
+                return error;
+            --attempt;
+            continue;
+        }
         if (!more || (input_->frameHasTime() && input_->frameStart() <= first))
             return {};
     }

@@ -110,6 +110,16 @@ int main(int argc, char** argv)
             most = std::max(most, s.*field);
         return most;
     };
+    auto quantile = [&](auto field, double q) {
+        std::vector<double> v;
+        for (const Step& s : steps)
+            v.push_back(s.*field);
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[std::min(v.size() - 1, size_t(q * double(v.size())))];
+    };
+    std::printf("median / 90th percentile of %zu steps: complete picture %.2f / %.2f ms, redraw afresh %.2f / %.2f ms, kept %.3f / %.3f ms\n",
+                steps.size(), quantile(&Step::complete, 0.5), quantile(&Step::complete, 0.9), quantile(&Step::redraw, 0.5),
+                quantile(&Step::redraw, 0.9), quantile(&Step::kept, 0.5), quantile(&Step::kept, 0.9));
     std::printf("worst of %zu steps: complete picture %.2f ms (aim 50), redraw afresh %.2f ms (aim 16), kept %.3f ms\n",
                 steps.size(), worst(&Step::complete), worst(&Step::redraw), worst(&Step::kept));
     return 0;
