@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The cutter view: opening, dropping and removing its one file, the preview controls, the
-// typed cut points and the cut. The main window controller owns it and answers what both
-// views share (loaded state, add step, output folder, progress window).
+// typed cut points and the cut. It builds its own view; what both views share (loaded
+// state, add step, output folder, progress window, help) it reaches through its Host.
 // Everything runs on the main thread.
 
 #include <QIcon>
@@ -11,12 +11,18 @@
 #include <QString>
 #include <QUrl>
 #include <QVariant>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
-class MainWindowController;
+#include "model/OutputName.h"
+
+class ConverterInfo;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QToolButton;
 class QWidget;
 class cTextField;
@@ -31,11 +37,36 @@ class CutterView;
 class CutterController : public QObject {
     Q_OBJECT
 public:
-    // Builds the cutter view inside `parent`; `main` outlives this controller.
-    CutterController(MainWindowController& main, QWidget* parent);
+    struct Outlets {
+        QWidget* window = nullptr; // parent of the open panel; its Space key plays and pauses
+        QWidget* place = nullptr;  // the view is built inside it
+        QLineEdit* mTextFileName = nullptr;
+        QPushButton* mButCutConvert = nullptr;
+    };
+    // What the main window does for the cutter.
+    struct Host {
+        std::function<bool()> fileLoaded;
+        std::function<void(bool)> setFileLoaded; // also shows or hides the hint pictures
+        // The add step both views share: probes, appends to the list in use, shows the refusal
+        // alert itself and, while the cutter is shown, calls showAddedFile. 0 accepted, -1 refused.
+        std::function<int32_t(const QUrl&)> addNewObject2;
+        std::function<bool()> isShown;
+        // A file dropped while the joiner is shown belongs to the joiner's list.
+        std::function<void(const QString&)> addToJoiner;
+        // The free cut path in the chosen output folder (named by outputPathIn), or "" once it
+        // has told the user why there is none.
+        std::function<QString()> checkedOutputPath;
+        // Runs the progress window; returns after the run and its worker have ended.
+        std::function<void(const ConverterInfo&)> showConverterFrom;
+        std::function<void()> openHelpPage;
+    };
+
+    CutterController(const Outlets& outlets, Host host, QObject* parent = nullptr);
     ~CutterController() override;
 
     QWidget* view() const { return mCutterView; }
+    // The cut's output path in `folder`: the file's name with the typed span, numbered when taken.
+    OutputPath outputPathIn(const std::string& folder) const;
     void initButImage();
     void setDefaultTooltips();
     // The cutter's part of the window's loaded state.
@@ -79,6 +110,7 @@ public:
     QIcon mImageStopUnactive;
     QIcon mImageStopActive;
 
+private:
     // Outlets of the cutter view.
     QWidget* mCutterView = nullptr;
     customViewWaveForm* mCustomWaveForm = nullptr;
@@ -98,7 +130,6 @@ public:
     QToolButton* mButCutRemove = nullptr;
     QToolButton* mButCutHelp = nullptr;
 
-private:
     void connectOutlets();
     void connectActions();
     void installShortcuts();
@@ -111,7 +142,8 @@ private:
     void cleanTypedField(QLineEdit* field);
     void followTypedTimes(QObject* edited);
 
-    MainWindowController& main_;
+    Outlets o_;
+    Host host_;
     std::unique_ptr<Ui::CutterView> ui_;
     std::vector<int> observerTokens_;
 };
