@@ -323,7 +323,7 @@ TEST_F(CutterConvertTest, EnterStartsNothingAndCtrlReturnStartsTheShownView)
 {
     openThroughPanel(media("cbr.mp3"));
     platform::AlertResponder alerts; // the empty folder answers any start with "mlbcz"
-    for (QLineEdit* field : {static_cast<QLineEdit*>(widget<cTextField>("mTextStartPoint")), widget<QLineEdit>("mTextOutput")}) {
+    for (QLineEdit* field : {widget<QLineEdit>("mTextStartPoint"), widget<QLineEdit>("mTextOutput")}) {
         field->setFocus();
         QTest::keyClick(field, Qt::Key_Return);
         QTest::keyClick(field, Qt::Key_Enter);

@@ -47,7 +47,7 @@ TEST_F(MainWindowTest, StartsInTheEmptyCutter)
     EXPECT_EQ(widget<QLineEdit>("mTextPlayedTime")->text(), "00:00:00.000");
 
     EXPECT_FALSE(wave()->isVisible());
-    for (QLineEdit* field : {static_cast<QLineEdit*>(widget<cTextField>("mTextStartPoint")), static_cast<QLineEdit*>(widget<cTextField>("mTextEndPoint"))}) {
+    for (QLineEdit* field : {widget<QLineEdit>("mTextStartPoint"), widget<QLineEdit>("mTextEndPoint")}) {
         EXPECT_EQ(field->focusPolicy(), Qt::NoFocus);
         EXPECT_TRUE(field->isReadOnly());
     }
@@ -170,8 +170,10 @@ TEST_F(MainWindowTest, SpaceTogglesPlaybackAndTooltipsNameTheShortcuts)
 
     const QString space = QKeySequence(Qt::Key_Space).toString(QKeySequence::NativeText);
     const QString open = QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText);
-    EXPECT_TRUE(widget<QToolButton>("mButCutPlay")->toolTip().contains(space)) << widget<QToolButton>("mButCutPlay")->toolTip().toStdString();
-    EXPECT_TRUE(widget<QToolButton>("mButCutAdd")->toolTip().contains(open)) << widget<QToolButton>("mButCutAdd")->toolTip().toStdString();
+    const QString playTip = widget<QToolButton>("mButCutPlay")->toolTip();
+    const QString addTip = widget<QToolButton>("mButCutAdd")->toolTip();
+    EXPECT_TRUE(playTip.contains(space)) << playTip.toStdString();
+    EXPECT_TRUE(addTip.contains(open)) << addTip.toStdString();
 }
 
 TEST_F(MainWindowTest, CtrlOOpensTheCutterPanelAndCtrlQQuits)
