@@ -14,10 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <string>
 #include <vector>
-
-#include "model/OutputName.h"
 
 class ConverterInfo;
 class QLabel;
@@ -53,9 +50,8 @@ public:
         std::function<bool()> isShown;
         // A file dropped while the joiner is shown belongs to the joiner's list.
         std::function<void(const QString&)> addToJoiner;
-        // The free cut path in the chosen output folder (named by outputPathIn), or "" once it
-        // has told the user why there is none.
-        std::function<QString()> checkedOutputPath;
+        // The output folder as typed, trailing separators trimmed.
+        std::function<QString()> outputFolder;
         // Runs the progress window; returns after the run and its worker have ended.
         std::function<void(const ConverterInfo&)> showConverterFrom;
         std::function<void()> openHelpPage;
@@ -65,8 +61,6 @@ public:
     ~CutterController() override;
 
     QWidget* view() const { return mCutterView; }
-    // The cut's output path in `folder`: the file's name with the typed span, numbered when taken.
-    OutputPath outputPathIn(const std::string& folder) const;
     void initButImage();
     void setDefaultTooltips();
     // The cutter's part of the window's loaded state.

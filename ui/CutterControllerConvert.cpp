@@ -1,14 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The cut: the typed span of the loaded file, written under the progress window, and the
-// name it takes in the output folder.
+// The cut: the typed span of the loaded file, written under the progress window.
 #include "ui/CutterController.h"
 
-#include "model/ConvertChecks.h"
-#include "model/ConverterInfo.h"
-#include "model/OutputName.h"
-#include "model/TimeCode.h"
-#include "platform/Alert.h"
-#include "platform/Localization.h"
+#include "model/RunPlan.h"
+#include "ui/RunRefusal.h"
 #include "waveform/cTextField.h"
 
 void CutterController::button_cutter_convert(QObject*)
@@ -16,25 +11,16 @@ void CutterController::button_cutter_convert(QObject*)
     fileStop();
     if (!host_.fileLoaded())
         return;
-    const CutTimesCheck times = checkCutTimes(mTextStartPoint->text().toStdString(),
-                                              mTextEndPoint->text().toStdString(), mDurationValue);
-    if (!times.ok) {
-        platform::runAlertPanel(QString(), platform::localized(times.key.c_str()));
-        return;
-    }
-    const QString output = host_.checkedOutputPath();
-    if (output.isEmpty())
-        return;
-    ConverterInfo info;
-    info.setIsCutter(1);
-    info.setFullPath(output.toStdString());
-    setCutTimes(times.startMs, times.endMs);
-    host_.showConverterFrom(info);
-}
-
-OutputPath CutterController::outputPathIn(const std::string& folder) const
-{
-    return cutOutputPath(folder, mFileName.toStdString(), mExtension.toStdString(),
-                         parseSpecificStringToMs(mTextStartPoint->text().toStdString()),
-                         parseSpecificStringToMs(mTextEndPoint->text().toStdString()));
+    CutRequest request;
+    request.folder = host_.outputFolder().toStdString();
+    request.startText = mTextStartPoint->text().toStdString();
+    request.endText = mTextEndPoint->text().toStdString();
+    request.durationMs = mDurationValue;
+    request.fileName = mFileName.toStdString();
+    request.extension = mExtension.toStdString();
+    const RunPlan plan = planCut(request);
+    if (plan.ok())
+        host_.showConverterFrom(plan.info);
+    else
+        showRunRefusal(plan);
 }

@@ -2,8 +2,7 @@
 #include "ui/JoinerController.h"
 
 #include "model/CommonAction.h"
-#include "model/ConvertChecks.h"
-#include "model/ConverterInfo.h"
+#include "model/RunPlan.h"
 #include "model/MessageKeys.h"
 #include "platform/Alert.h"
 #include "platform/Localization.h"
@@ -12,6 +11,7 @@
 #include "ui/JoinerSettingWindowController.h"
 #include "ui/JoinerTableModel.h"
 #include "ui/NamedPicture.h"
+#include "ui/RunRefusal.h"
 #include "ui/StartButton.h"
 #include "ui_JoinerView.h"
 #include "waveform/AcceptedExtensions.h"
@@ -28,11 +28,6 @@
 using platform::localized;
 
 namespace {
-
-void alert(const std::string& key)
-{
-    platform::runAlertPanel(QString(), localized(QString::fromStdString(key)), QStringLiteral("OK"), QString());
-}
 
 // The add step appends to the list in use and writes the joiner's default bit rate only
 // while the joiner list is that list; a joiner add is one whichever view is shown.
@@ -108,10 +103,6 @@ void JoinerController::showLoaded(bool loaded)
     ui_->mImageViewBgTItleJoin->setVisible(!loaded);
 }
 
-OutputPath JoinerController::outputPathIn(const std::string& folder)
-{
-    return joinOutputPath(folder);
-}
 
 void JoinerController::setUpTable()
 {
@@ -274,18 +265,13 @@ void JoinerController::restoreJoinSettings()
 void JoinerController::button_joiner_convert(QObject*)
 {
     JoinerListInUse joinerList;
-    if (std::string key = checkJoinCount(); !key.empty()) {
-        alert(key);
+    const RunPlan plan = planJoin({host_.outputFolder().toStdString(),
+                                   mJoinerSettingWC ? mJoinerSettingWC->id3v2Version() : 0});
+    if (!plan.ok()) {
+        showRunRefusal(plan);
         return;
     }
-    const QString output = host_.checkedOutputPath();
-    if (output.isEmpty())
-        return;
     restoreJoinSettings();
-    ConverterInfo info;
-    info.setIsCutter(0);
-    info.setFullPath(output.toStdString());
-    info.setId3v2Version(mJoinerSettingWC ? mJoinerSettingWC->id3v2Version() : 0);
-    host_.showConverterFrom(info);
+    host_.showConverterFrom(plan.info);
     reloadTable();
 }

@@ -10,11 +10,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "model/NodeSetting.h"
-#include "model/OutputName.h"
 
 class ConverterInfo;
 class JoinerSettingWindowController;
@@ -42,9 +40,8 @@ public:
         // alert itself. 0 accepted, -1 refused.
         std::function<int32_t(const QUrl&)> addNewObject2;
         std::function<void(bool)> setFileLoaded; // also shows or hides the hint picture
-        // The free join path in the chosen output folder (named by outputPathIn), or "" once it has told the user why
-        // there is none (no folder, one that cannot take the output, no free name).
-        std::function<QString()> checkedOutputPath;
+        // The output folder as typed, trailing separators trimmed.
+        std::function<QString()> outputFolder;
         // Runs the progress window; returns after the run and its worker have ended.
         std::function<void(const ConverterInfo&)> showConverterFrom;
     };
@@ -56,8 +53,6 @@ public:
     void setDefaultTooltips();
     // The joiner's part of the window's loaded state: the hint picture shows on an empty list.
     void showLoaded(bool loaded);
-    // The join's output path in `folder`: "join.mp3", numbered when taken.
-    static OutputPath outputPathIn(const std::string& folder);
 
     void button_joiner_add(QObject* sender);
     void button_joiner_remove(QObject* sender);

@@ -4,7 +4,7 @@
 #include "model/AddStep.h"
 #include "model/CommonAction.h"
 #include "model/ConverterInfo.h"
-#include "model/NodeSetting.h"
+#include "model/RunPlan.h"
 #include "platform/Alert.h"
 #include "platform/Localization.h"
 #include "platform/SystemLog.h"
@@ -69,9 +69,7 @@ void MainWindowController::createCutter()
     host.addNewObject2 = [this](const QUrl& url) { return addNewObject2(url); };
     host.isShown = [this] { return shownView() == View::Cutter; };
     host.addToJoiner = [this](const QString& path) { joiner_->addFiles({path}); };
-    host.checkedOutputPath = [this] {
-        return outputBar_->checkedOutputPath([this](const std::string& folder) { return cutter_->outputPathIn(folder); });
-    };
+    host.outputFolder = [this] { return outputBar_->outputFolder(); };
     host.showConverterFrom = [this](const ConverterInfo& info) { converterController().showConverterFrom(info); };
     host.openHelpPage = [this] { openHelpPage(); };
     cutter_ = std::make_unique<CutterController>(outlets, std::move(host));
@@ -86,7 +84,7 @@ void MainWindowController::createJoiner()
     JoinerController::Host host;
     host.addNewObject2 = [this](const QUrl& url) { return addNewObject2(url); };
     host.setFileLoaded = [this](bool loaded) { setFileLoaded(loaded); };
-    host.checkedOutputPath = [this] { return outputBar_->checkedOutputPath(&JoinerController::outputPathIn); };
+    host.outputFolder = [this] { return outputBar_->outputFolder(); };
     host.showConverterFrom = [this](const ConverterInfo& info) { converterController().showConverterFrom(info); };
     joiner_ = std::make_unique<JoinerController>(outlets, std::move(host));
 }
@@ -104,10 +102,7 @@ void MainWindowController::awakeFromNib()
     mainUi_->mButJoinConvert->hide();
     outputBar_->initOutputPath();
 
-    CommonAction::cutArray().clear();
-    CommonAction::joinArray().clear();
-    CommonAction::selectCutArray();
-    currentSetting() = NodeSetting();
+    resetModel();
 
     setDefaultTooltips();
     windowDidLoad();

@@ -2,7 +2,6 @@
 #include "ui/OutputFolderBar.h"
 
 #include "model/OutputFolder.h"
-#include "platform/Alert.h"
 #include "platform/Localization.h"
 #include "platform/OpenPanel.h"
 #include "platform/Workspace.h"
@@ -12,18 +11,6 @@
 #include <QToolButton>
 
 using platform::localized;
-
-namespace {
-
-void refuse(const std::string& key, const QString& detail)
-{
-    QString message = localized(key.c_str());
-    if (!detail.isEmpty())
-        message += QStringLiteral("\n\n") + detail;
-    platform::runAlertPanel(QString(), message);
-}
-
-} // namespace
 
 OutputFolderBar::OutputFolderBar(const Outlets& outlets, QObject* parent) : QObject(parent), o_(outlets)
 {
@@ -46,16 +33,6 @@ void OutputFolderBar::setDefaultTooltips()
     o_.mTextOutput->setPlaceholderText(localized("szscml"));
 }
 
-QString OutputFolderBar::folderText() const
-{
-    return o_.mTextOutput->text();
-}
-
-void OutputFolderBar::setFolderText(const QString& folder)
-{
-    o_.mTextOutput->setText(folder);
-}
-
 void OutputFolderBar::button_browse(QObject*)
 {
     platform::OpenPanelOptions options;
@@ -73,28 +50,10 @@ void OutputFolderBar::button_find(QObject*)
     platform::openFolder(QString::fromStdString(trimFolder(o_.mTextOutput->text().toStdString())));
 }
 
-OutputPath OutputFolderBar::setOutputFileName(const QString& folder, const Namer& name)
-{
-    const OutputPath output = name(folder.toStdString());
-    mOutputFilename = QString::fromStdString(output.path);
-    return output;
-}
-
-// A typed folder may end in separators or name something that cannot take the output; both
-// are settled here, before any run, with the same checks as the command line.
-QString OutputFolderBar::checkedOutputPath(const Namer& name)
+QString OutputFolderBar::outputFolder()
 {
     const QString folder = QString::fromStdString(trimFolder(o_.mTextOutput->text().toStdString()));
     if (folder != o_.mTextOutput->text())
         o_.mTextOutput->setText(folder);
-    if (const std::string problem = folderProblem(folder.toStdString()); !problem.empty()) {
-        refuse(problem, folder);
-        return {};
-    }
-    const OutputPath output = setOutputFileName(folder, name);
-    if (!output.ok()) {
-        refuse(output.key, QString::fromStdString(output.detail));
-        return {};
-    }
-    return mOutputFilename;
+    return folder;
 }

@@ -10,7 +10,6 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Workspace.h"
 #include "ui/ConverterController.h"
-#include "ui/OutputFolderBar.h"
 #include "ui/TypedTime.h"
 #include "waveform/cTextField.h"
 
@@ -181,7 +180,6 @@ TEST_F(CutterConvertTest, ATypedSpanIsCutToItsNamedFileWithThatAudio)
     const QString name = "long10min(00:05:17.000-00:06:17.000).mp3";
     ASSERT_EQ(written(), QStringList{name});
     const QString cutFile = out.filePath(name);
-    EXPECT_EQ(controller->outputFolderBar().outputFilename(), cutFile);
     EXPECT_NEAR(durationOf(cutFile), 60.0, 0.1);
     // A packet copy starts on a frame: within 26 ms (208 samples at 8 kHz) of the typed time.
     const int frame = 208;
@@ -189,8 +187,6 @@ TEST_F(CutterConvertTest, ATypedSpanIsCutToItsNamedFileWithThatAudio)
     EXPECT_GT(bestCorrelation(decoded(cutFile, 0.1, 1), source, frame), 0.9);
     // and the check can tell: a second from elsewhere does not match
     EXPECT_LT(bestCorrelation(decoded(cutFile, 0.1, 1), decoded(media("long10min.mp3"), 318.1, 1.1), frame), 0.6);
-    EXPECT_EQ(CommonAction::cutArray().front()->startTime(), 317000.f);
-    EXPECT_EQ(CommonAction::cutArray().front()->endTime(), 377000.f);
 }
 
 // Every sample of the first audio stream, as the ffmpeg tool plays the file (gapless).

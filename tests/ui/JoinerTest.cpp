@@ -187,7 +187,6 @@ TEST_F(JoinerTest, ACutterDropInTheJoinerViewRemovesNoRow)
 
 TEST_F(JoinerTest, MovesKeepTheMovedRowSelectedAndStopAtTheEnds)
 {
-    MainWindowController& c = *controller;
     addRecords({"a", "b", "c", "d", "e"});
     widget<QToolButton>("mButJoinMoveup")->click(); // nothing selected
     select(0);
@@ -335,7 +334,6 @@ TEST_F(JoinerTest, SettingsChosenWithOkHoldAfterAnotherAdd)
     addThroughPanel({media("cbr.mp3"), media("tone.flac")});
     {
         platform::ModalSessionObserver observer([this](QWidget*) {
-            JoinerSettingWindowController* dialog = controller->joiner().settingController();
             widget<QComboBox>("mComboSample")->setCurrentText("48000 Hz");
             widget<QComboBox>("mComboChannel")->setCurrentText("1 (mono)");
             widget<QComboBox>("mComboBitrate")->setCurrentText("192 kbit/s");
@@ -361,7 +359,6 @@ TEST_F(JoinerTest, Id3v2VersionChosenInTheSettingsTagsTheJoin)
     addThroughPanel({media("tagged-v24.mp3"), media("cbr.mp3")});
     {
         platform::ModalSessionObserver observer([this](QWidget*) {
-            JoinerSettingWindowController* dialog = controller->joiner().settingController();
             widget<QComboBox>("mComboId3v2")->setCurrentText("ID3v2.3");
             widget<QPushButton>("mButOK")->click();
         });

@@ -118,7 +118,6 @@ TEST_F(MainWindowTest, ReselectingTheShownSegmentKeepsTheViewAndRefreshesTheLoad
 
 TEST_F(MainWindowTest, ALabelMatchingNeitherViewOnlyRefreshesTheLoadedState)
 {
-    MainWindowController& c = *controller;
     widget<SegmentedControl>("mButtonSeg")->setLabel(QStringLiteral("elsewhere"), 1);
     clickSegment(1);
     EXPECT_TRUE(widget<QWidget>("CutterView")->isVisible());
