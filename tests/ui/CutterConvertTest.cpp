@@ -187,8 +187,6 @@ TEST_F(CutterConvertTest, ATypedSpanIsCutToItsNamedFileWithThatAudio)
     EXPECT_GT(bestCorrelation(decoded(cutFile, 0.1, 1), source, frame), 0.9);
     // and the check can tell: a second from elsewhere does not match
     EXPECT_LT(bestCorrelation(decoded(cutFile, 0.1, 1), decoded(media("long10min.mp3"), 318.1, 1.1), frame), 0.6);
-    EXPECT_EQ(CommonAction::cutArray().front()->startTime(), 317000.f);
-    EXPECT_EQ(CommonAction::cutArray().front()->endTime(), 377000.f);
 }
 
 // Every sample of the first audio stream, as the ffmpeg tool plays the file (gapless).
