@@ -13,6 +13,7 @@ std::string cliText(std::string_view k) {
                            "the end and neither past the end of the file."},
         {key::noOutputFolder, "Choose an output folder first."},
         {key::tooFewFiles, "Add at least two files to join."},
+        {key::tooManyFiles, "Too many files for one join."},
         {key::runFailed, "The conversion failed."},
         {key::runSucceeded, "The conversion finished."},
         {key::done, "Done"},
@@ -32,7 +33,6 @@ std::string cliText(std::string_view k) {
         {key::outputNamesUsedUp, "Every numbered name for the output file is already taken in this folder."},
         {clikey::cancelled, "The conversion was cancelled."},
         {clikey::noSuchFile, "No such file."},
-        {clikey::tooManyFiles, "A join takes at most 9999 files."},
     };
     auto found = texts.find(k);
     return found == texts.end() ? std::string(k) : found->second;

@@ -8,7 +8,6 @@
 namespace clikey {
 inline constexpr const char* cancelled = "cli.cancelled";
 inline constexpr const char* noSuchFile = "cli.noSuchFile";
-inline constexpr const char* tooManyFiles = "cli.tooManyFiles";
 } // namespace clikey
 
 std::string cliText(std::string_view key);
