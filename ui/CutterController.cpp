@@ -127,6 +127,7 @@ void CutterController::setDefaultTooltips()
     mCustomWaveForm->setToolTip(localized("djsbzj"));
     o_.mButCutConvert->setToolTip(startTooltip("ksjq"));
     o_.mButCutConvert->setText(localized("start"));
+    describeControls();
 }
 
 void CutterController::showLoaded(bool loaded)
@@ -176,6 +177,7 @@ void CutterController::installShortcuts()
         if (host_.isShown())
             button_play(mButCutPlay);
     });
+    installKeys();
 }
 
 void CutterController::button_cutter_help(QObject*) { host_.openHelpPage(); }

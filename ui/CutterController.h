@@ -127,6 +127,15 @@ private:
     void connectOutlets();
     void connectActions();
     void installShortcuts();
+    // ---- Keys of the playhead and the marks (CutterControllerKeys.cpp) ----
+    void installKeys();
+    bool keysLive() const;
+    double playheadMs() const;
+    void seekToMs(double ms);
+    void markAtPlayhead(bool start);
+    void jumpToMark(QLineEdit* field);
+    void playAcrossTheCut();
+    void describeControls();
     void showPauseLook();
     void setPlayTooltip(const char* key);
     bool acceptAsCurrentFile(const QUrl& url);
@@ -140,4 +149,5 @@ private:
     Host host_;
     std::unique_ptr<Ui::CutterView> ui_;
     std::vector<int> observerTokens_;
+    uint64_t acrossTheCut_ = 0; // counts the plays across the cut; a later key ends one
 };

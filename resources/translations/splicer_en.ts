@@ -35,18 +35,18 @@
     </message>
     <message id="szksjqd">
         <extracomment>tooltip of the set-start button</extracomment>
-        <source>Set the start point at the play position</source>
-        <translation>Set the start point at the play position</translation>
+        <source>Set the start point at the play position (I; [ jumps to it)</source>
+        <translation>Set the start point at the play position (I; [ jumps to it)</translation>
     </message>
     <message id="szjsjqd">
         <extracomment>tooltip of the set-end button</extracomment>
-        <source>Set the end point at the play position</source>
-        <translation>Set the end point at the play position</translation>
+        <source>Set the end point at the play position (O; ] jumps to it)</source>
+        <translation>Set the end point at the play position (O; ] jumps to it)</translation>
     </message>
     <message id="bfjqdl">
         <extracomment>tooltip of the play-span button</extracomment>
-        <source>Play the marked span</source>
-        <translation>Play the marked span</translation>
+        <source>Play the marked span (P; Shift+P plays across the cut)</source>
+        <translation>Play the marked span (P; Shift+P plays across the cut)</translation>
     </message>
     <message id="ksjq">
         <extracomment>tooltip of the cutter's convert button</extracomment>
@@ -95,8 +95,8 @@
     </message>
     <message id="djsbzj">
         <extracomment>tooltip of the waveform strip</extracomment>
-        <source>Click to move the play position; drop an audio file here to open it</source>
-        <translation>Click to move the play position; drop an audio file here to open it</translation>
+        <source>Click to move the play position (Left and Right: 1 s, with Shift 10 ms; Home, End); Ctrl+wheel, Ctrl+= and Ctrl+- zoom, Ctrl+0 shows the whole file; drop an audio file here to open it</source>
+        <translation>Click to move the play position (Left and Right: 1 s, with Shift 10 ms; Home, End); Ctrl+wheel, Ctrl+= and Ctrl+- zoom, Ctrl+0 shows the whole file; drop an audio file here to open it</translation>
     </message>
     <message id="bxmc">
         <extracomment>accessible name of the waveform strip</extracomment>
@@ -107,6 +107,36 @@
         <extracomment>accessible description of the waveform strip: playhead, duration, span start and end, first and last time in view</extracomment>
         <source>Playhead %1 of %2; span from %3 to %4; showing %5 to %6</source>
         <translation>Playhead %1 of %2; span from %3 to %4; showing %5 to %6</translation>
+    </message>
+    <message id="kssj">
+        <extracomment>accessible name of the start field</extracomment>
+        <source>Start of the span</source>
+        <translation>Start of the span</translation>
+    </message>
+    <message id="jssj">
+        <extracomment>accessible name of the end field</extracomment>
+        <source>End of the span</source>
+        <translation>End of the span</translation>
+    </message>
+    <message id="pdcd">
+        <extracomment>accessible name of the span length field</extracomment>
+        <source>Length of the span</source>
+        <translation>Length of the span</translation>
+    </message>
+    <message id="bfsj">
+        <extracomment>accessible name of the played-time field</extracomment>
+        <source>Play position</source>
+        <translation>Play position</translation>
+    </message>
+    <message id="zsc">
+        <extracomment>accessible name of the total-time field</extracomment>
+        <source>Length of the file</source>
+        <translation>Length of the file</translation>
+    </message>
+    <message id="jqjp">
+        <extracomment>accessible description of the cutter view: its keys</extracomment>
+        <source>Keys: Space play or pause; Home and End to the start and end of the file; Left and Right move the play position by 1 s, with Shift by 10 ms; I and O set the start and end of the span at the play position; [ and ] jump to them; P plays the span; Shift+P plays across the cut; Ctrl+= and Ctrl+- zoom the waveform, Ctrl+0 shows the whole file</source>
+        <translation>Keys: Space play or pause; Home and End to the start and end of the file; Left and Right move the play position by 1 s, with Shift by 10 ms; I and O set the start and end of the span at the play position; [ and ] jump to them; P plays the span; Shift+P plays across the cut; Ctrl+= and Ctrl+- zoom the waveform, Ctrl+0 shows the whole file</translation>
     </message>
     <message id="up">
         <extracomment>tooltip of the move-up button</extracomment>

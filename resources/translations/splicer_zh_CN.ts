@@ -35,18 +35,18 @@
     </message>
     <message id="szksjqd">
         <extracomment>tooltip of the set-start button</extracomment>
-        <source>Set the start point at the play position</source>
-        <translation>将当前播放位置设为剪切起点</translation>
+        <source>Set the start point at the play position (I; [ jumps to it)</source>
+        <translation>在播放位置设置起点（I；[ 跳到起点）</translation>
     </message>
     <message id="szjsjqd">
         <extracomment>tooltip of the set-end button</extracomment>
-        <source>Set the end point at the play position</source>
-        <translation>将当前播放位置设为剪切终点</translation>
+        <source>Set the end point at the play position (O; ] jumps to it)</source>
+        <translation>在播放位置设置终点（O；] 跳到终点）</translation>
     </message>
     <message id="bfjqdl">
         <extracomment>tooltip of the play-span button</extracomment>
-        <source>Play the marked span</source>
-        <translation>播放剪切片段</translation>
+        <source>Play the marked span (P; Shift+P plays across the cut)</source>
+        <translation>播放选中的片段（P；Shift+P 试听剪切处）</translation>
     </message>
     <message id="ksjq">
         <extracomment>tooltip of the cutter's convert button</extracomment>
@@ -95,8 +95,8 @@
     </message>
     <message id="djsbzj">
         <extracomment>tooltip of the waveform strip</extracomment>
-        <source>Click to move the play position; drop an audio file here to open it</source>
-        <translation>单击以调整播放位置；将音频文件拖放到这里即可打开</translation>
+        <source>Click to move the play position (Left and Right: 1 s, with Shift 10 ms; Home, End); Ctrl+wheel, Ctrl+= and Ctrl+- zoom, Ctrl+0 shows the whole file; drop an audio file here to open it</source>
+        <translation>单击移动播放位置（左右键：1 秒，按住 Shift 为 10 毫秒；Home、End）；Ctrl+滚轮、Ctrl+= 和 Ctrl+- 缩放，Ctrl+0 显示整个文件；拖放音频文件到此处即可打开</translation>
     </message>
     <message id="bxmc">
         <extracomment>accessible name of the waveform strip</extracomment>
@@ -107,6 +107,36 @@
         <extracomment>accessible description of the waveform strip: playhead, duration, span start and end, first and last time in view</extracomment>
         <source>Playhead %1 of %2; span from %3 to %4; showing %5 to %6</source>
         <translation>播放位置 %1 / %2；选区 %3 至 %4；显示 %5 至 %6</translation>
+    </message>
+    <message id="kssj">
+        <extracomment>accessible name of the start field</extracomment>
+        <source>Start of the span</source>
+        <translation>片段起点</translation>
+    </message>
+    <message id="jssj">
+        <extracomment>accessible name of the end field</extracomment>
+        <source>End of the span</source>
+        <translation>片段终点</translation>
+    </message>
+    <message id="pdcd">
+        <extracomment>accessible name of the span length field</extracomment>
+        <source>Length of the span</source>
+        <translation>片段长度</translation>
+    </message>
+    <message id="bfsj">
+        <extracomment>accessible name of the played-time field</extracomment>
+        <source>Play position</source>
+        <translation>播放位置</translation>
+    </message>
+    <message id="zsc">
+        <extracomment>accessible name of the total-time field</extracomment>
+        <source>Length of the file</source>
+        <translation>文件长度</translation>
+    </message>
+    <message id="jqjp">
+        <extracomment>accessible description of the cutter view: its keys</extracomment>
+        <source>Keys: Space play or pause; Home and End to the start and end of the file; Left and Right move the play position by 1 s, with Shift by 10 ms; I and O set the start and end of the span at the play position; [ and ] jump to them; P plays the span; Shift+P plays across the cut; Ctrl+= and Ctrl+- zoom the waveform, Ctrl+0 shows the whole file</source>
+        <translation>按键：空格 播放或暂停；Home 和 End 到文件开头和结尾；左右键移动播放位置 1 秒，按住 Shift 为 10 毫秒；I 和 O 在播放位置设置片段起点和终点；[ 和 ] 跳到起点和终点；P 播放片段；Shift+P 试听剪切处；Ctrl+= 和 Ctrl+- 缩放波形，Ctrl+0 显示整个文件</translation>
     </message>
     <message id="up">
         <extracomment>tooltip of the move-up button</extracomment>
