@@ -29,6 +29,7 @@ constexpr double kStepMs = 1000;
 constexpr double kFineStepMs = 10;
 // Shift+P plays this much before the start, then as much from the end.
 constexpr int kAcrossMs = 2000;
+constexpr int kWatchMs = 10;
 } // namespace
 
 void CutterController::installKeys()
@@ -106,26 +107,34 @@ void CutterController::jumpToMark(QLineEdit* field)
 }
 
 // The two seconds before the start, then two seconds from the end: how the cut will sound.
+// The play position is watched, so the jump comes when the playhead reaches the start.
 void CutterController::playAcrossTheCut()
 {
     const int32_t start = parseSpecificStringToMs(mTextStartPoint->text().toStdString());
     const int32_t end = parseSpecificStringToMs(mTextEndPoint->text().toStdString());
     if (start < 0 || end < start)
         return;
-    const int32_t from = std::max(0, start - kAcrossMs);
-    seekToMs(from);
+    seekToMs(std::max(0, start - kAcrossMs));
     if (mCustomWaveForm->getPlayerStatus() != STATUS_PLAYING)
         playAndSetImage();
     const uint64_t run = acrossTheCut_;
-    QTimer::singleShot(start - from, this, [this, run, end] {
-        if (run != acrossTheCut_)
+    auto* watch = new QTimer(this);
+    watch->setInterval(kWatchMs);
+    connect(watch, &QTimer::timeout, this, [this, watch, run, start, end, jumped = false]() mutable {
+        const bool playing = mCustomWaveForm->getPlayerStatus() == STATUS_PLAYING;
+        if (run != acrossTheCut_ || !playing) {
+            watch->deleteLater();
             return;
-        seekToMs(end);
-        QTimer::singleShot(kAcrossMs, this, [this, run] {
-            if (run == acrossTheCut_ && mCustomWaveForm->getPlayerStatus() == STATUS_PLAYING)
-                playAndSetImage(); // pauses
-        });
+        }
+        if (!jumped && playheadMs() >= start) {
+            jumped = true;
+            seekToMs(end);
+        } else if (jumped && playheadMs() >= double(end) + kAcrossMs) {
+            playAndSetImage(); // pauses
+            watch->deleteLater();
+        }
     });
+    watch->start();
 }
 
 // Names and descriptions for assistive tools: the buttons say what their tooltips say, the

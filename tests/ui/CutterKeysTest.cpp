@@ -9,14 +9,28 @@
 #include "waveform/cTextField.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 #include <cmath>
+#include <functional>
 
 namespace {
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 15000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
 
 class CutterKeysTest : public MainWindowTest {
 protected:
@@ -74,6 +88,29 @@ TEST_F(CutterKeysTest, ANewUserMarksASpanWithTheKeysAndCutsIt)
     platform::ModalSessionObserver progress({});
     widget<QPushButton>("mButCutConvert")->click();
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{"long10min(00:00:05.000-00:00:08.250).mp3"});
+}
+
+TEST_F(CutterKeysTest, ShiftPPlaysTheTwoSecondsBeforeTheStartThenFromTheEnd)
+{
+    openThroughPanel(media("long10min.mp3"));
+    widget<QToolButton>("mButCutStop")->click();
+    press(Qt::Key_Right, Qt::NoModifier, 5);
+    press(Qt::Key_I);
+    press(Qt::Key_Right, Qt::NoModifier, 30);
+    press(Qt::Key_O); // 5 s to 35 s
+    press(Qt::Key_P, Qt::ShiftModifier);
+    PreviewPlayer* player = wave()->player();
+    EXPECT_NEAR(player->currentTime(), 3.0, 0.05);
+    EXPECT_EQ(wave()->getPlayerStatus(), STATUS_PLAYING);
+    // Never inside the span: from before the start it goes on at the end, then pauses.
+    double seen = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        seen = player->currentTime();
+        EXPECT_TRUE(seen < 5.5 || seen >= 35.0) << seen;
+        return wave()->getPlayerStatus() != STATUS_PLAYING;
+    }));
+    EXPECT_GE(seen, 36.5);
+    EXPECT_LT(seen, 38.0);
 }
 
 TEST_F(CutterKeysTest, ZoomingInAndOutInTheWindowKeepsThePointUnderThePointer)
