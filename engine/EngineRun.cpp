@@ -191,6 +191,7 @@ StepError EngineRun::setUpTags(const InputState& input) {
     if (!ctx_->isJoin) {
         span.start = std::max(ctx_->startSeconds[0], 0.0);
         span.length = ctx_->spanSeconds[0] > 0 ? ctx_->spanSeconds[0] : -1;
+        span.part = ctx_->part;
     }
     const MediaTags source = readMediaTags(input.inputFormat.get(), input.selectedAudioStream, ctx_->inputPaths[0]);
     return tags_.prepare(outputFormat_.get(), tagsForOutput(source, span), ctx_->id3v2Version);
