@@ -49,7 +49,7 @@ protected:
 
 TEST_F(Cli, HelpOfEachCommandGoesToStdout) {
     for (std::vector<std::string> words : {std::vector<std::string>{"--help"}, {"probe", "--help"},
-                                           {"cut", "--help"}, {"join", "--help"}}) {
+                                           {"cut", "--help"}, {"join", "--help"}, {"split", "--help"}}) {
         Result r = run(words);
         EXPECT_EQ(r.status, 0) << words[0];
         EXPECT_EQ(r.out.rfind("Usage: splicer-cli " + (words.size() > 1 ? words[0] : std::string("COMMAND")), 0), 0u)
