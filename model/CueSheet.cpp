@@ -71,7 +71,8 @@ std::string quotedForSheet(std::string text) {
     return "\"" + text + "\"";
 }
 
-int32_t framesToMs(int64_t frames) { return int32_t((frames * 1000 + kFramesPerSecond / 2) / kFramesPerSecond); }
+// Wide: a sheet's time may lie far past what a millisecond count of a file can hold.
+int64_t framesToMs(int64_t frames) { return (frames * 1000 + kFramesPerSecond / 2) / kFramesPerSecond; }
 int64_t msToFrames(int32_t ms) { return (int64_t(ms) * kFramesPerSecond + 500) / 1000; }
 
 struct Reader {
@@ -206,7 +207,7 @@ PlanOutcome planFromCue(const CueSheet& sheet, const std::string& sourcePath, in
         plan.setTicked(0, false);
     for (size_t i = 0; i < sheet.tracks.size(); ++i) {
         const CueTrack& track = sheet.tracks[i];
-        const int32_t start = framesToMs(track.startFrames);
+        const auto start = int32_t(framesToMs(track.startFrames)); // below the duration, checked above
         if (start > 0 && plan.addPoint(start) < 0) {
             out.key = key::splitTimesOutOfOrder; // two starts within the same millisecond
             out.detail = "track " + std::to_string(track.number);
