@@ -22,7 +22,7 @@ namespace {
 const char* kSplitHelp =
     "Usage: splicer-cli split FILE (--parts N | --every T | --at T,T,... | --silence [--threshold DB]\n"
     "                        [--min-silence S] [--min-length S] | --cue SHEET [--cue-encoding NAME])\n"
-    "                        --out DIR [--write-cue SHEET] [--id3v2 3|4]\n"
+    "                        --out DIR [--write-cue SHEET] [--id3v2 3|4] [--dry-run]\n"
     "Splits FILE at split points into parts and writes each into DIR, one after another, each\n"
     "exactly as 'cut' writes a span. A titled part (from a cue sheet) is named NN - TITLE.EXT,\n"
     "another NAME(START-END).EXT; names are numbered _0, _1, ... when taken.\n"
@@ -39,6 +39,8 @@ const char* kSplitHelp =
     "    --cue-encoding NAME  read the sheet in this encoding (CP1251, SHIFT_JIS, GBK, ...)\n"
     "                    when the detected one gives wrong titles\n"
     "  --write-cue SHEET also write the parts as a cue sheet for FILE\n"
+    "  --dry-run         write nothing; print each part that would be written as\n"
+    "                    NUMBER START END TITLE (tab-separated), to check or edit the points\n"
     "  --id3v2 3|4       ID3v2 version of MP3 outputs (default: the file's own; 2.4 when it has none)\n"
     "Prints each written part on its own line. Nothing is written when a point lies outside the\n"
     "file, a part is shorter than one frame of the codec, or a cue sheet is refused.\n"
@@ -85,10 +87,16 @@ int writeParts(CliIo& io, const SplitPlan& plan, const AddOutcome& added, const 
     return kExitOk;
 }
 
+void printPlan(CliIo& io, const SplitPlan& plan) {
+    for (const TickedPart& part : tickedParts(plan))
+        io.out << part.number << '\t' << msToTimeCode(part.part.startMs) << '\t' << msToTimeCode(part.part.endMs) << '\t'
+               << part.part.title << io.recordEnd;
+}
+
 } // namespace
 
 int splitCommand(const std::vector<std::string>& words, CliIo& io) {
-    CliArgs args = parseArgs(words, kValueOptions, {"silence"});
+    CliArgs args = parseArgs(words, kValueOptions, {"silence", "dry-run"});
     if (args.help) {
         io.out << kSplitHelp;
         return kExitOk;
@@ -127,6 +135,11 @@ int splitCommand(const std::vector<std::string>& words, CliIo& io) {
     if (!problem.empty())
         return refuse(io, "", problem, detail);
 
+    if (args.options.count("dry-run")) {
+        printPlan(io, planned.plan);
+        resetModel();
+        return kExitOk;
+    }
     int status = writeParts(io, planned.plan, added, folder, id3v2);
     resetModel();
     if (status == kExitOk && !sheetOut.empty()) {

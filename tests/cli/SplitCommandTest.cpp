@@ -91,9 +91,15 @@ TEST_F(Split, SilenceCutsInTheMiddleOfEachPause) {
         EXPECT_NEAR(spanOfName(written[i]).second, middles[i], 10) << written[i];
         EXPECT_EQ(spanOfName(written[i + 1]).first, spanOfName(written[i]).second);
     }
-    // A pause shorter than asked for divides nothing; parts shorter than asked for are not made.
+    // A pause shorter than asked for divides nothing; parts shorter than asked for are not made;
+    // a dry run prints the plan and writes nothing.
     fs::remove_all(dir);
     fs::create_directories(dir);
+    r = split({tones, "--silence", "--min-length", "1", "--dry-run"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(lines(r.out).size(), 4u) << r.out;
+    EXPECT_EQ(lines(r.out)[3].substr(0, 2), "4\t");
+    EXPECT_TRUE(fs::is_empty(dir));
     EXPECT_EQ(split({tones, "--silence", "--min-silence", "1.5"}).status, 2);
     r = split({tones, "--silence", "--min-length", "4"});
     ASSERT_EQ(r.status, 0) << r.err;
