@@ -4,9 +4,11 @@
 // channel rises above the threshold, at least minPauseSeconds long, with sound on both sides
 // (silence at the very start or end divides nothing). Its point is its middle, to the sample.
 //
-// Long files stay cheap: the candidates come from the peaks (each bucket's min and max tell
-// whether every one of its samples is quiet), and only the loud bucket at each edge of a
-// candidate is decoded again, to find the last and the first loud sample.
+// Long files stay cheap: candidates come first, and only the stretch around each is decoded
+// again, sample by sample, for the pauses' exact edges. With the peaks the strip already has,
+// a candidate is a run of quiet buckets (each bucket's min and max tell whether all its
+// samples are quiet). Without them, short windows are decoded a step apart, the step such
+// that every pause of the minimum length holds a whole window: a fraction of a full decode.
 
 #include <atomic>
 #include <cstdint>
@@ -34,7 +36,9 @@ struct PauseSearch {
 PauseSearch findPauses(const std::string& path, const Peaks& peaks, const PauseSettings& settings,
                        const std::atomic<bool>& cancel);
 
-// Makes the file's peaks first (on every core), then as above.
+// Probes the file with short windows; a file whose seeks cannot be trusted to land where its
+// time stamps say, or a minimum pause too short for windows to pay, gets its peaks made first
+// (on every core), then as above.
 PauseSearch findPausesInFile(const std::string& path, const PauseSettings& settings, const std::atomic<bool>& cancel);
 
 // The 16-bit peak level of a dBFS threshold.

@@ -150,6 +150,18 @@ TEST_F(Split, CueSheetNamesTagsAndTimesTheParts) {
     EXPECT_NE(backText.find("INDEX 01 00:03:00"), std::string::npos) << backText;
 }
 
+TEST_F(Split, CtrlCStopsThePauseSearchAndThePartsWithNothingHalfWritten) {
+    for (const char* how : {"--silence", "--parts"}) {
+        std::vector<std::string> words = {"split", media("cbr.mp3"), how, "--out", dir.string()};
+        if (how == std::string("--parts"))
+            words.insert(words.begin() + 3, "3");
+        CliResult r = runCommand(words, [] { return true; });
+        EXPECT_EQ(r.status, 1) << how;
+        EXPECT_NE(r.err.find("cancelled"), std::string::npos) << r.err;
+        EXPECT_TRUE(fs::is_empty(dir)) << how;
+    }
+}
+
 TEST_F(Split, RefusedInputWritesNothing) {
     const fs::path sheets = fs::temp_directory_path() / ("splicer-sheets-" + std::to_string(getpid()));
     fs::create_directories(sheets);
