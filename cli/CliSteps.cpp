@@ -6,10 +6,8 @@
 #include <thread>
 
 #include "cli/CliTexts.h"
-#include "model/CommonAction.h"
 #include "model/ConversionRun.h"
 #include "model/MessageKeys.h"
-#include "model/NodeSetting.h"
 #include "cli/ProgressReporter.h"
 #include "cli/StopSignals.h"
 
@@ -105,11 +103,4 @@ int32_t id3v2Option(const std::map<std::string, std::string>& options, std::stri
         return found->second[0] - '0';
     problem = "--id3v2 takes 3 or 4";
     return -1;
-}
-
-void resetModel() {
-    CommonAction::cutArray().clear();
-    CommonAction::joinArray().clear();
-    CommonAction::selectCutArray();
-    currentSetting() = NodeSetting();
 }

@@ -8,6 +8,7 @@
 
 #include "cli/CliIo.h"
 #include "model/ConverterInfo.h"
+#include "model/RunPlan.h" // resetModel: every command starts from a fresh state
 
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1; // the conversion failed or was cancelled
@@ -32,6 +33,3 @@ int runAndReport(CliIo& io, const ConverterInfo& info);
 
 // The --id3v2 option of cut and join: 0 when absent, 3 or 4; -1 (problem set) for another value.
 int32_t id3v2Option(const std::map<std::string, std::string>& options, std::string& problem);
-
-// Starts every command from a fresh process state (empty lists and profile).
-void resetModel();

@@ -13,6 +13,7 @@ std::string cliText(std::string_view k) {
                            "the end and neither past the end of the file."},
         {key::noOutputFolder, "Choose an output folder first."},
         {key::tooFewFiles, "Add at least two files to join."},
+        {key::tooManyFiles, "Too many files for one join."},
         {key::runFailed, "The conversion failed."},
         {key::runSucceeded, "The conversion finished."},
         {key::done, "Done"},
@@ -43,7 +44,6 @@ std::string cliText(std::string_view k) {
         {key::cueBeyondFile, "A track of the cue sheet starts past the end of the file."},
         {clikey::cancelled, "The conversion was cancelled."},
         {clikey::noSuchFile, "No such file."},
-        {clikey::tooManyFiles, "A join takes at most 9999 files."},
         {clikey::cueNotWritten, "The cue sheet cannot be written."},
         {clikey::pauseSearchFailed, "The file could not be searched for pauses."},
     };

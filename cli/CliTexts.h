@@ -8,7 +8,6 @@
 namespace clikey {
 inline constexpr const char* cancelled = "cli.cancelled";
 inline constexpr const char* noSuchFile = "cli.noSuchFile";
-inline constexpr const char* tooManyFiles = "cli.tooManyFiles";
 inline constexpr const char* cueNotWritten = "cli.cueNotWritten";
 inline constexpr const char* pauseSearchFailed = "cli.pauseSearchFailed";
 } // namespace clikey

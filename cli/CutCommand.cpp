@@ -3,9 +3,8 @@
 #include "cli/CliArgs.h"
 #include "cli/CliSteps.h"
 #include "cli/Commands.h"
-#include "model/ConvertChecks.h"
-#include "model/OutputFolder.h"
-#include "model/OutputName.h"
+#include "model/MessageKeys.h"
+#include "model/RunPlan.h"
 #include "model/TimeCode.h"
 
 namespace {
@@ -40,31 +39,23 @@ int cutCommand(const std::vector<std::string>& words, CliIo& io) {
     if (id3v2 < 0)
         return usageError(io, "cut", id3v2Problem);
     resetModel();
-    const std::string& path = args.positional[0];
-    const std::string& start = args.options["start"];
-    const std::string& end = args.options["end"];
-    std::string folder = trimFolder(args.options["out"]);
-
     AddOutcome added;
-    if (!addForCli(io, path, added))
+    if (!addForCli(io, args.positional[0], added))
         return kExitRefused;
-    // The times probe prints, however many hour digits they have.
-    CutTimesCheck times = checkCutTimes(start, end, added.durationMs, parseLongTimeCodeToMs);
-    if (!times.ok)
-        return refuse(io, "", times.key, "file length " + timeToString(added.duration));
-    if (std::string problem = folderProblem(folder); !problem.empty())
-        return refuse(io, folder, problem);
-
-    OutputPath output = cutOutputPath(folder, added.fileName, added.extension, times.startMs, times.endMs);
-    if (!output.ok())
-        return refuse(io, folder, output.key, output.detail);
-
-    ConverterInfo info;
-    info.setIsCutter(1);
-    info.setFullPath(output.path);
-    info.setId3v2Version(id3v2);
-    setCutTimes(times.startMs, times.endMs);
-    int status = runAndReport(io, info);
+    CutRequest request;
+    request.folder = args.options["out"];
+    request.startText = args.options["start"];
+    request.endText = args.options["end"];
+    request.parseTime = parseLongTimeCodeToMs; // the times probe prints, however many hour digits
+    request.durationMs = added.durationMs;
+    request.fileName = added.fileName;
+    request.extension = added.extension;
+    request.id3v2Version = id3v2;
+    const RunPlan plan = planCut(request);
+    if (!plan.ok())
+        return refuse(io, plan.subject, plan.key,
+                      plan.key == key::badCutTimes ? "file length " + timeToString(added.duration) : plan.detail);
+    int status = runAndReport(io, plan.info);
     resetModel();
     return status;
 }

@@ -1,21 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <set>
+#include <algorithm>
 
 #include "cli/AddForCli.h"
 #include "cli/CliArgs.h"
 #include "cli/CliSteps.h"
-#include "cli/CliTexts.h"
-#include "model/CommonAction.h"
 #include "cli/Commands.h"
-#include "model/ConversionRun.h"
-#include "model/ConvertChecks.h"
+#include "model/CommonAction.h"
+#include "model/Mp3Fit.h"
 #include "model/NodeSetting.h"
 #include "model/OutputFolder.h"
-#include "model/OutputName.h"
+#include "model/RunPlan.h"
 
 namespace {
 
-const char* kJoinHelp =
+std::string rateList();
+
+std::string joinHelp() {
+    return
     "Usage: splicer-cli join FILE FILE... --out DIR [--bitrate KBPS] [--rate HZ] [--channels N]\n"
     "                        [--id3v2 3|4]\n"
     "Joins the files, in the order given, into one MP3 file DIR/join.mp3,\n"
@@ -23,14 +24,25 @@ const char* kJoinHelp =
     "Without options: 128 kbit/s and the last file's sample rate and channels, fitted to what\n"
     "MP3 holds (the nearest MPEG rate not above it, at most 48000 Hz; at most two channels).\n"
     "  --bitrate KBPS  MP3 bit rate in kbit/s, 8 to 320\n"
-    "  --rate HZ       8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100 or 48000\n"
+    "  --rate HZ       " + rateList() + "\n"
     "  --channels N    1 or 2\n"
     "  --id3v2 3|4     ID3v2 version of the tag (default: the first file's; 2.4 when it has none)\n"
     "The joined file carries the first file's tags, cover pictures and chapters.\n"
     "Exit status: 0 done (the last line of output is the new file), 1 the conversion failed or was\n"
     "cancelled, 2 usage error or refused input.\n";
+}
 
-const std::set<long> kMp3Rates = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
+// "8000, 11025, ... or 48000"
+std::string rateList() {
+    std::string list;
+    for (size_t i = 0; i < kMpegSampleRates.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == kMpegSampleRates.size() ? " or " : ", ") + std::to_string(kMpegSampleRates[i]);
+    return list;
+}
+
+bool isMpegRate(long rate) {
+    return std::find(kMpegSampleRates.begin(), kMpegSampleRates.end(), rate) != kMpegSampleRates.end();
+}
 
 std::optional<long> optionValue(const std::map<std::string, std::string>& options, const char* name) {
     auto found = options.find(name);
@@ -43,8 +55,8 @@ std::string settingsProblem(const std::map<std::string, std::string>& options) {
          channels = optionValue(options, "channels");
     if (options.count("bitrate") && (!bitrate || *bitrate < 8 || *bitrate > 320))
         return "--bitrate takes kbit/s from 8 to 320";
-    if (options.count("rate") && (!rate || !kMp3Rates.count(*rate)))
-        return "--rate takes 8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100 or 48000";
+    if (options.count("rate") && (!rate || !isMpegRate(*rate)))
+        return "--rate takes " + rateList();
     if (options.count("channels") && (!channels || *channels < 1 || *channels > 2))
         return "--channels takes 1 or 2";
     return {};
@@ -80,7 +92,7 @@ bool addAll(CliIo& io, const std::vector<std::string>& paths, int& status) {
 int joinCommand(const std::vector<std::string>& words, CliIo& io) {
     CliArgs args = parseArgs(words, {"out", "bitrate", "rate", "channels", "id3v2"});
     if (args.help) {
-        io.out << kJoinHelp;
+        io.out << joinHelp();
         return kExitOk;
     }
     if (!args.error.empty())
@@ -93,32 +105,20 @@ int joinCommand(const std::vector<std::string>& words, CliIo& io) {
     const int32_t id3v2 = id3v2Option(args.options, id3v2Problem);
     if (id3v2 < 0)
         return usageError(io, "join", id3v2Problem);
-    if (runTooLarge(static_cast<int32_t>(std::min<size_t>(args.positional.size(), INT32_MAX))))
-        return refuse(io, "", clikey::tooManyFiles, std::to_string(args.positional.size()) + " given");
+    if (RunPlan plan = checkFileCount(args.positional.size()); !plan.ok())
+        return refuse(io, plan.subject, plan.key, plan.detail);
     resetModel();
     CommonAction::selectJoinArray();
-    std::string folder = trimFolder(args.options["out"]);
-    if (std::string problem = folderProblem(folder); !problem.empty())
+    // A folder that cannot take the output is refused before any file is probed.
+    if (std::string folder = trimFolder(args.options["out"]), problem = folderProblem(folder); !problem.empty())
         return refuse(io, folder, problem);
     if (int status = kExitOk; !addAll(io, args.positional, status)) {
         resetModel();
         return status;
     }
-    if (std::string key = checkJoinCount(); !key.empty()) {
-        resetModel();
-        return refuse(io, "", key);
-    }
     applySettings(args.options);
-    OutputPath output = joinOutputPath(folder);
-    if (!output.ok()) {
-        resetModel();
-        return refuse(io, folder, output.key, output.detail);
-    }
-    ConverterInfo info;
-    info.setIsCutter(0);
-    info.setFullPath(output.path);
-    info.setId3v2Version(id3v2);
-    int status = runAndReport(io, info);
+    const RunPlan plan = planJoin({args.options["out"], id3v2});
+    int status = plan.ok() ? runAndReport(io, plan.info) : refuse(io, plan.subject, plan.key, plan.detail);
     resetModel();
     return status;
 }

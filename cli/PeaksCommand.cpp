@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
-#include <unistd.h>
 
 #include "cli/AddForCli.h"
 #include "cli/CliArgs.h"
 #include "cli/CliSteps.h"
 #include "cli/Commands.h"
 #include "model/OutputFolder.h"
+#include "model/TemporaryOutput.h"
 #include "engine/PeaksBuilder.h"
 #include "cli/StopSignals.h"
 #include "engine/WaveformDataFile.h"
@@ -137,19 +137,23 @@ bool writeOutput(CliIo& io, const PeaksRequest& request, const Peaks& peaks) {
         io.out << std::flush;
         return true;
     }
-    const std::string partial = request.output + ".partial-" + std::to_string(getpid());
     {
-        RunInProgress writing; // a stop signal waits until the partial file is renamed or gone
-        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-        if (request.layout == Layout::Dat)
-            writeWaveformDat(file, peaks);
-        else
-            writeWaveformJson(file, peaks);
-        file.close();
-        std::error_code error;
-        if (file.fail() || (fs::rename(partial, request.output, error), error)) {
-            fs::remove(partial, error);
-            io.err << "splicer-cli: cannot write " << request.output << "\n";
+        RunInProgress writing; // a stop signal waits until the temporary is renamed or gone
+        std::string problem;
+        TemporaryFile temporary = createTemporaryFor(request.output, problem);
+        if (!temporary.empty()) {
+            std::ofstream file(temporary.path(), std::ios::binary | std::ios::trunc);
+            if (request.layout == Layout::Dat)
+                writeWaveformDat(file, peaks);
+            else
+                writeWaveformJson(file, peaks);
+            file.close();
+            problem = file.fail() ? "the file could not be written" : replaceWithOutput(temporary.path(), request.output);
+            if (!problem.empty())
+                std::remove(temporary.path().c_str());
+        }
+        if (!problem.empty()) {
+            io.err << "splicer-cli: cannot write " << request.output << " (" << problem << ")\n";
             return false;
         }
     }

@@ -11,9 +11,9 @@
 #include "cli/Commands.h"
 #include "cli/SplitPlanning.h"
 #include "engine/CodecFrameSize.h"
-#include "model/ConvertChecks.h"
 #include "model/CueSheet.h"
 #include "model/OutputFolder.h"
+#include "model/RunPlan.h"
 #include "model/SplitParts.h"
 #include "model/TimeCode.h"
 
@@ -68,20 +68,26 @@ bool writeSheet(const std::string& path, const std::string& text) {
     return true;
 }
 
+// Each part's run is planned just before it is written, so a name an earlier part took is
+// numbered.
 int writeParts(CliIo& io, const SplitPlan& plan, const AddOutcome& added, const std::string& folder, int32_t id3v2) {
     for (const TickedPart& part : tickedParts(plan)) {
-        OutputPath output = outputPathForPart(folder, added.fileName, added.extension, part);
-        if (!output.ok())
-            return refuse(io, folder, output.key, output.detail);
-        io.err << "splicer-cli: part " << part.number << " of " << part.count << ": "
-               << msToTimeCode(part.part.startMs) << "-" << msToTimeCode(part.part.endMs) << "\n";
-        ConverterInfo info;
-        info.setIsCutter(1);
-        info.setFullPath(output.path);
-        info.setId3v2Version(id3v2);
-        info.setPart(labelsForPart(plan, part));
-        setCutTimes(part.part.startMs, part.part.endMs);
-        if (int status = runAndReport(io, info); status != kExitOk)
+        CutRequest request;
+        request.folder = folder;
+        request.startText = msToTimeCode(part.part.startMs);
+        request.endText = msToTimeCode(part.part.endMs);
+        request.parseTime = parseLongTimeCodeToMs;
+        request.durationMs = added.durationMs;
+        request.fileName = added.fileName;
+        request.extension = added.extension;
+        request.id3v2Version = id3v2;
+        request.part = labelsForPart(plan, part);
+        const RunPlan run = planCut(request);
+        if (!run.ok())
+            return refuse(io, run.subject, run.key, run.detail);
+        io.err << "splicer-cli: part " << part.number << " of " << part.count << ": " << request.startText << "-"
+               << request.endText << "\n";
+        if (int status = runAndReport(io, run.info); status != kExitOk)
             return status;
     }
     return kExitOk;

@@ -74,8 +74,6 @@ std::string currentFileName(int32_t fileProgress, int32_t index, int32_t count) 
 
 } // namespace
 
-bool runTooLarge(int32_t inputCount) { return inputCount > kMaxInputs; }
-
 ConversionRun::ConversionRun(ConverterInfo info) : info_(std::move(info)) {
     { std::lock_guard wait(workerGate()); }
     resetForNewRun(conversionContext(), CommonAction::getSeleteCount());

@@ -90,6 +90,3 @@ private:
     RunPhase phase_ = RunPhase::Running;
     std::thread worker_;
 };
-
-// More inputs than the engine takes in one run.
-bool runTooLarge(int32_t inputCount);

@@ -19,13 +19,6 @@ CutTimesCheck checkCutTimes(std::string_view startText, std::string_view endText
     return check;
 }
 
-void setCutTimes(int32_t startMs, int32_t endMs) {
-    for (auto& item : CommonAction::fileArray()) {
-        item->setStartTime(static_cast<float>(startMs));
-        item->setEndTime(static_cast<float>(endMs));
-    }
-}
-
 std::string checkJoinCount() { return CommonAction::getSeleteCount() < 2 ? key::tooFewFiles : ""; }
 
 std::string checkOutputFolder(std::string_view folder) { return folder.empty() ? key::noOutputFolder : ""; }

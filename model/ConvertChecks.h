@@ -22,9 +22,6 @@ struct CutTimesCheck {
 CutTimesCheck checkCutTimes(std::string_view startText, std::string_view endText, float durationMs,
                             int32_t (*parse)(std::string_view) = parseSpecificStringToMs);
 
-// Writes the span (milliseconds) into every record of fileArray, just before a cut.
-void setCutTimes(int32_t startMs, int32_t endMs);
-
 // key::tooFewFiles when fileArray holds fewer than two items.
 std::string checkJoinCount();
 

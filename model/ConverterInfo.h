@@ -20,10 +20,12 @@ public:
     void setWidth(int32_t v) { width_ = v; }
     int32_t height() const { return height_; }
     void setHeight(int32_t v) { height_ = v; }
-    float startTime() const { return startTime_; }
-    void setStartTime(float v) { startTime_ = v; }
-    float endTime() const { return endTime_; }
-    void setEndTime(float v) { endTime_ = v; }
+    // A cut's span in milliseconds; none set (0 to 0) cuts the record's own span.
+    double startTime() const { return startTime_; }
+    void setStartTime(double v) { startTime_ = v; }
+    double endTime() const { return endTime_; }
+    void setEndTime(double v) { endTime_ = v; }
+    bool hasSpan() const { return endTime_ > startTime_; }
     // ID3v2 version of an MP3 output: 3 or 4; 0 keeps the source's.
     int32_t id3v2Version() const { return id3v2Version_; }
     void setId3v2Version(int32_t v) { id3v2Version_ = v; }
@@ -37,8 +39,8 @@ private:
     int32_t isCutter_ = 0;
     int32_t width_ = 0;
     int32_t height_ = 0;
-    float startTime_ = 0;
-    float endTime_ = 0;
+    double startTime_ = 0;
+    double endTime_ = 0;
     int32_t id3v2Version_ = 0;
     PartLabels part_;
 };

@@ -87,25 +87,16 @@ void fillInput(ConversionContext* ctx, const ConverterInfo& info, int32_t i) {
     const NodeInfo* item = CommonAction::getSeleteObject(i);
     ctx->inputPaths[i] = item->inputFile();
     ctx->outputPaths[i] = info.fullPath().c_str();
-    ctx->startSeconds[i] = double(item->startTime()) / 1000.0; // float seconds lose milliseconds past 2 h
-    ctx->endSeconds[i] = double(item->endTime()) / 1000.0;
-    diagnosticLog("curNode.start:%f ms, curNode.end:%f ms", item->startTime(), item->endTime());
+    const bool planned = info.isCutter() != 0 && info.hasSpan();
+    ctx->startSeconds[i] = (planned ? info.startTime() : double(item->startTime())) / 1000.0;
+    ctx->endSeconds[i] = (planned ? info.endTime() : double(item->endTime())) / 1000.0;
+    diagnosticLog("curNode.start:%f ms, curNode.end:%f ms", ctx->startSeconds[i] * 1000, ctx->endSeconds[i] * 1000);
     if (info.isCutter() != 0)
         ctx->spanSeconds[i] = ctx->endSeconds[i] - ctx->startSeconds[i];
     else
         ctx->joinTotalSeconds = truncatedSum(static_cast<double>(item->endTime() / 1000.0f) * 1000, ctx->joinTotalSeconds);
     readSettings(ctx, info.isCutter() != 0 ? item : nullptr);
     ctx->audioCodecId = AV_CODEC_ID_MP3;
-}
-
-// The context has room for kMaxInputs; a longer list is failed as a whole, before any slot
-// is written, so the progress display reports a failure instead of the run overrunning.
-void refuseOversizedRun(ConversionContext* ctx, const ConverterInfo& info) {
-    setEngineError(info.fullPath(), "a run takes at most " + std::to_string(kMaxInputs) + " files");
-    ctx->abortRequested = 0;
-    ctx->currentIndex = 0;
-    ctx->fileStatus[0] = kStatusFailed;
-    ctx->fileProgress = 0;
 }
 
 // Every re-encoded output is MP3. The profile holds what the last add probed, and a 96 kHz or
@@ -131,11 +122,9 @@ void ConverterThread::beginConverter(const ConverterInfo& info, const std::atomi
     ctx->joinTotalSeconds = 0;
     ctx->fileProgress = -1;
     diagnosticLog("len:%d", ctx->inputCount);
-    if (ctx->inputCount > kMaxInputs) {
-        refuseOversizedRun(ctx, info);
-        return;
-    }
-    for (int32_t i = 0; i < ctx->inputCount; ++i)
+    // The context has room for kMaxInputs; a longer list (which no plan lets through) goes to
+    // the engine unfilled, and the engine refuses it as a whole.
+    for (int32_t i = 0; i < ctx->inputCount && i < kMaxInputs; ++i)
         fillInput(ctx, info, i);
     ctx->currentIndex = -1;
     ctx->abortRequested = 0;

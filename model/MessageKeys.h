@@ -12,6 +12,7 @@ inline constexpr const char* probeRefused = "wx";      // added file cannot be u
 inline constexpr const char* badCutTimes = "qcxsr";    // start/end do not parse, are not in order or pass the end
 inline constexpr const char* noOutputFolder = "mlbcz"; // output folder is empty
 inline constexpr const char* tooFewFiles = "zslgwj";   // join with fewer than two files
+inline constexpr const char* tooManyFiles = "wjgd";    // join with more files than one run takes
 inline constexpr const char* runFailed = "jqsb";       // failure report
 inline constexpr const char* runSucceeded = "jqcg";    // success report message
 inline constexpr const char* done = "wc";              // success report title; status "converted"

@@ -15,10 +15,3 @@ std::vector<TickedPart> tickedParts(const SplitPlan& plan) {
 PartLabels labelsForPart(const SplitPlan& plan, const TickedPart& part) {
     return {part.number, part.count, part.part.title, part.part.performer, plan.albumTitle};
 }
-
-OutputPath outputPathForPart(const std::string& folder, const std::string& fileName, const std::string& extension,
-                             const TickedPart& part) {
-    if (cleanFileName(part.part.title).empty())
-        return cutOutputPath(folder, fileName, extension, part.part.startMs, part.part.endMs);
-    return partOutputPath(folder, part.number, int(std::to_string(part.count).size()), part.part.title, extension);
-}

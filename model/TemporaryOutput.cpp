@@ -181,3 +181,11 @@ OutputPath publishOutput(const std::string& temporary, const std::string& finalP
     std::remove(temporary.c_str());
     return {"", key::outputNamesUsedUp, ""};
 }
+
+std::string replaceWithOutput(const std::string& temporary, const std::string& finalPath) {
+    if (std::rename(temporary.c_str(), finalPath.c_str()) == 0)
+        return {};
+    const std::string reason = systemReason(errno);
+    std::remove(temporary.c_str());
+    return reason;
+}

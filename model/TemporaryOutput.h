@@ -41,3 +41,8 @@ int removeStaleTemporaries(const std::string& folder, int minAgeSeconds = 60);
 // (the next free numbered name is taken instead). The path it now has, or a refusal; on a
 // refusal the temporary is removed.
 OutputPath publishOutput(const std::string& temporary, const std::string& finalPath);
+
+// Gives temporary the name finalPath, replacing what was there (for an output the user named
+// outright, such as a peaks file). "" when done, else the system's reason; on failure the
+// temporary is removed.
+std::string replaceWithOutput(const std::string& temporary, const std::string& finalPath);

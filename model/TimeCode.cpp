@@ -1,21 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/TimeCode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
 namespace {
 
-// Truncation toward zero into int32, saturating instead of the undefined out-of-range cast.
-int32_t truncateToInt32(float value) {
-    if (std::isnan(value))
+// Milliseconds of a time, truncated toward zero like every field (1.9996 s is 1999 ms). A float
+// holds a typed millisecond only to its own precision (12.345 is 12.3449993...), so a time
+// within that precision of a whole millisecond counts as it. The product is taken in double:
+// in single precision it is off by several milliseconds past 4.6 hours (99:59:59 showed .008).
+// Saturates at the int32 seconds a time code shows.
+int64_t truncatedMs(float seconds) {
+    if (std::isnan(seconds))
         return 0;
-    if (value >= 2147483647.0f)
-        return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0f)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
+    constexpr double kLimit = 2147483647999.0;
+    const double exact = std::clamp(double(seconds) * 1000.0, -kLimit, kLimit);
+    const double nearest = std::round(exact);
+    const float magnitude = std::fabs(seconds);
+    const double precision = (double(std::nextafter(magnitude, INFINITY)) - magnitude) * 1000.0;
+    return static_cast<int64_t>(std::fabs(exact - nearest) <= precision ? nearest : std::trunc(exact));
 }
 
 constexpr size_t kMaxFieldLength = 15;
@@ -43,11 +49,14 @@ bool readField(std::string_view text, size_t& pos, int32_t maximum, int32_t& val
 } // namespace
 
 std::string timeToString(float seconds) {
-    int32_t whole = truncateToInt32(seconds);
-    int32_t totalMs = truncateToInt32(seconds * 1000.0f);
-    int32_t rest = whole % 3600;
+    const int64_t totalMs = truncatedMs(seconds);
+    // The seconds come from the same count as the milliseconds, so a time a hair under a whole
+    // second cannot show that second's start (1.99999994 shows 00:00:02.000, not 00:00:01.000).
+    const int32_t whole = static_cast<int32_t>(totalMs / 1000);
+    const int32_t rest = whole % 3600;
     char text[64];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", whole / 3600, rest / 60, rest % 60, totalMs % 1000);
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", whole / 3600, rest / 60, rest % 60,
+                  static_cast<int32_t>(totalMs % 1000));
     return text;
 }
 

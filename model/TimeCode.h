@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-// Seconds to a time code; every step truncates, so 1.9996 shows 00:00:01.999.
+// Seconds to a time code; the milliseconds truncate, so 1.9996 shows 00:00:01.999, and every
+// millisecond is exact at any length (a float second holds it).
 // Negative times print their minus signs field by field (-1.25 gives 00:00:-1.-250).
 std::string timeToString(float seconds);
 

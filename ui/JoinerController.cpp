@@ -2,14 +2,14 @@
 #include "ui/JoinerController.h"
 
 #include "model/CommonAction.h"
-#include "model/ConvertChecks.h"
-#include "model/ConverterInfo.h"
+#include "model/RunPlan.h"
 #include "model/MessageKeys.h"
 #include "platform/Alert.h"
 #include "platform/Localization.h"
 #include "platform/OpenPanel.h"
 #include "ui/JoinerSettingWindowController.h"
 #include "ui/JoinerTableModel.h"
+#include "ui/RunRefusal.h"
 #include "waveform/AcceptedExtensions.h"
 
 #include <QHeaderView>
@@ -23,11 +23,6 @@
 using platform::localized;
 
 namespace {
-
-void alert(const std::string& key)
-{
-    platform::runAlertPanel(QString(), localized(QString::fromStdString(key)), QStringLiteral("OK"), QString());
-}
 
 // The add step appends to the list in use and writes the joiner's default bit rate only
 // while the joiner list is that list; a joiner add is one whichever view is shown.
@@ -218,18 +213,13 @@ void JoinerController::restoreJoinSettings()
 void JoinerController::button_joiner_convert(QObject*)
 {
     JoinerListInUse joinerList;
-    if (std::string key = checkJoinCount(); !key.empty()) {
-        alert(key);
+    const RunPlan plan = planJoin({host_.outputFolder().toStdString(),
+                                   mJoinerSettingWC ? mJoinerSettingWC->id3v2Version() : 0});
+    if (!plan.ok()) {
+        showRunRefusal(plan);
         return;
     }
-    const QString output = host_.checkedOutputPath();
-    if (output.isEmpty())
-        return;
     restoreJoinSettings();
-    ConverterInfo info;
-    info.setIsCutter(0);
-    info.setFullPath(output.toStdString());
-    info.setId3v2Version(mJoinerSettingWC ? mJoinerSettingWC->id3v2Version() : 0);
-    host_.showConverterFrom(info);
+    host_.showConverterFrom(plan.info);
     reloadTable();
 }

@@ -44,9 +44,8 @@ public:
         // alert itself. 0 accepted, -1 refused.
         std::function<int32_t(const QUrl&)> addNewObject2;
         std::function<void(bool)> setFileLoaded; // also shows or hides the hint picture
-        // The free join path in the chosen output folder, or "" once it has told the user why
-        // there is none (no folder, one that cannot take the output, no free name).
-        std::function<QString()> checkedOutputPath;
+        // The output folder as typed, trailing separators trimmed.
+        std::function<QString()> outputFolder;
         // Runs the progress window; returns after the run and its worker have ended.
         std::function<void(const ConverterInfo&)> showConverterFrom;
     };

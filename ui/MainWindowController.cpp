@@ -4,6 +4,7 @@
 #include "model/AddStep.h"
 #include "model/CommonAction.h"
 #include "model/NodeSetting.h"
+#include "model/RunPlan.h"
 #include "platform/Alert.h"
 #include "platform/Localization.h"
 #include "platform/NotificationCenter.h"
@@ -103,10 +104,7 @@ void MainWindowController::awakeFromNib()
     setFileLoaded(false);
     initOutputPath();
 
-    CommonAction::cutArray().clear();
-    CommonAction::joinArray().clear();
-    CommonAction::selectCutArray();
-    currentSetting() = NodeSetting();
+    resetModel();
 
     observe("tableViewChange", &MainWindowController::onTableViewChange);
     setDefaultTooltips();

@@ -14,7 +14,6 @@
 #include <memory>
 #include <vector>
 
-#include "model/OutputName.h"
 
 class QAction;
 class QLabel;
@@ -62,13 +61,8 @@ public:
     void initOutputPath();
     void button_browse(QObject* sender);
     void button_find(QObject* sender);
-    // Derives mOutputFilename in `folder` for the view shown: "join.mp3", or the cutter's
-    // file name with its span; numbered when taken. A refusal leaves it empty.
-    OutputPath setOutputFileName(const QString& folder);
-    // What a convert action calls once its own checks passed: trims the folder field, checks
-    // the folder, derives the output path. On any problem it shows the alert itself and
-    // returns "".
-    QString checkedOutputPath();
+    // The output folder as a run takes it: trailing separators trimmed, in the field too.
+    QString outputFolder();
 
     void action_button_how_to(QObject* sender);
     void action_menu_help(QObject* sender);
@@ -82,7 +76,6 @@ public:
     ConverterController& converterController();
 
     bool mFileLoaded = false;
-    QString mOutputFilename;
 
     // Window, view switch and what both views share.
     QMainWindow* mMainWindow = nullptr;

@@ -24,7 +24,7 @@ void MainWindowController::createJoiner()
     JoinerController::Host host;
     host.addNewObject2 = [this](const QUrl& url) { return addNewObject2(url); };
     host.setFileLoaded = [this](bool loaded) { setFileLoaded(loaded); };
-    host.checkedOutputPath = [this] { return checkedOutputPath(); };
+    host.outputFolder = [this] { return outputFolder(); };
     host.showConverterFrom = [this](const ConverterInfo& info) { converterController().showConverterFrom(info); };
     joiner_ = std::make_unique<JoinerController>(outlets, std::move(host));
 }

@@ -138,6 +138,11 @@
         <source>Add at least two files to join.</source>
         <translation>Add at least two files to join.</translation>
     </message>
+    <message id="wjgd">
+        <extracomment>alert: more files than one join takes (the limit follows)</extracomment>
+        <source>Too many files for one join.</source>
+        <translation>Too many files for one join.</translation>
+    </message>
     <message id="zb">
         <extracomment>joiner status: ready</extracomment>
         <source>Ready</source>

@@ -138,6 +138,11 @@
         <source>Add at least two files to join.</source>
         <translation>请至少添加两个文件再进行合并。</translation>
     </message>
+    <message id="wjgd">
+        <extracomment>alert: more files than one join takes (the limit follows)</extracomment>
+        <source>Too many files for one join.</source>
+        <translation>一次合并的文件过多。</translation>
+    </message>
     <message id="zb">
         <extracomment>joiner status: ready</extracomment>
         <source>Ready</source>

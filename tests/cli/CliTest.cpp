@@ -218,7 +218,7 @@ TEST_F(Cli, JoinRefusesTooFewUnusableOrTooManyFiles) {
     many.insert(many.end(), 10000, media("cbr.mp3"));
     Result tooMany = run(many);
     EXPECT_EQ(tooMany.status, 2);
-    EXPECT_EQ(tooMany.err, "splicer-cli: A join takes at most 9999 files. (10000 given)\n");
+    EXPECT_EQ(tooMany.err, "splicer-cli: Too many files for one join. (at most 9999, 10000 given)\n");
     EXPECT_TRUE(fs::is_empty(dir));
 }
 

@@ -58,7 +58,7 @@ ScratchDir::~ScratchDir() {
     std::filesystem::remove_all(dir_, ignored);
 }
 
-void fillContext(ConversionContext* ctx, const RunPlan& plan) {
+void fillContext(ConversionContext* ctx, const EngineJob& plan) {
     (void)quietFfmpeg;
     // The run record's path outlives the run, as the front end's does.
     static std::string outputPath;

@@ -26,7 +26,7 @@ private:
     std::string dir_;
 };
 
-struct RunPlan {
+struct EngineJob {
     std::vector<std::string> inputs;
     std::string output;
     bool join = false;
@@ -41,7 +41,7 @@ struct RunPlan {
 };
 
 // Writes a run into the context as the driver does before it starts the engine.
-void fillContext(ConversionContext* ctx, const RunPlan& plan);
+void fillContext(ConversionContext* ctx, const EngineJob& plan);
 std::vector<int> statusesOf(const ConversionContext* ctx, int count);
 
 // Standard output of a command line (stderr discarded).

@@ -10,7 +10,7 @@
 namespace {
 
 void runJoin(const std::vector<std::string>& names, const std::string& output) {
-    RunPlan plan{.inputs = {}, .output = output, .join = true, .reEncode = true, .joinTotalSeconds = 24};
+    EngineJob plan{.inputs = {}, .output = output, .join = true, .reEncode = true, .joinTotalSeconds = 24};
     for (const std::string& name : names)
         plan.inputs.push_back(mediaFile(name));
     ConversionContext* ctx = conversionContext();

@@ -63,7 +63,7 @@ TEST(FileOnlyInputs, PlaylistNamedMp3IsRefusedWithoutContactingItsServer) {
     EXPECT_LT(probeMedia(ctx), 0);
 
     for (bool reEncode : {false, true}) {
-        RunPlan plan{.inputs = {playlist}, .output = dir.path("cut.mp3"), .reEncode = reEncode, .spanSeconds = 5};
+        EngineJob plan{.inputs = {playlist}, .output = dir.path("cut.mp3"), .reEncode = reEncode, .spanSeconds = 5};
         fillContext(ctx, plan);
         runConversion(ctx);
         EXPECT_EQ(statusesOf(ctx, 1), std::vector<int>{kStatusFailed}) << "reEncode " << reEncode;

@@ -11,8 +11,8 @@
 
 namespace {
 
-RunPlan joinOf(std::vector<std::string> names, const std::string& output, int totalSeconds) {
-    RunPlan plan{.inputs = {}, .output = output, .join = true, .reEncode = true, .joinTotalSeconds = totalSeconds};
+EngineJob joinOf(std::vector<std::string> names, const std::string& output, int totalSeconds) {
+    EngineJob plan{.inputs = {}, .output = output, .join = true, .reEncode = true, .joinTotalSeconds = totalSeconds};
     for (const std::string& name : names)
         plan.inputs.push_back(mediaFile(name));
     return plan;
@@ -37,7 +37,7 @@ TEST(RunOutcome, CompleteRunMarksEveryInputConverted) {
 TEST(RunOutcome, UnopenableSecondInputEndsTheRunThere) {
     ScratchDir dir;
     ConversionContext* ctx = conversionContext();
-    RunPlan plan = joinOf({"cbr.mp3", "tone.flac", "mono22.wav"}, dir.path("join.mp3"), 24);
+    EngineJob plan = joinOf({"cbr.mp3", "tone.flac", "mono22.wav"}, dir.path("join.mp3"), 24);
     plan.inputs[1] = dir.path("vanished.flac");
     fillContext(ctx, plan);
     runConversion(ctx);
@@ -101,7 +101,7 @@ TEST(RunOutcome, CancelledCutStillLeavesAFinishedFile) {
 TEST(RunOutcome, MoreInputsThanTheRecordHoldsAreRefusedUnwritten) {
     ScratchDir dir;
     ConversionContext* ctx = conversionContext();
-    RunPlan plan = joinOf({"cbr.mp3"}, dir.path("join.mp3"), 10);
+    EngineJob plan = joinOf({"cbr.mp3"}, dir.path("join.mp3"), 10);
     fillContext(ctx, plan);
     ctx->inputCount = ctx->jobCount = kMaxInputs + 1;
     runConversion(ctx);
@@ -124,7 +124,7 @@ TEST(RunOutcome, JoinWithoutAWholeSecondDoesNotDivideByZero) {
 
 TEST(RunOutcome, EmptyRunReturnsAtOnce) {
     ConversionContext* ctx = conversionContext();
-    fillContext(ctx, RunPlan{});
+    fillContext(ctx, EngineJob{});
     runConversion(ctx);
     EXPECT_EQ(ctx->currentIndex.load(), 0);
     EXPECT_EQ(ctx->fileProgress.load(), 0);

@@ -67,11 +67,11 @@ std::string caseName(const testing::TestParamInfo<TagCase>& info) {
 void PrintTo(const TagCase& c, std::ostream* os) { *os << c.source << " " << operationName(c.operation); }
 
 int run(const TagCase& c, const std::string& output) {
-    RunPlan plan{.inputs = {mediaFile(c.source)}, .output = output, .startSeconds = 3, .spanSeconds = 5};
+    EngineJob plan{.inputs = {mediaFile(c.source)}, .output = output, .startSeconds = 3, .spanSeconds = 5};
     if (c.operation == Operation::ReencodedCut)
         plan.reEncode = true;
     if (c.operation == Operation::Join) {
-        plan = RunPlan{.inputs = {mediaFile(c.source), mediaFile("cbr.mp3")}, .output = output, .join = true,
+        plan = EngineJob{.inputs = {mediaFile(c.source), mediaFile("cbr.mp3")}, .output = output, .join = true,
                        .reEncode = true, .joinTotalSeconds = 20};
     }
     ConversionContext* ctx = conversionContext();
@@ -144,7 +144,7 @@ TEST(Id3v2, TheAskedVersionWinsOverTheSources) {
             SCOPED_TRACE(std::string(source) + (join ? " join" : " cut"));
             ScratchDir dir;
             const std::string output = dir.path("out.mp3");
-            RunPlan plan{.inputs = {mediaFile(source)}, .output = output, .join = join, .reEncode = join,
+            EngineJob plan{.inputs = {mediaFile(source)}, .output = output, .join = join, .reEncode = join,
                          .startSeconds = 1, .spanSeconds = 2, .joinTotalSeconds = 10, .id3v2Version = asked};
             ConversionContext* ctx = conversionContext();
             fillContext(ctx, plan);

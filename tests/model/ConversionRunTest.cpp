@@ -297,9 +297,4 @@ TEST_F(Run, CurrentFileNamesTheInputBeingConverted) {
     release = true;
 }
 
-TEST(RunLimit, TakesAtMost9999Inputs) {
-    EXPECT_FALSE(runTooLarge(9999));
-    EXPECT_TRUE(runTooLarge(10000));
-}
-
 } // namespace

@@ -28,20 +28,3 @@ TEST_F(ConvertChecks, CutTimesMustParseRunForwardAndStayWithinTheDuration) {
     EXPECT_EQ(check.startMs, 1500);
     EXPECT_EQ(check.endMs, 4000);
 }
-
-TEST_F(ConvertChecks, CutTimesGoIntoEveryItemInMilliseconds) {
-    addItem("/a", 0, 9.5f);
-    setCutTimes(1500, 4000);
-    EXPECT_EQ(CommonAction::cutArray()[0]->startTime(), 1500.0f);
-    EXPECT_EQ(CommonAction::cutArray()[0]->endTime(), 4000.0f);
-}
-
-TEST_F(ConvertChecks, JoinNeedsTwoFilesAndAFolder) {
-    CommonAction::selectJoinArray();
-    addItem("/a", 0, 1);
-    EXPECT_EQ(checkJoinCount(), key::tooFewFiles);
-    addItem("/b", 0, 1);
-    EXPECT_EQ(checkJoinCount(), "");
-    EXPECT_EQ(checkOutputFolder(""), key::noOutputFolder);
-    EXPECT_EQ(checkOutputFolder("/tmp"), "");
-}

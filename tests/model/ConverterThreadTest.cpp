@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineError.h"
 #include "model/DiagnosticLog.h"
 #include "tests/model/ModelFixture.h"
 
@@ -163,15 +164,16 @@ TEST_F(Driver, EmptyListStillRunsTheEngineWithNoInputs) {
     EXPECT_EQ(engineRuns, 1);
 }
 
-TEST_F(Driver, MoreInputsThanTheContextHoldsFailTheRunWithoutTheEngine) {
+TEST_F(Driver, MoreInputsThanTheContextHoldsReachTheEngineUnfilledAndAreRefused) {
     CommonAction::selectJoinArray();
     for (int i = 0; i <= kMaxInputs; ++i)
         addItem("/in/a", 0, 1);
+    ConverterThread::setEngine(nullptr);
     ConversionContext* ctx = run(0);
-    EXPECT_EQ(engineRuns, 0);
     EXPECT_EQ(ctx->fileStatus[0], kStatusFailed);
     EXPECT_EQ(ctx->currentIndex, 0);
     EXPECT_EQ(ctx->jobCount, kMaxInputs + 1);
+    EXPECT_NE(lastEngineError().find("at most 9999"), std::string::npos) << lastEngineError();
 }
 
 TEST_F(Driver, WritesItsLogLines) {

@@ -8,6 +8,7 @@
 #include "engine/ConversionContext.h"
 #include "model/ConverterThread.h"
 #include "model/NodeSetting.h"
+#include "model/RunPlan.h"
 
 class ModelTest : public ::testing::Test {
 protected:
@@ -15,10 +16,7 @@ protected:
     void TearDown() override { reset(); }
 
     static void reset() {
-        CommonAction::cutArray().clear();
-        CommonAction::joinArray().clear();
-        CommonAction::selectCutArray();
-        currentSetting() = NodeSetting();
+        resetModel();
         ConverterThread::setEngine(nullptr);
         ConversionContext* ctx = conversionContext();
         ctx->mp3HoldsAac = ctx->mp3HoldsMp2 = ctx->mp3HoldsPcm = ctx->mp3HoldsFlac = 0;

@@ -9,6 +9,7 @@
 #include "model/CueSheet.h"
 #include "model/MessageKeys.h"
 #include "model/OutputName.h"
+#include "model/RunPlan.h"
 #include "model/SplitParts.h"
 #include "model/SplitPlan.h"
 
@@ -256,7 +257,21 @@ TEST(PartNames, TitlesAreMadeSafeNumberedAndNumberedAgainWhenTaken) {
     EXPECT_LE(fitted.size(), 255u);
     EXPECT_EQ(fitted.rfind("12 - yyy", 0), 0u);
 
-    TickedPart untitled{0, 1, 2, {1000, 5500, "", "", true}};
-    EXPECT_EQ(outputPathForPart(folder, "song", "wav", untitled).path, folder + "/song(00:00:01.000-00:00:05.500).wav");
+    // A part's run is planned as any cut: named after its title, or as a cut without one.
+    CutRequest request;
+    request.folder = folder;
+    request.startText = "00:00:01.000";
+    request.endText = "00:00:05.500";
+    request.durationMs = 10000;
+    request.fileName = "song";
+    request.extension = "wav";
+    request.part = {2, 12, "Coda", "", ""};
+    RunPlan titled = planCut(request);
+    ASSERT_TRUE(titled.ok()) << titled.key;
+    EXPECT_EQ(titled.info.fullPath(), folder + "/02 - Coda.wav");
+    EXPECT_EQ(titled.info.part().number, 2);
+    EXPECT_EQ(titled.info.part().count, 12);
+    request.part.title = "..";
+    EXPECT_EQ(planCut(request).info.fullPath(), folder + "/song(00:00:01.000-00:00:05.500).wav");
     fs::remove_all(dir);
 }

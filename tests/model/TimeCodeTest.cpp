@@ -9,6 +9,7 @@ TEST(TimeCode, FormatsByTruncatingEachField) {
     const std::pair<float, const char*> cases[] = {
         {0.0f, "00:00:00.000"},      {3725.5f, "01:02:05.500"},   {59.999f, "00:00:59.999"},
         {1.9996f, "00:00:01.999"},   {360000.0f, "100:00:00.000"}, {-1.25f, "00:00:-1.-250"},
+        {1.99999994f, "00:00:02.000"}, // a hair under 2 s is 2000 ms, and the seconds follow
     };
     for (auto [seconds, text] : cases)
         EXPECT_EQ(timeToString(seconds), text) << seconds;
@@ -43,23 +44,40 @@ TEST(TimeCode, ParsesTimeCodes) {
 }
 
 TEST(TimeCode, EveryFormattedTimeUnderHundredHoursParsesBack) {
-    for (float seconds : {0.0f, 0.001f, 12.345f, 3599.5f, 86399.25f, 359999.0f}) {
-        std::string text = timeToString(seconds);
-        int32_t whole = static_cast<int32_t>(seconds);
-        int32_t expected = whole / 3600 * 3600000 + whole % 3600 / 60 * 60000 + whole % 60 * 1000 +
-                           static_cast<int32_t>(seconds * 1000.0f) % 1000;
-        EXPECT_EQ(parseSpecificStringToMs(text), expected) << text;
+    const struct {
+        float seconds;
+        const char* text;
+        int32_t ms;
+    } cases[] = {
+        {0.0f, "00:00:00.000", 0},
+        {0.001f, "00:00:00.001", 1},
+        {12.345f, "00:00:12.345", 12345},
+        {3599.5f, "00:59:59.500", 3599500},
+        {86399.25f, "23:59:59.250", 86399250},
+        {359999.0f, "99:59:59.000", 359999000},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(timeToString(c.seconds), c.text);
+        EXPECT_EQ(parseSpecificStringToMs(c.text), c.ms) << c.text;
     }
 }
 
 // The command line takes back whatever probe prints, up to the int32 of milliseconds every
 // time is held in; the window's parser keeps its two-digit hours.
 TEST(TimeCode, LongHoursParseForTheCommandLineUpToTheInt32Limit) {
-    for (float seconds : {360000.0f, 1234567.5f, 2147483.0f}) {
-        const std::string text = timeToString(seconds);
-        EXPECT_EQ(parseSpecificStringToMs(text), -1) << text;
-        const int32_t whole = static_cast<int32_t>(seconds);
-        EXPECT_EQ(parseLongTimeCodeToMs(text), int64_t(whole) * 1000 + static_cast<int64_t>(seconds * 1000.0f) % 1000) << text;
+    const struct {
+        float seconds;
+        const char* text;
+        int64_t ms;
+    } cases[] = {
+        {360000.0f, "100:00:00.000", 360000000},
+        {1234567.5f, "342:56:07.500", 1234567500},
+        {2147483.0f, "596:31:23.000", 2147483000},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(timeToString(c.seconds), c.text);
+        EXPECT_EQ(parseSpecificStringToMs(c.text), -1) << c.text;
+        EXPECT_EQ(parseLongTimeCodeToMs(c.text), c.ms) << c.text;
     }
     EXPECT_EQ(parseLongTimeCodeToMs("596:31:23.647"), INT32_MAX);
     EXPECT_EQ(parseLongTimeCodeToMs("596:31:23.648"), -1); // past the limit both stop at

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Localization.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -11,17 +12,30 @@ using namespace platform;
 
 namespace {
 
-// Every key the application looks up.
-const char* const kKeys[] = {
-    "mp3jq", "mp3hb", "nykyzjsr", "bf", "zanting", "bftz", "szksjqd", "szjsjqd", "bfjqdl",
-    "ksjq", "tjspwj", "sc", "bz", "cssz", "hbcygwj", "szscml", "dkml", "tfwjdzl", "djsbzj",
-    "up", "down", "start", "url", "wx", "qcxsr", "mlbcz", "zslgwj", "zb", "wc", "sb", "yqx",
-    "dqwj", "wjwc", "wjwczg", "wj1", "jqcg", "jqsb", "task",
-    "qx", "qxz", // the progress window's cancel
-    "audioFiles", // the open panels' type filter
-    "scmlbcz", "scmlbsml", "scmlbkx", "wjmbky", "wjmgc", "bhyj", // output folder and name refusals
-    "szgs", "szbmq", "szbtl", "szcyl", "szsd", "szid3", "szid3y", "hbwj", "hbks", "hbjs", "hbzt", // joiner dialog and table
-};
+QString sourceDir() { return qEnvironmentVariable("SPLICER_SOURCE_DIR"); }
+
+// Every key the application looks up, read from its sources: a literal handed to localized()
+// or to a tooltip helper, and every constant of the shared message keys.
+QSet<QString> keysInSources()
+{
+    const QRegularExpression literal(R"re((?:localized|Tooltip)\((?:QStringLiteral\()?"([^"]+)")re");
+    const QRegularExpression constant(R"re(constexpr const char\* \w+ = "([^"]+)")re");
+    QSet<QString> keys;
+    for (const char* folder : {"ui", "platform", "waveform", "player", "model"}) {
+        QDirIterator files(sourceDir() + "/" + folder, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QString text = QString::fromUtf8(file.readAll());
+            const QRegularExpression& pattern =
+                file.fileName().endsWith("model/MessageKeys.h") ? constant : literal;
+            for (auto it = pattern.globalMatch(text); it.hasNext();)
+                keys.insert(it.next().captured(1));
+        }
+    }
+    return keys;
+}
 
 class Localization : public ::testing::Test {
 protected:
@@ -30,8 +44,7 @@ protected:
 
 QSet<QString> idsInTable(const QString& locale)
 {
-    QFile file(qEnvironmentVariable("SPLICER_SOURCE_DIR")
-               + "/resources/translations/splicer_" + locale + ".ts");
+    QFile file(sourceDir() + "/resources/translations/splicer_" + locale + ".ts");
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QSet<QString> ids;
@@ -77,18 +90,20 @@ TEST_F(Localization, TableFollowsTheLocaleWithEnglishFallback)
 
 TEST_F(Localization, EveryKeyHasATextInBothTables)
 {
+    const QSet<QString> keys = keysInSources();
+    // Each way a key is written is seen: a literal, a tooltip helper's, a shared constant.
+    for (const char* seen : {"mp3jq", "bf", "zb"})
+        EXPECT_TRUE(keys.contains(seen)) << seen;
     for (const char* locale : {"en", "zh_CN"}) {
         ASSERT_EQ(installTranslator(QLocale(locale)), locale);
-        for (const char* key : kKeys) {
+        for (const QString& key : keys) {
             const QString text = localized(key);
-            EXPECT_FALSE(text.trimmed().isEmpty()) << locale << " " << key;
-            EXPECT_NE(text, QString::fromLatin1(key)) << locale << " " << key;
+            EXPECT_FALSE(text.trimmed().isEmpty()) << locale << " " << key.toStdString();
+            EXPECT_NE(text, key) << locale << " " << key.toStdString();
         }
     }
     // Both tables hold the same keys, so a new text is never added to only one of them.
-    const QSet<QString> en = idsInTable("en");
-    EXPECT_EQ(en.size(), int(std::size(kKeys)));
-    EXPECT_EQ(en, idsInTable("zh_CN"));
+    EXPECT_EQ(idsInTable("en"), idsInTable("zh_CN"));
 }
 
 TEST_F(Localization, OverrideWinsWhileAliveAndOtherKeysKeepTheirTexts)

@@ -180,7 +180,6 @@ TEST_F(CutterConvertTest, ATypedSpanIsCutToItsNamedFileWithThatAudio)
     const QString name = "long10min(00:05:17.000-00:06:17.000).mp3";
     ASSERT_EQ(written(), QStringList{name});
     const QString cutFile = out.filePath(name);
-    EXPECT_EQ(controller->mOutputFilename, cutFile);
     EXPECT_NEAR(durationOf(cutFile), 60.0, 0.1);
     // A packet copy starts on a frame: within 26 ms (208 samples at 8 kHz) of the typed time.
     const int frame = 208;

@@ -5,6 +5,7 @@
 
 #include "model/CommonAction.h"
 #include "model/NodeSetting.h"
+#include "model/RunPlan.h"
 #include "platform/OpenPanel.h"
 #include "ui/CutterController.h"
 #include "ui/MainWindowController.h"
@@ -35,14 +36,6 @@ protected:
     {
         controller.reset();
         resetModel();
-    }
-
-    static void resetModel()
-    {
-        CommonAction::cutArray().clear();
-        CommonAction::joinArray().clear();
-        CommonAction::selectCutArray();
-        currentSetting() = NodeSetting();
     }
 
     static QString media(const char* name)

@@ -3,7 +3,6 @@
 // the close button, and the statuses copied back to the records.
 #include "tests/ui/MainWindowFixture.h"
 
-#include "model/ConvertChecks.h"
 #include "platform/Alert.h"
 #include "platform/Localization.h"
 #include "platform/ModalSession.h"
@@ -74,11 +73,13 @@ private:
 TEST_F(ProgressWindowTest, ASuccessfulRunReportsOnceAndTicksTheFileOff)
 {
     openThroughPanel(media("cbr.mp3"));
-    setCutTimes(1000, 3000);
     CommonAction::cutArray().front()->setIsSeleted(1);
     Answers alerts;
 
-    EXPECT_EQ(run(cutTo("cut.mp3")), RunPhase::Succeeded);
+    ConverterInfo info = cutTo("cut.mp3");
+    info.setStartTime(1000);
+    info.setEndTime(3000);
+    EXPECT_EQ(run(info), RunPhase::Succeeded);
 
     EXPECT_EQ(sessions, 1);
     EXPECT_EQ(shownWindow, converter().ConverterFrom);

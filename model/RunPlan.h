@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Every run is planned here once, for the command line and both views alike: the checks that
+// refuse it before any work starts (span, file count, folder, output name) and, when none
+// does, the ready parameters of the run.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/PartLabels.h"
+#include "model/ConverterInfo.h"
+#include "model/TimeCode.h"
+
+struct RunPlan {
+    std::string key;     // message key of the refusal; "" when the run is ready
+    std::string subject; // what the refusal is about (the output folder), "" when nothing in particular
+    std::string detail;  // more on the refusal: the system's reason, the limit
+    ConverterInfo info;  // the run, when ok()
+    bool ok() const { return key.empty(); }
+};
+
+struct CutRequest {
+    std::string folder;                // the output folder as typed
+    std::string startText;             // the span as typed
+    std::string endText;
+    int32_t (*parseTime)(std::string_view) = parseSpecificStringToMs;
+    float durationMs = 0;              // the file's length as its add measured it
+    std::string fileName;              // the file's name and extension as its add gave them
+    std::string extension;
+    int32_t id3v2Version = 0;          // 3 or 4; 0 keeps the source's
+    // One numbered part of a split (number > 0): named "NN - TITLE.EXT" when it has a title,
+    // as any cut otherwise, and tagged with its number, count and labels.
+    PartLabels part;
+};
+
+struct JoinRequest {
+    std::string folder; // the output folder as typed
+    int32_t id3v2Version = 0;
+};
+
+// The cut of the cutter list's file: the span checked and carried in the run.
+RunPlan planCut(const CutRequest& request);
+
+// The join of the joiner list: two files at least, no more than one run takes.
+RunPlan planJoin(const JoinRequest& request);
+
+// The file-count refusal alone, for a front end that can tell before adding anything
+// (the command line given its files): a plan with no run, refused or not.
+RunPlan checkFileCount(size_t count);
+
+// Starts from a fresh state: empty lists, the cutter list in use, the default profile.
+void resetModel();

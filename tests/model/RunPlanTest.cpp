@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <filesystem>
+
+#include "model/MessageKeys.h"
+#include "model/RunPlan.h"
+#include "tests/model/ModelFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Plans : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        folder = fs::temp_directory_path() / ("splicer-plan-" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+    }
+    void TearDown() override {
+        fs::remove_all(folder);
+        ModelTest::TearDown();
+    }
+
+    CutRequest cut(const char* start, const char* end) const {
+        CutRequest request;
+        request.folder = folder.string();
+        request.startText = start;
+        request.endText = end;
+        request.durationMs = 10000;
+        request.fileName = "song";
+        request.extension = "wav";
+        return request;
+    }
+
+    fs::path folder;
+};
+
+TEST_F(Plans, RefuseWithTheKeyAndWhatItIsAbout) {
+    CutRequest noFolder = cut("00:00:01.000", "00:00:02.000");
+    noFolder.folder = "";
+    CutRequest missing = cut("00:00:01.000", "00:00:02.000");
+    missing.folder = (folder / "gone").string();
+    struct Case {
+        RunPlan plan;
+        const char* key;
+        std::string subject;
+    } cases[] = {
+        {planCut(cut("00:00:02.000", "00:00:01.000")), key::badCutTimes, ""},
+        {planCut(cut("00:00:01.000", "00:00:10.001")), key::badCutTimes, ""}, // past the end
+        {planCut(noFolder), key::noOutputFolder, ""},
+        {planCut(missing), key::folderMissing, missing.folder},
+        {planJoin({folder.string(), 0}), key::tooFewFiles, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.plan.key, c.key) << c.subject;
+        EXPECT_EQ(c.plan.subject, c.subject);
+    }
+    EXPECT_TRUE(checkFileCount(9999).ok());
+    EXPECT_EQ(checkFileCount(10000).key, key::tooManyFiles);
+    EXPECT_EQ(checkFileCount(10000).detail, "at most 9999, 10000 given");
+}
+
+TEST_F(Plans, AReadyCutCarriesItsNameAndSpanToTheDriver) {
+    addItem("/in/song.wav", 0, 10000);
+    CutRequest request = cut("00:00:01.500", "00:00:04.000");
+    request.folder += "//";
+    request.id3v2Version = 3;
+    const RunPlan plan = planCut(request);
+    ASSERT_TRUE(plan.ok()) << plan.key;
+    EXPECT_EQ(plan.info.fullPath(), (folder / "song(00:00:01.500-00:00:04.000).wav").string());
+    EXPECT_EQ(plan.info.isCutter(), 1);
+    EXPECT_EQ(plan.info.id3v2Version(), 3);
+
+    ConverterThread::setEngine([](ConversionContext*) {});
+    ConverterThread::beginConverter(plan.info);
+    const ConversionContext* ctx = conversionContext();
+    EXPECT_DOUBLE_EQ(ctx->startSeconds[0], 1.5);
+    EXPECT_DOUBLE_EQ(ctx->endSeconds[0], 4.0);
+    EXPECT_DOUBLE_EQ(ctx->spanSeconds[0], 2.5);
+}
+
+TEST_F(Plans, AReadyJoinIsNamedInTheFolder) {
+    CommonAction::selectJoinArray();
+    addItem("/in/a.wav", 0, 1);
+    addItem("/in/b.wav", 0, 1);
+    const RunPlan plan = planJoin({folder.string(), 4});
+    ASSERT_TRUE(plan.ok()) << plan.key;
+    EXPECT_EQ(plan.info.fullPath(), (folder / "join.mp3").string());
+    EXPECT_EQ(plan.info.isCutter(), 0);
+    EXPECT_EQ(plan.info.id3v2Version(), 4);
+}
+
+} // namespace
