@@ -10,11 +10,13 @@
 #include "cli/CliTexts.h"
 #include "cli/Commands.h"
 #include "cli/SplitPlanning.h"
+#include "cli/StopSignals.h"
 #include "engine/CodecFrameSize.h"
 #include "model/CueSheet.h"
 #include "model/OutputFolder.h"
 #include "model/RunPlan.h"
 #include "model/SplitParts.h"
+#include "model/TemporaryOutput.h"
 #include "model/TimeCode.h"
 
 namespace {
@@ -55,17 +57,21 @@ bool sameFile(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, error);
 }
 
-// The sheet goes in whole or not at all: written beside its place, then renamed over it.
-bool writeSheet(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!(out << text) || !(out.flush()))
-            return std::remove(temporary.c_str()), false;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0)
-        return std::remove(temporary.c_str()), false;
-    return true;
+// The sheet goes in whole or not at all, through a hidden temporary beside it; "" when
+// written, else the reason.
+std::string writeSheet(const std::string& path, const std::string& text) {
+    RunInProgress writing; // a stop signal waits until the temporary is renamed or gone
+    std::string problem;
+    TemporaryFile temporary = createTemporaryFor(path, problem);
+    if (temporary.empty())
+        return problem;
+    std::ofstream file(temporary.path(), std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    problem = file.fail() ? "the file could not be written" : replaceWithOutput(temporary.path(), path);
+    if (!problem.empty())
+        std::remove(temporary.path().c_str());
+    return problem;
 }
 
 // Each part's run is planned just before it is written, so a name an earlier part took is
@@ -149,8 +155,8 @@ int splitCommand(const std::vector<std::string>& words, CliIo& io) {
     int status = writeParts(io, planned.plan, added, folder, id3v2);
     resetModel();
     if (status == kExitOk && !sheetOut.empty()) {
-        if (!writeSheet(sheetOut, writeCueSheet(planned.plan, path)))
-            return refuse(io, sheetOut, clikey::cueNotWritten), kExitFailed;
+        if (std::string failure = writeSheet(sheetOut, writeCueSheet(planned.plan, path)); !failure.empty())
+            return refuse(io, sheetOut, clikey::cueNotWritten, failure), kExitFailed;
         io.out << sheetOut << io.recordEnd << std::flush;
     }
     return status;
