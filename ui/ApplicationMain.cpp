@@ -10,7 +10,6 @@
 #include "platform/StopSignals.h"
 #include "platform/SystemLog.h"
 #include "ui/AppDelegate.h"
-#include "ui/CutterController.h"
 #include "ui/MainWindowController.h"
 
 #include <QApplication>
@@ -89,7 +88,7 @@ QStringList filesNamed(const QStringList& arguments)
 void openFromCommandLine(MainWindowController& controller, const QStringList& paths)
 {
     if (paths.size() == 1)
-        controller.cutter().onDropFileChange(paths.first());
+        controller.openInCutter(paths.first());
     else if (paths.size() > 1)
         controller.openInJoiner(paths);
 }

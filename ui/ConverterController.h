@@ -39,6 +39,11 @@ public:
     // The Cancel button: asks "task" ("No" the default) and cancels on "Yes".
     void closeFrom();
 
+protected:
+    // The window's close button cancels without a question, like a confirmed Cancel.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     // Outlets of the "ConverterFrom" layout, loaded on first use.
     QWidget* ConverterFrom = nullptr;
     QPushButton* btCancel = nullptr;
@@ -48,11 +53,6 @@ public:
     QLabel* totleTxt = nullptr;
     QTimer* refreshTimer = nullptr;
 
-protected:
-    // The window's close button cancels without a question, like a confirmed Cancel.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void loadLayout();
     void placeOverOwner();
     void showRunState(const RunSnapshot& snapshot);

@@ -4,8 +4,8 @@
 #include "platform/Localization.h"
 #include "platform/NamedImage.h"
 #include "platform/NotificationCenter.h"
-#include "ui/MainWindowController.h"
 #include "ui/NamedPicture.h"
+#include "ui/StartButton.h"
 #include "ui_CutterView.h"
 #include "waveform/cTextField.h"
 #include "waveform/cuImageView.h"
@@ -13,7 +13,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
+#include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
 #include <QTimer>
@@ -31,10 +31,10 @@ void loadOnce(QIcon& field, const char* name)
 
 } // namespace
 
-CutterController::CutterController(MainWindowController& main, QWidget* parent)
-    : main_(main), ui_(std::make_unique<Ui::CutterView>())
+CutterController::CutterController(const Outlets& outlets, Host host, QObject* parent)
+    : QObject(parent), o_(outlets), host_(std::move(host)), ui_(std::make_unique<Ui::CutterView>())
 {
-    mCutterView = new QWidget(parent);
+    mCutterView = new QWidget(o_.place);
     ui_->setupUi(mCutterView);
     mCutterView->hide();
     connectOutlets();
@@ -125,6 +125,8 @@ void CutterController::setDefaultTooltips()
     mButCutHelp->setToolTip(localized("bz"));
     mImageView->setToolTip(localized("tfwjdzl"));
     mCustomWaveForm->setToolTip(localized("djsbzj"));
+    o_.mButCutConvert->setToolTip(startTooltip("ksjq"));
+    o_.mButCutConvert->setText(localized("start"));
 }
 
 void CutterController::showLoaded(bool loaded)
@@ -162,18 +164,18 @@ void CutterController::connectActions()
     bind(mButCutAdd, &CutterController::button_cutter_add);
     bind(mButCutRemove, &CutterController::button_cutter_remove);
     bind(mButCutHelp, &CutterController::button_cutter_help);
+    bind(o_.mButCutConvert, &CutterController::button_cutter_convert);
 }
 
 // The usual keys of a desktop player, live while the cutter is shown; the tooltips of the
 // controls name them.
 void CutterController::installShortcuts()
 {
-    QMainWindow* window = main_.mMainWindow;
-    auto* playPause = new QShortcut(QKeySequence(Qt::Key_Space), window);
+    auto* playPause = new QShortcut(QKeySequence(Qt::Key_Space), o_.window);
     connect(playPause, &QShortcut::activated, this, [this] {
-        if (main_.shownView() == MainWindowController::View::Cutter)
+        if (host_.isShown())
             button_play(mButCutPlay);
     });
 }
 
-void CutterController::button_cutter_help(QObject*) { main_.openHelpPage(); }
+void CutterController::button_cutter_help(QObject*) { host_.openHelpPage(); }

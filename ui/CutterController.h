@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The cutter view: opening, dropping and removing its one file, the preview controls, the
-// typed cut points and the cut. The main window controller owns it and answers what both
-// views share (loaded state, add step, output folder, progress window).
+// typed cut points and the cut. It builds its own view; what both views share (loaded
+// state, add step, output folder, progress window, help) it reaches through its Host.
 // Everything runs on the main thread.
 
 #include <QIcon>
@@ -11,12 +11,15 @@
 #include <QString>
 #include <QUrl>
 #include <QVariant>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
-class MainWindowController;
+class ConverterInfo;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QToolButton;
 class QWidget;
 class cTextField;
@@ -31,8 +34,30 @@ class CutterView;
 class CutterController : public QObject {
     Q_OBJECT
 public:
-    // Builds the cutter view inside `parent`; `main` outlives this controller.
-    CutterController(MainWindowController& main, QWidget* parent);
+    struct Outlets {
+        QWidget* window = nullptr; // parent of the open panel; its Space key plays and pauses
+        QWidget* place = nullptr;  // the view is built inside it
+        QLineEdit* mTextFileName = nullptr;
+        QPushButton* mButCutConvert = nullptr;
+    };
+    // What the main window does for the cutter.
+    struct Host {
+        std::function<bool()> fileLoaded;
+        std::function<void(bool)> setFileLoaded; // also shows or hides the hint pictures
+        // The add step both views share: probes, appends to the list in use, shows the refusal
+        // alert itself and, while the cutter is shown, calls showAddedFile. 0 accepted, -1 refused.
+        std::function<int32_t(const QUrl&)> addNewObject2;
+        std::function<bool()> isShown;
+        // A file dropped while the joiner is shown belongs to the joiner's list.
+        std::function<void(const QString&)> addToJoiner;
+        // The output folder as typed, trailing separators trimmed.
+        std::function<QString()> outputFolder;
+        // Runs the progress window; returns after the run and its worker have ended.
+        std::function<void(const ConverterInfo&)> showConverterFrom;
+        std::function<void()> openHelpPage;
+    };
+
+    CutterController(const Outlets& outlets, Host host, QObject* parent = nullptr);
     ~CutterController() override;
 
     QWidget* view() const { return mCutterView; }
@@ -79,6 +104,7 @@ public:
     QIcon mImageStopUnactive;
     QIcon mImageStopActive;
 
+private:
     // Outlets of the cutter view.
     QWidget* mCutterView = nullptr;
     customViewWaveForm* mCustomWaveForm = nullptr;
@@ -98,7 +124,6 @@ public:
     QToolButton* mButCutRemove = nullptr;
     QToolButton* mButCutHelp = nullptr;
 
-private:
     void connectOutlets();
     void connectActions();
     void installShortcuts();
@@ -111,7 +136,8 @@ private:
     void cleanTypedField(QLineEdit* field);
     void followTypedTimes(QObject* edited);
 
-    MainWindowController& main_;
+    Outlets o_;
+    Host host_;
     std::unique_ptr<Ui::CutterView> ui_;
     std::vector<int> observerTokens_;
 };

@@ -3,18 +3,16 @@
 #include "ui/CutterController.h"
 
 #include "model/RunPlan.h"
-#include "ui/ConverterController.h"
-#include "ui/MainWindowController.h"
 #include "ui/RunRefusal.h"
 #include "waveform/cTextField.h"
 
 void CutterController::button_cutter_convert(QObject*)
 {
     fileStop();
-    if (!main_.mFileLoaded)
+    if (!host_.fileLoaded())
         return;
     CutRequest request;
-    request.folder = main_.outputFolder().toStdString();
+    request.folder = host_.outputFolder().toStdString();
     request.startText = mTextStartPoint->text().toStdString();
     request.endText = mTextEndPoint->text().toStdString();
     request.durationMs = mDurationValue;
@@ -22,7 +20,7 @@ void CutterController::button_cutter_convert(QObject*)
     request.extension = mExtension.toStdString();
     const RunPlan plan = planCut(request);
     if (plan.ok())
-        main_.converterController().showConverterFrom(plan.info);
+        host_.showConverterFrom(plan.info);
     else
         showRunRefusal(plan);
 }

@@ -9,9 +9,7 @@
 #include "platform/Localization.h"
 #include "platform/OpenPanel.h"
 #include "platform/SystemLog.h"
-#include "ui/JoinerController.h"
 #include "ui/NamedPicture.h"
-#include "ui/MainWindowController.h"
 #include "waveform/AcceptedExtensions.h"
 #include "waveform/PlayerStatus.h"
 #include "waveform/cTextField.h"
@@ -21,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QToolButton>
 
 using platform::localized;
@@ -31,7 +28,7 @@ void CutterController::fileOpen()
     platform::OpenPanelOptions options;
     options.allowsMultipleSelection = false;
     options.allowedFileTypes = acceptedAudioExtensionList();
-    platform::beginSheetModalForWindow(main_.mMainWindow, options, [this](int response, const QStringList& paths) {
+    platform::beginSheetModalForWindow(o_.window, options, [this](int response, const QStringList& paths) {
         if (response != platform::OpenPanelOK || paths.size() != 1)
             return;
         qCInfo(splicerLog, "open url:%s", qUtf8Printable(paths.first()));
@@ -48,8 +45,8 @@ void CutterController::onDropFileChange(const QVariant& object)
     if (path.isEmpty())
         return;
     // The cutter's replace step would take every other row off the joiner's list.
-    if (main_.shownView() != MainWindowController::View::Cutter) {
-        main_.joiner().addFiles({path});
+    if (!host_.isShown()) {
+        host_.addToJoiner(path);
         return;
     }
     if (!acceptAsCurrentFile(QUrl::fromLocalFile(path)))
@@ -63,7 +60,7 @@ bool CutterController::acceptAsCurrentFile(const QUrl& url)
 {
     const QUrl previous = mUrl;
     mUrl = url;
-    if (main_.addNewObject2(mUrl) == 0)
+    if (host_.addNewObject2(mUrl) == 0)
         return true;
     mUrl = previous;
     return false;
@@ -73,7 +70,7 @@ bool CutterController::acceptAsCurrentFile(const QUrl& url)
 void CutterController::showCutterLoadedLook()
 {
     removeAudio();
-    main_.setFileLoaded(true);
+    host_.setFileLoaded(true);
     storeUrl(mUrl);
     mCustomWaveForm->openAudioURL(mUrl);
     showPauseLook();
@@ -81,7 +78,7 @@ void CutterController::showCutterLoadedLook()
 
 void CutterController::showLoadedStrip()
 {
-    main_.mTextFileName->setText(mUrl.toLocalFile());
+    o_.mTextFileName->setText(mUrl.toLocalFile());
     setNamedPicture(mImageView, "bg_black");
     mCustomWaveForm->setHidden(false);
     setTimeFieldsEditable(true);
@@ -110,12 +107,12 @@ void CutterController::storeUrl(const QUrl& url)
 
 void CutterController::removeAudio()
 {
-    if (!main_.mFileLoaded)
+    if (!host_.fileLoaded())
         return;
     if (mCustomWaveForm->getPlayerStatus() == STATUS_PLAYING)
         mCustomWaveForm->stopAudio();
     mCustomWaveForm->update();
-    main_.setFileLoaded(false);
+    host_.setFileLoaded(false);
     removeObject();
 }
 

@@ -2,7 +2,6 @@
 // The cutter's preview controls: play/pause, stop, cut points from the play position,
 // and playing the marked span.
 #include "ui/CutterController.h"
-#include "ui/MainWindowController.h"
 
 #include "platform/Localization.h"
 #include "waveform/PlayerStatus.h"
@@ -23,7 +22,7 @@ void CutterController::showPauseLook()
 
 void CutterController::playAndSetImage()
 {
-    if (!main_.mFileLoaded)
+    if (!host_.fileLoaded())
         return;
     switch (mCustomWaveForm->getPlayerStatus()) {
     case STATUS_READY:
@@ -44,7 +43,7 @@ void CutterController::playAndSetImage()
 
 void CutterController::fileStop()
 {
-    if (!main_.mFileLoaded)
+    if (!host_.fileLoaded())
         return;
     switch (mCustomWaveForm->getPlayerStatus()) {
     case STATUS_READY:
@@ -69,7 +68,7 @@ void CutterController::button_stop(QObject*) { fileStop(); }
 
 void CutterController::button_left_set(QObject*)
 {
-    if (!main_.mFileLoaded || mCustomWaveForm->getPlayerStatus() == STATUS_UNINITIALIZED)
+    if (!host_.fileLoaded() || mCustomWaveForm->getPlayerStatus() == STATUS_UNINITIALIZED)
         return;
     mCustomWaveForm->setAnchorLeft();
     mCustomWaveForm->update();
@@ -77,7 +76,7 @@ void CutterController::button_left_set(QObject*)
 
 void CutterController::button_right_set(QObject*)
 {
-    if (!main_.mFileLoaded || mCustomWaveForm->getPlayerStatus() == STATUS_UNINITIALIZED)
+    if (!host_.fileLoaded() || mCustomWaveForm->getPlayerStatus() == STATUS_UNINITIALIZED)
         return;
     mCustomWaveForm->setAnchorRight();
     mCustomWaveForm->update();
@@ -85,7 +84,7 @@ void CutterController::button_right_set(QObject*)
 
 void CutterController::button_play_clip(QObject*)
 {
-    if (!main_.mFileLoaded)
+    if (!host_.fileLoaded())
         return;
     mCustomWaveForm->setPlayClipTime(true);
     mCustomWaveForm->playAudioWithClipTime(0, 0);

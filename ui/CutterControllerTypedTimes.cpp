@@ -4,7 +4,6 @@
 #include "ui/CutterController.h"
 
 #include "model/TimeCode.h"
-#include "ui/MainWindowController.h"
 #include "ui/TypedTime.h"
 #include "waveform/PlayerStatus.h"
 #include "waveform/cTextField.h"
@@ -18,7 +17,7 @@ void CutterController::onTextDidChange(const QVariant& object)
     if (field != mTextStartPoint && field != mTextEndPoint)
         return;
     cleanTypedField(field);
-    if (main_.mFileLoaded)
+    if (host_.fileLoaded())
         followTypedTimes(field);
 }
 

@@ -6,16 +6,21 @@
 #include "model/MessageKeys.h"
 #include "platform/Alert.h"
 #include "platform/Localization.h"
+#include "platform/NotificationCenter.h"
 #include "platform/OpenPanel.h"
 #include "ui/JoinerSettingWindowController.h"
 #include "ui/JoinerTableModel.h"
+#include "ui/NamedPicture.h"
 #include "ui/RunRefusal.h"
+#include "ui/StartButton.h"
+#include "ui_JoinerView.h"
 #include "waveform/AcceptedExtensions.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QUrl>
@@ -44,17 +49,64 @@ private:
 } // namespace
 
 JoinerController::JoinerController(const Outlets& outlets, Host host, QObject* parent)
-    : QObject(parent), o_(outlets), host_(std::move(host)), model_(new JoinerTableModel(this))
+    : QObject(parent), o_(outlets), host_(std::move(host)), ui_(std::make_unique<Ui::JoinerView>()),
+      model_(new JoinerTableModel(this))
 {
+    view_ = new QWidget(o_.place);
+    ui_->setupUi(view_);
+    view_->hide();
+    setUpLook();
     setUpTable();
     connectActions();
+    // Posted once the drop on the table has returned.
+    observerTokens_.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+        QStringLiteral("tableViewChange"), [this](const QVariant& object) { onTableViewChange(object); }));
 }
 
-JoinerController::~JoinerController() = default;
+JoinerController::~JoinerController()
+{
+    auto& centre = platform::NotificationCenter::defaultCenter();
+    for (int token : observerTokens_)
+        centre.removeObserver(token);
+}
+
+void JoinerController::setUpLook()
+{
+    // The placeholder picture lies over the drop target; drops must reach what lies below.
+    ui_->mImageViewBgTItleJoin->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setNamedPicture(ui_->mImageViewBgTItleJoin, "bg_title_join");
+
+    // Controls without a named image of their own take the style's standard icons.
+    QStyle* style = view_->style();
+    ui_->mButJoinAdd->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
+    ui_->mButJoinRemove->setIcon(style->standardIcon(QStyle::SP_TrashIcon));
+    ui_->mButJoinRemoveAll->setIcon(style->standardIcon(QStyle::SP_DialogResetButton));
+    ui_->mButJoinMoveup->setIcon(style->standardIcon(QStyle::SP_ArrowUp));
+    ui_->mButJoinMovedown->setIcon(style->standardIcon(QStyle::SP_ArrowDown));
+    ui_->mButJoinSetting->setIcon(style->standardIcon(QStyle::SP_FileDialogDetailedView));
+}
+
+void JoinerController::setDefaultTooltips()
+{
+    ui_->mButJoinAdd->setToolTip(localized("tjspwj"));
+    ui_->mButJoinRemove->setToolTip(localized("sc"));
+    ui_->mButJoinSetting->setToolTip(localized("cssz"));
+    ui_->mTableView->setToolTip(localized("tfwjdzl"));
+    ui_->mButJoinMoveup->setToolTip(localized("up"));
+    ui_->mButJoinMovedown->setToolTip(localized("down"));
+    o_.mButJoinConvert->setToolTip(startTooltip("hbcygwj"));
+    o_.mButJoinConvert->setText(localized("start"));
+}
+
+void JoinerController::showLoaded(bool loaded)
+{
+    ui_->mImageViewBgTItleJoin->setVisible(!loaded);
+}
+
 
 void JoinerController::setUpTable()
 {
-    QTableView* table = o_.mTableView;
+    QTableView* table = ui_->mTableView;
     table->setModel(model_);
     table->setDragEnabled(true);
     table->setAcceptDrops(true);
@@ -75,15 +127,15 @@ void JoinerController::connectActions()
     auto bind = [this](QAbstractButton* button, void (JoinerController::*action)(QObject*)) {
         connect(button, &QAbstractButton::clicked, this, [this, button, action] { (this->*action)(button); });
     };
-    bind(o_.mButJoinAdd, &JoinerController::button_joiner_add);
-    bind(o_.mButJoinRemove, &JoinerController::button_joiner_remove);
-    bind(o_.mButJoinRemoveAll, &JoinerController::button_joiner_remove_all);
-    bind(o_.mButJoinMoveup, &JoinerController::button_joiner_moveup);
-    bind(o_.mButJoinMovedown, &JoinerController::button_joiner_movedown);
-    bind(o_.mButJoinSetting, &JoinerController::button_joiner_setting);
+    bind(ui_->mButJoinAdd, &JoinerController::button_joiner_add);
+    bind(ui_->mButJoinRemove, &JoinerController::button_joiner_remove);
+    bind(ui_->mButJoinRemoveAll, &JoinerController::button_joiner_remove_all);
+    bind(ui_->mButJoinMoveup, &JoinerController::button_joiner_moveup);
+    bind(ui_->mButJoinMovedown, &JoinerController::button_joiner_movedown);
+    bind(ui_->mButJoinSetting, &JoinerController::button_joiner_setting);
     bind(o_.mButJoinConvert, &JoinerController::button_joiner_convert);
-    auto* remove = new QShortcut(QKeySequence::Delete, o_.mTableView, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(remove, &QShortcut::activated, this, [this] { button_joiner_remove(o_.mTableView); });
+    auto* remove = new QShortcut(QKeySequence::Delete, ui_->mTableView, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(remove, &QShortcut::activated, this, [this] { button_joiner_remove(ui_->mTableView); });
 }
 
 void JoinerController::button_joiner_add(QObject*)
@@ -142,15 +194,15 @@ void JoinerController::reloadTable()
 
 int JoinerController::selectedRow() const
 {
-    const QModelIndexList rows = o_.mTableView->selectionModel()->selectedRows();
+    const QModelIndexList rows = ui_->mTableView->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
 void JoinerController::selectRow(int row)
 {
-    o_.mTableView->selectionModel()->select(model_->index(row, 0),
+    ui_->mTableView->selectionModel()->select(model_->index(row, 0),
                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    o_.mTableView->selectionModel()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
+    ui_->mTableView->selectionModel()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
 }
 
 void JoinerController::button_joiner_remove(QObject*)

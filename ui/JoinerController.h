@@ -1,41 +1,37 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The joiner view's actions: add (open panel or drop), remove, remove all, move up and down,
-// the settings dialog and the join itself. Works on the joiner list whichever list the main
-// window has in use, and never touches the cutter's file. Main thread only.
+// The joiner view and its actions: add (open panel or drop), remove, remove all, move up and
+// down, the settings dialog and the join itself. It builds its own view and look. Works on
+// the joiner list whichever list the main window has in use, and never touches the cutter's
+// file. Main thread only.
 
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "model/NodeSetting.h"
 
 class ConverterInfo;
 class JoinerSettingWindowController;
 class JoinerTableModel;
-class QLabel;
 class QPushButton;
-class QTableView;
 class QUrl;
-class QToolButton;
 class QVariant;
 class QWidget;
+
+namespace Ui {
+class JoinerView;
+}
 
 class JoinerController : public QObject {
     Q_OBJECT
 public:
     struct Outlets {
         QWidget* window = nullptr; // parent of sheets and the settings dialog
-        QTableView* mTableView = nullptr;
-        QToolButton* mButJoinAdd = nullptr;
-        QToolButton* mButJoinRemove = nullptr;
-        QToolButton* mButJoinRemoveAll = nullptr;
-        QToolButton* mButJoinMoveup = nullptr;
-        QToolButton* mButJoinMovedown = nullptr;
-        QToolButton* mButJoinSetting = nullptr;
+        QWidget* place = nullptr;  // the view is built inside it
         QPushButton* mButJoinConvert = nullptr;
     };
     // What the main window does for the joiner.
@@ -52,6 +48,11 @@ public:
 
     JoinerController(const Outlets& outlets, Host host, QObject* parent = nullptr);
     ~JoinerController() override;
+
+    QWidget* view() const { return view_; }
+    void setDefaultTooltips();
+    // The joiner's part of the window's loaded state: the hint picture shows on an empty list.
+    void showLoaded(bool loaded);
 
     void button_joiner_add(QObject* sender);
     void button_joiner_remove(QObject* sender);
@@ -72,6 +73,7 @@ public:
     JoinerSettingWindowController* settingController() const { return mJoinerSettingWC.get(); }
 
 private:
+    void setUpLook();
     void connectActions();
     void setUpTable();
     bool addOne(const QString& path);
@@ -84,6 +86,9 @@ private:
 
     Outlets o_;
     Host host_;
+    std::unique_ptr<Ui::JoinerView> ui_;
+    QWidget* view_ = nullptr;
+    std::vector<int> observerTokens_;
     JoinerTableModel* model_ = nullptr;
     std::unique_ptr<JoinerSettingWindowController> mJoinerSettingWC;
     // The profile as the joiner's last add left it: a file opened in the cutter since then

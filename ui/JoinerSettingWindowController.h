@@ -47,6 +47,7 @@ public:
     // The ID3v2 version OK chose for the joined file: 3 or 4, or 0 for the first file's own.
     int id3v2Version() const { return id3v2Version_; }
 
+private:
     QDialog* mWindow = nullptr;
     QComboBox* mComboFormat = nullptr;
     QComboBox* mComboEncoder = nullptr;
@@ -58,7 +59,6 @@ public:
     QPushButton* mButOK = nullptr;
     QPushButton* mButCancel = nullptr;
 
-private:
     void endModal();
 
     std::unique_ptr<Ui::JoinerSetting> ui_;

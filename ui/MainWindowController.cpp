@@ -3,43 +3,35 @@
 
 #include "model/AddStep.h"
 #include "model/CommonAction.h"
-#include "model/NodeSetting.h"
+#include "model/ConverterInfo.h"
 #include "model/RunPlan.h"
 #include "platform/Alert.h"
 #include "platform/Localization.h"
-#include "platform/NotificationCenter.h"
 #include "platform/SystemLog.h"
 #include "platform/WindowPlacement.h"
 #include "ui/ConverterController.h"
 #include "ui/CutterController.h"
 #include "ui/JoinerController.h"
+#include "ui/OutputFolderBar.h"
 #include "ui/SegmentedControl.h"
-#include "ui_JoinerView.h"
 #include "ui_MainWindow.h"
 
-#include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
-#include <QTableView>
-#include <QToolButton>
 
 using platform::localized;
 
 MainWindowController::MainWindowController(QObject* parent)
-    : QObject(parent),
-      mainUi_(std::make_unique<Ui::MainWindow>()),
-      joinerUi_(std::make_unique<Ui::JoinerView>())
+    : QObject(parent), mainUi_(std::make_unique<Ui::MainWindow>())
 {
     mMainWindow = new QMainWindow();
     mainUi_->setupUi(mMainWindow);
-    cutter_ = std::make_unique<CutterController>(*this, mainUi_->mCurView);
-    mJoinerView = new QWidget(mainUi_->mCurView);
-    joinerUi_->setupUi(mJoinerView);
-    mJoinerView->hide();
     qCInfo(splicerLog, "initWithWindow");
 
-    connectOutlets();
+    createOutputFolderBar();
+    createCutter();
     createJoiner();
+    mMainWindow->installEventFilter(this);
     connectActions();
     installShortcuts();
     awakeFromNib();
@@ -47,48 +39,54 @@ MainWindowController::MainWindowController(QObject* parent)
 
 MainWindowController::~MainWindowController()
 {
-    auto& centre = platform::NotificationCenter::defaultCenter();
-    for (int token : observerTokens_)
-        centre.removeObserver(token);
     joiner_.reset();
     converterController_.reset();
     cutter_.reset();
+    outputBar_.reset();
     delete mMainWindow;
 }
 
-void MainWindowController::connectOutlets()
+void MainWindowController::createOutputFolderBar()
 {
-    mCurView = mainUi_->mCurView;
-    mCutterView = cutter_->view();
-    mButtonSeg = mainUi_->mButtonSeg;
-    mTextFileName = mainUi_->mTextFileName;
-    mTextOutput = mainUi_->mTextOutput;
-    mButBrowse = mainUi_->mButBrowse;
-    mButFindTarget = mainUi_->mButFindTarget;
-    mButtonHowTo = mainUi_->mButtonHowTo;
-    mButCutConvert = mainUi_->mButCutConvert;
-    mButJoinConvert = mainUi_->mButJoinConvert;
-    mMenuHelp = mainUi_->actionHelp;
-
-    mTableView = joinerUi_->mTableView;
-    mImageViewBgTItleJoin = joinerUi_->mImageViewBgTItleJoin;
-    mButJoinAdd = joinerUi_->mButJoinAdd;
-    mButJoinRemove = joinerUi_->mButJoinRemove;
-    mButJoinRemoveAll = joinerUi_->mButJoinRemoveAll;
-    mButJoinMoveup = joinerUi_->mButJoinMoveup;
-    mButJoinMovedown = joinerUi_->mButJoinMovedown;
-    mButJoinSetting = joinerUi_->mButJoinSetting;
-
-    // The placeholder picture lies over the drop target; drops must reach what lies below.
-    mImageViewBgTItleJoin->setAttribute(Qt::WA_TransparentForMouseEvents);
-    mMainWindow->installEventFilter(this);
+    OutputFolderBar::Outlets outlets;
+    outlets.window = mMainWindow;
+    outlets.mTextOutput = mainUi_->mTextOutput;
+    outlets.mButBrowse = mainUi_->mButBrowse;
+    outlets.mButFindTarget = mainUi_->mButFindTarget;
+    outputBar_ = std::make_unique<OutputFolderBar>(outlets);
 }
 
-void MainWindowController::observe(const char* name,
-                                   void (MainWindowController::*handler)(const QVariant&))
+void MainWindowController::createCutter()
 {
-    observerTokens_.push_back(platform::NotificationCenter::defaultCenter().addObserver(
-        QString::fromLatin1(name), [this, handler](const QVariant& object) { (this->*handler)(object); }));
+    CutterController::Outlets outlets;
+    outlets.window = mMainWindow;
+    outlets.place = mainUi_->mCurView;
+    outlets.mTextFileName = mainUi_->mTextFileName;
+    outlets.mButCutConvert = mainUi_->mButCutConvert;
+    CutterController::Host host;
+    host.fileLoaded = [this] { return mFileLoaded; };
+    host.setFileLoaded = [this](bool loaded) { setFileLoaded(loaded); };
+    host.addNewObject2 = [this](const QUrl& url) { return addNewObject2(url); };
+    host.isShown = [this] { return shownView() == View::Cutter; };
+    host.addToJoiner = [this](const QString& path) { joiner_->addFiles({path}); };
+    host.outputFolder = [this] { return outputBar_->outputFolder(); };
+    host.showConverterFrom = [this](const ConverterInfo& info) { converterController().showConverterFrom(info); };
+    host.openHelpPage = [this] { openHelpPage(); };
+    cutter_ = std::make_unique<CutterController>(outlets, std::move(host));
+}
+
+void MainWindowController::createJoiner()
+{
+    JoinerController::Outlets outlets;
+    outlets.window = mMainWindow;
+    outlets.place = mainUi_->mCurView;
+    outlets.mButJoinConvert = mainUi_->mButJoinConvert;
+    JoinerController::Host host;
+    host.addNewObject2 = [this](const QUrl& url) { return addNewObject2(url); };
+    host.setFileLoaded = [this](bool loaded) { setFileLoaded(loaded); };
+    host.outputFolder = [this] { return outputBar_->outputFolder(); };
+    host.showConverterFrom = [this](const ConverterInfo& info) { converterController().showConverterFrom(info); };
+    joiner_ = std::make_unique<JoinerController>(outlets, std::move(host));
 }
 
 void MainWindowController::awakeFromNib()
@@ -96,17 +94,16 @@ void MainWindowController::awakeFromNib()
     static int calls = 0;
     qCInfo(splicerLog, "awakeFromNib:%d", calls++);
 
-    mCurView->layout()->addWidget(mCutterView);
-    mCutterView->show();
-    mTableView->setAcceptDrops(true);
+    mainUi_->mCurView->layout()->addWidget(cutter_->view());
+    cutter_->view()->show();
     cutter_->initButImage();
     styleSharedControls();
     setFileLoaded(false);
-    initOutputPath();
+    mainUi_->mButJoinConvert->hide();
+    outputBar_->initOutputPath();
 
     resetModel();
 
-    observe("tableViewChange", &MainWindowController::onTableViewChange);
     setDefaultTooltips();
     windowDidLoad();
 }
@@ -128,41 +125,42 @@ void MainWindowController::setFileLoaded(bool loaded)
 {
     mFileLoaded = loaded;
     cutter_->showLoaded(loaded);
-    if (mImageViewBgTItleJoin)
-        mImageViewBgTItleJoin->setVisible(!loaded);
+    joiner_->showLoaded(loaded);
 }
 
 MainWindowController::View MainWindowController::shownView() const
 {
-    return mButtonSeg->selectedSegment() == 0 ? View::Cutter : View::Joiner;
+    return mainUi_->mButtonSeg->selectedSegment() == 0 ? View::Cutter : View::Joiner;
 }
 
 void MainWindowController::button_segSelected(QObject*)
 {
-    int segment = mButtonSeg->selectedSegment();
-    QString label = mButtonSeg->labelForSegment(segment);
-    QLayout* place = mCurView->layout();
+    SegmentedControl* seg = mainUi_->mButtonSeg;
+    QString label = seg->labelForSegment(seg->selectedSegment());
+    QLayout* place = mainUi_->mCurView->layout();
+    QWidget* cutterView = cutter_->view();
+    QWidget* joinerView = joiner_->view();
     if (label == localized("mp3jq")) {
         CommonAction::selectCutArray();
-        if (QLayoutItem* old = place->replaceWidget(mJoinerView, mCutterView)) {
+        if (QLayoutItem* old = place->replaceWidget(joinerView, cutterView)) {
             delete old;
-            mJoinerView->hide();
-            mCutterView->show();
+            joinerView->hide();
+            cutterView->show();
         }
-        mButCutConvert->show();
-        mButJoinConvert->hide();
-        mTextFileName->show();
+        mainUi_->mButCutConvert->show();
+        mainUi_->mButJoinConvert->hide();
+        mainUi_->mTextFileName->show();
     } else if (label == localized("mp3hb")) {
         CommonAction::selectJoinArray();
-        if (QLayoutItem* old = place->replaceWidget(mCutterView, mJoinerView)) {
+        if (QLayoutItem* old = place->replaceWidget(cutterView, joinerView)) {
             delete old;
-            mCutterView->hide();
-            mJoinerView->show();
+            cutterView->hide();
+            joinerView->show();
         }
         cutter_->fileStop();
-        mButJoinConvert->show();
-        mButCutConvert->hide();
-        mTextFileName->hide();
+        mainUi_->mButJoinConvert->show();
+        mainUi_->mButCutConvert->hide();
+        mainUi_->mTextFileName->hide();
     }
     setFileLoaded(!CommonAction::fileArray().empty());
 }
@@ -194,9 +192,18 @@ int32_t MainWindowController::addNewObject2(const QUrl& url)
     return 0;
 }
 
-void MainWindowController::onTableViewChange(const QVariant& object)
+void MainWindowController::openInCutter(const QString& path)
 {
-    joiner_->onTableViewChange(object);
+    cutter_->onDropFileChange(path);
+}
+
+void MainWindowController::openInJoiner(const QStringList& paths)
+{
+    if (shownView() != View::Joiner) {
+        mainUi_->mButtonSeg->setSelectedSegment(1);
+        button_segSelected(mainUi_->mButtonSeg);
+    }
+    joiner_->addFiles(paths);
 }
 
 ConverterController& MainWindowController::converterController()

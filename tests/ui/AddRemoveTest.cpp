@@ -18,7 +18,7 @@ TEST_F(MainWindowTest, OpenPanelOffersOneAudioFileAsASheet)
 {
     platform::OpenPanelResponder panel;
     panel.cancel();
-    controller->cutter().mButCutAdd->click();
+    widget<QToolButton>("mButCutAdd")->click();
     ASSERT_EQ(panel.requests().size(), 1u);
     const platform::OpenPanelOptions& options = panel.requests().front();
     EXPECT_FALSE(options.allowsMultipleSelection);
@@ -40,28 +40,28 @@ TEST_F(MainWindowTest, OpeningAFileFillsTheCutterAndPlaysAtOnce)
     EXPECT_EQ(status(), STATUS_PLAYING);
     EXPECT_EQ(wave()->url(), QUrl::fromLocalFile(media("cbr.mp3")));
     EXPECT_TRUE(c.mFileLoaded);
-    EXPECT_TRUE(c.cutter().mButCutPlay->isEnabled());
-    EXPECT_TRUE(c.cutter().mButCutStop->isEnabled());
-    EXPECT_TRUE(sameIcon(c.cutter().mButCutPlay->icon(), c.cutter().mImagePause));
-    EXPECT_EQ(c.cutter().mButCutPlay->toolTip(), localized("zanting"));
+    EXPECT_TRUE(widget<QToolButton>("mButCutPlay")->isEnabled());
+    EXPECT_TRUE(widget<QToolButton>("mButCutStop")->isEnabled());
+    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().mImagePause));
+    EXPECT_EQ(widget<QToolButton>("mButCutPlay")->toolTip(), localized("zanting"));
 
     const QString duration = customViewWaveForm::timeToString(node.duration());
-    EXPECT_EQ(c.cutter().mTextStartPoint->text(), "00:00:00.000");
-    EXPECT_EQ(c.cutter().mTextEndPoint->text(), duration);
-    EXPECT_EQ(c.cutter().mTextClipTime->text(), duration);
-    EXPECT_EQ(c.cutter().mTextPlayedTime_1->text(), duration);
+    EXPECT_EQ(widget<cTextField>("mTextStartPoint")->text(), "00:00:00.000");
+    EXPECT_EQ(widget<cTextField>("mTextEndPoint")->text(), duration);
+    EXPECT_EQ(widget<QLineEdit>("mTextClipTime")->text(), duration);
+    EXPECT_EQ(widget<QLineEdit>("mTextPlayedTime_1")->text(), duration);
     EXPECT_GT(c.cutter().mDurationValue, 9900.f);
     EXPECT_LT(c.cutter().mDurationValue, 10200.f);
     EXPECT_EQ(c.cutter().mDurationValue, float(int(c.cutter().mDurationValue)));
-    EXPECT_EQ(c.mTextFileName->text(), media("cbr.mp3"));
+    EXPECT_EQ(widget<QLineEdit>("mTextFileName")->text(), media("cbr.mp3"));
     EXPECT_EQ(c.cutter().mFileName, "cbr");
     EXPECT_EQ(c.cutter().mExtension, "mp3");
 
     EXPECT_TRUE(wave()->isVisible());
-    EXPECT_FALSE(c.cutter().mImageViewBgTitle->isVisible());
-    EXPECT_FALSE(c.cutter().mTextStartPoint->isReadOnly());
-    EXPECT_FALSE(c.cutter().mTextEndPoint->isReadOnly());
-    EXPECT_NE(c.cutter().mTextStartPoint->focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(widget<QLabel>("mImageViewBgTitle")->isVisible());
+    EXPECT_FALSE(widget<cTextField>("mTextStartPoint")->isReadOnly());
+    EXPECT_FALSE(widget<cTextField>("mTextEndPoint")->isReadOnly());
+    EXPECT_NE(widget<cTextField>("mTextStartPoint")->focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(MainWindowTest, OpeningASecondFileReplacesTheFirst)
@@ -83,7 +83,7 @@ TEST_F(MainWindowTest, ARefusedFileShowsOneAlertAndChangesNothing)
 {
     MainWindowController& c = *controller;
     openThroughPanel(media("cbr.mp3"));
-    const QString end = c.cutter().mTextEndPoint->text();
+    const QString end = widget<cTextField>("mTextEndPoint")->text();
 
     for (const char* refused : {"video.m4a", "random.mp3", "empty.mp3", "no-such-file.mp3"}) {
         SCOPED_TRACE(refused);
@@ -100,8 +100,8 @@ TEST_F(MainWindowTest, ARefusedFileShowsOneAlertAndChangesNothing)
         EXPECT_EQ(cutterPath(), media("cbr.mp3"));
         EXPECT_EQ(wave()->url(), QUrl::fromLocalFile(media("cbr.mp3")));
         EXPECT_EQ(status(), STATUS_PLAYING);
-        EXPECT_EQ(c.cutter().mTextEndPoint->text(), end);
-        EXPECT_EQ(c.mTextFileName->text(), media("cbr.mp3"));
+        EXPECT_EQ(widget<cTextField>("mTextEndPoint")->text(), end);
+        EXPECT_EQ(widget<QLineEdit>("mTextFileName")->text(), media("cbr.mp3"));
         EXPECT_EQ(c.cutter().mFileName, "cbr");
         EXPECT_EQ(c.cutter().mUrl, QUrl::fromLocalFile(media("cbr.mp3")));
     }
@@ -115,7 +115,7 @@ TEST_F(MainWindowTest, AnOpenPanelWithoutExactlyOneFileChangesNothing)
     {
         platform::OpenPanelResponder panel;
         panel.cancel();
-        controller->cutter().mButCutAdd->click();
+        widget<QToolButton>("mButCutAdd")->click();
     }
     EXPECT_TRUE(CommonAction::cutArray().empty());
     EXPECT_FALSE(controller->mFileLoaded);
@@ -133,7 +133,7 @@ TEST_F(MainWindowTest, ADroppedFileIsAddedLikeAnOpenedOneOnceTheDropHasReturned)
     ASSERT_EQ(CommonAction::cutArray().size(), 1u);
     EXPECT_EQ(status(), STATUS_PLAYING);
     EXPECT_TRUE(wave()->isVisible());
-    EXPECT_EQ(controller->mTextFileName->text(), media("cbr.mp3"));
+    EXPECT_EQ(widget<QLineEdit>("mTextFileName")->text(), media("cbr.mp3"));
 
     platform::AlertResponder alerts;
     drop(media("random.mp3"));
@@ -151,7 +151,7 @@ TEST_F(MainWindowTest, ADroppedFileIsAddedLikeAnOpenedOneOnceTheDropHasReturned)
 
 TEST_F(MainWindowTest, RemoveWithNothingLoadedDoesNothing)
 {
-    controller->cutter().mButCutRemove->click();
+    widget<QToolButton>("mButCutRemove")->click();
     EXPECT_FALSE(controller->mFileLoaded);
     EXPECT_TRUE(CommonAction::cutArray().empty());
     EXPECT_EQ(status(), STATUS_READY);
@@ -161,19 +161,19 @@ TEST_F(MainWindowTest, RemoveUnloadsTheFileButKeepsTheFieldsAndTheStrip)
 {
     MainWindowController& c = *controller;
     openThroughPanel(media("cbr.mp3"));
-    const QString end = c.cutter().mTextEndPoint->text();
-    c.cutter().mButCutRemove->click();
+    const QString end = widget<cTextField>("mTextEndPoint")->text();
+    widget<QToolButton>("mButCutRemove")->click();
 
     EXPECT_EQ(status(), STATUS_STOPPED);
     EXPECT_TRUE(CommonAction::cutArray().empty());
     EXPECT_FALSE(c.mFileLoaded);
-    EXPECT_FALSE(c.cutter().mButCutPlay->isEnabled());
-    EXPECT_FALSE(c.cutter().mButCutStop->isEnabled());
-    EXPECT_TRUE(sameIcon(c.cutter().mButCutPlay->icon(), c.cutter().mImagePlayUnactive));
-    EXPECT_TRUE(c.cutter().mImageViewBgTitle->isVisible());
-    EXPECT_EQ(c.cutter().mTextStartPoint->text(), "00:00:00.000");
-    EXPECT_EQ(c.cutter().mTextEndPoint->text(), end);
-    EXPECT_FALSE(c.cutter().mTextStartPoint->isReadOnly());
+    EXPECT_FALSE(widget<QToolButton>("mButCutPlay")->isEnabled());
+    EXPECT_FALSE(widget<QToolButton>("mButCutStop")->isEnabled());
+    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().mImagePlayUnactive));
+    EXPECT_TRUE(widget<QLabel>("mImageViewBgTitle")->isVisible());
+    EXPECT_EQ(widget<cTextField>("mTextStartPoint")->text(), "00:00:00.000");
+    EXPECT_EQ(widget<cTextField>("mTextEndPoint")->text(), end);
+    EXPECT_FALSE(widget<cTextField>("mTextStartPoint")->isReadOnly());
     EXPECT_TRUE(wave()->isVisible());
     EXPECT_EQ(c.cutter().mUrl, QUrl::fromLocalFile(media("cbr.mp3")));
 }

@@ -34,7 +34,7 @@ TEST_F(MainWindowTest, ControlsDoNothingWithNothingLoaded)
     EXPECT_EQ(status(), STATUS_READY);
     EXPECT_EQ(wave()->leftVal(), -1.f);
     EXPECT_EQ(wave()->rightVal(), -1.f);
-    EXPECT_TRUE(c.cutter().mTextStartPoint->text().isEmpty());
+    EXPECT_TRUE(widget<cTextField>("mTextStartPoint")->text().isEmpty());
     EXPECT_FALSE(wave()->playClipFlag());
 }
 
@@ -43,23 +43,23 @@ TEST_F(MainWindowTest, PlayTogglesPauseAndStopReturnsToTheBeginning)
     MainWindowController& c = *controller;
     openThroughPanel(media("cbr.mp3"));
 
-    c.cutter().mButCutPlay->click();
+    widget<QToolButton>("mButCutPlay")->click();
     EXPECT_EQ(status(), STATUS_PAUSED);
-    EXPECT_TRUE(sameIcon(c.cutter().mButCutPlay->icon(), c.cutter().mImagePlayActive));
-    EXPECT_EQ(c.cutter().mButCutPlay->toolTip(), localized("bf"));
+    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().mImagePlayActive));
+    EXPECT_EQ(widget<QToolButton>("mButCutPlay")->toolTip(), localized("bf"));
 
-    c.cutter().mButCutPlay->click();
+    widget<QToolButton>("mButCutPlay")->click();
     EXPECT_EQ(status(), STATUS_PLAYING);
-    EXPECT_TRUE(sameIcon(c.cutter().mButCutPlay->icon(), c.cutter().mImagePause));
-    EXPECT_EQ(c.cutter().mButCutPlay->toolTip(), localized("zanting"));
+    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().mImagePause));
+    EXPECT_EQ(widget<QToolButton>("mButCutPlay")->toolTip(), localized("zanting"));
 
-    c.cutter().mButCutStop->click();
+    widget<QToolButton>("mButCutStop")->click();
     EXPECT_EQ(status(), STATUS_STOPPED);
     EXPECT_EQ(wave()->player()->currentTime(), 0.0);
-    EXPECT_TRUE(sameIcon(c.cutter().mButCutPlay->icon(), c.cutter().mImagePlayActive));
-    EXPECT_EQ(c.cutter().mButCutPlay->toolTip(), localized("zanting"));
+    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().mImagePlayActive));
+    EXPECT_EQ(widget<QToolButton>("mButCutPlay")->toolTip(), localized("zanting"));
 
-    c.cutter().mButCutPlay->click();
+    widget<QToolButton>("mButCutPlay")->click();
     EXPECT_EQ(status(), STATUS_PLAYING);
 }
 
@@ -70,33 +70,33 @@ TEST_F(MainWindowTest, TheEndOfTheFileStopsWithThePlayImage)
     platform::NotificationCenter::defaultCenter().postNotification(
         QStringLiteral("playFinished"), QVariant::fromValue<QObject*>(wave()->player()));
     EXPECT_EQ(status(), STATUS_STOPPED);
-    EXPECT_TRUE(sameIcon(c.cutter().mButCutPlay->icon(), c.cutter().mImagePlayActive));
-    EXPECT_EQ(c.cutter().mButCutPlay->toolTip(), localized("zanting"));
+    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().mImagePlayActive));
+    EXPECT_EQ(widget<QToolButton>("mButCutPlay")->toolTip(), localized("zanting"));
 }
 
 TEST_F(MainWindowTest, CutPointsComeFromThePlayPositionAndTheSpanPlays)
 {
     MainWindowController& c = *controller;
     openThroughPanel(media("cbr.mp3"));
-    c.cutter().mButCutPlay->click();
+    widget<QToolButton>("mButCutPlay")->click();
     ASSERT_EQ(status(), STATUS_PAUSED);
 
     wave()->player()->seekToTime(3 * kNanosecondsPerSecond);
-    c.cutter().mButCutStart->click();
-    EXPECT_NEAR(shownMs(c.cutter().mTextStartPoint), 3000, 2);
+    widget<QToolButton>("mButCutStart")->click();
+    EXPECT_NEAR(shownMs(widget<cTextField>("mTextStartPoint")), 3000, 2);
     EXPECT_GT(wave()->leftVal(), 0.f);
     EXPECT_EQ(wave()->rightVal(), 1.f);
 
     wave()->player()->seekToTime(7 * kNanosecondsPerSecond);
-    c.cutter().mButCutEnd->click();
-    EXPECT_NEAR(shownMs(c.cutter().mTextEndPoint), 7000, 2);
-    EXPECT_NEAR(shownMs(c.cutter().mTextClipTime), 4000, 2);
+    widget<QToolButton>("mButCutEnd")->click();
+    EXPECT_NEAR(shownMs(widget<cTextField>("mTextEndPoint")), 7000, 2);
+    EXPECT_NEAR(shownMs(widget<QLineEdit>("mTextClipTime")), 4000, 2);
     EXPECT_LT(wave()->rightVal(), 1.f);
 
-    c.cutter().mButCutClip->click();
+    widget<QToolButton>("mButCutClip")->click();
     EXPECT_EQ(status(), STATUS_PLAYING);
     EXPECT_TRUE(wave()->playClipFlag());
     EXPECT_EQ(wave()->playingType(), 1);
     EXPECT_NEAR(wave()->player()->currentTime(), 3.0, 0.05);
-    EXPECT_TRUE(sameIcon(c.cutter().mButCutPlay->icon(), c.cutter().mImagePause));
+    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().mImagePause));
 }

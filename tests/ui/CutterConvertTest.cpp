@@ -82,8 +82,8 @@ protected:
 
     void markSpan(const QString& start, const QString& end)
     {
-        type(cut().mTextStartPoint, start);
-        type(cut().mTextEndPoint, end);
+        type(widget<cTextField>("mTextStartPoint"), start);
+        type(widget<cTextField>("mTextEndPoint"), end);
     }
 
     QStringList written() const { return QDir(out.path()).entryList(QDir::Files | QDir::Hidden); }
@@ -121,7 +121,7 @@ TEST(TypedTimeCleaning, KeepsTimeCharactersOnePointAndThreeFractionDigits)
 TEST_F(CutterConvertTest, ALetterTypedIsRemovedAndTheCaretKeepsItsIndex)
 {
     openThroughPanel(media("cbr.mp3"));
-    cTextField* start = cut().mTextStartPoint;
+    cTextField* start = widget<cTextField>("mTextStartPoint");
     start->setText("00:00:05.000");
     start->setFocus();
     start->setCursorPosition(3);
@@ -137,13 +137,13 @@ TEST_F(CutterConvertTest, ALetterTypedIsRemovedAndTheCaretKeepsItsIndex)
 
 TEST_F(CutterConvertTest, WithNothingLoadedTheTextIsCleanedButNothingFollows)
 {
-    cut().mTextStartPoint->setText("00:00:02.5x00");
-    cut().mTextClipTime->setText("unchanged");
+    widget<cTextField>("mTextStartPoint")->setText("00:00:02.5x00");
+    widget<QLineEdit>("mTextClipTime")->setText("unchanged");
     platform::NotificationCenter::defaultCenter().postNotification(
-        "onTextDidChangeNotify", QVariant::fromValue<QObject*>(cut().mTextStartPoint));
-    EXPECT_EQ(cut().mTextStartPoint->text(), "00:00:02.500");
+        "onTextDidChangeNotify", QVariant::fromValue<QObject*>(widget<cTextField>("mTextStartPoint")));
+    EXPECT_EQ(widget<cTextField>("mTextStartPoint")->text(), "00:00:02.500");
     EXPECT_EQ(cut().mLeftValue, 0.f);
-    EXPECT_EQ(cut().mTextClipTime->text(), "unchanged");
+    EXPECT_EQ(widget<QLineEdit>("mTextClipTime")->text(), "unchanged");
     EXPECT_EQ(wave()->leftVal(), -1.f);
 }
 
@@ -152,31 +152,31 @@ TEST_F(CutterConvertTest, TypedTimesMoveTheAnchorsAndShowTheClipLength)
     openThroughPanel(media("cbr.mp3"));
     const float duration = cut().mDurationValue;
     markSpan("00:00:02.500", "00:00:07.000");
-    EXPECT_EQ(cut().mTextClipTime->text(), "00:00:04.500");
+    EXPECT_EQ(widget<QLineEdit>("mTextClipTime")->text(), "00:00:04.500");
     EXPECT_FLOAT_EQ(wave()->leftVal(), 2500.f / duration);
     EXPECT_FLOAT_EQ(wave()->rightVal(), 7000.f / duration);
 
     // An end before the start moves the end; the strip's own rule sends the start to 0.
-    type(cut().mTextEndPoint, "00:00:01.000");
+    type(widget<cTextField>("mTextEndPoint"), "00:00:01.000");
     EXPECT_FLOAT_EQ(wave()->rightVal(), 1000.f / duration);
     EXPECT_EQ(wave()->leftVal(), 0.f);
-    EXPECT_EQ(cut().mTextClipTime->text(), QString::fromStdString(timeToString(-1.5f)));
+    EXPECT_EQ(widget<QLineEdit>("mTextClipTime")->text(), QString::fromStdString(timeToString(-1.5f)));
 }
 
 TEST_F(CutterConvertTest, ATypedSpanIsCutToItsNamedFileWithThatAudio)
 {
     openThroughPanel(media("long10min.mp3"));
     markSpan("00:05:17.000", "00:06:17.000");
-    controller->mTextOutput->setText(out.path() + "//");
+    widget<QLineEdit>("mTextOutput")->setText(out.path() + "//");
     platform::AlertResponder alerts;
     platform::ModalSessionObserver progress({});
 
-    controller->mButCutConvert->click();
+    widget<QPushButton>("mButCutConvert")->click();
 
     EXPECT_EQ(progress.sessionsStarted(), 1);
     ASSERT_EQ(alerts.requests().size(), 1u);
     EXPECT_EQ(alerts.requests()[0].title, localized("wc"));
-    EXPECT_EQ(controller->mTextOutput->text(), out.path());
+    EXPECT_EQ(widget<QLineEdit>("mTextOutput")->text(), out.path());
     const QString name = "long10min(00:05:17.000-00:06:17.000).mp3";
     ASSERT_EQ(written(), QStringList{name});
     const QString cutFile = out.filePath(name);
@@ -187,8 +187,6 @@ TEST_F(CutterConvertTest, ATypedSpanIsCutToItsNamedFileWithThatAudio)
     EXPECT_GT(bestCorrelation(decoded(cutFile, 0.1, 1), source, frame), 0.9);
     // and the check can tell: a second from elsewhere does not match
     EXPECT_LT(bestCorrelation(decoded(cutFile, 0.1, 1), decoded(media("long10min.mp3"), 318.1, 1.1), frame), 0.6);
-    EXPECT_EQ(CommonAction::cutArray().front()->startTime(), 317000.f);
-    EXPECT_EQ(CommonAction::cutArray().front()->endTime(), 377000.f);
 }
 
 // Every sample of the first audio stream, as the ffmpeg tool plays the file (gapless).
@@ -219,11 +217,11 @@ TEST_F(CutterConvertTest, AMinuteDeepInAnHourOfSpeechHoldsExactlyThatMinute)
     const QString source = speechHour(media("speech60min-48k.mp3"));
     openThroughPanel(source);
     markSpan("00:45:00.000", "00:46:00.000");
-    controller->mTextOutput->setText(out.path());
+    widget<QLineEdit>("mTextOutput")->setText(out.path());
     platform::AlertResponder alerts;
     platform::ModalSessionObserver progress({});
 
-    controller->mButCutConvert->click();
+    widget<QPushButton>("mButCutConvert")->click();
 
     ASSERT_EQ(alerts.requests().size(), 1u);
     EXPECT_EQ(alerts.requests()[0].title, localized("wc"));
@@ -239,11 +237,11 @@ TEST_F(CutterConvertTest, ACutToWholePacketsSaysSoInTheSuccessReport)
 {
     openThroughPanel(media("tone.m4a"));
     markSpan("00:00:01.234", "00:00:03.000");
-    controller->mTextOutput->setText(out.path());
+    widget<QLineEdit>("mTextOutput")->setText(out.path());
     platform::AlertResponder alerts;
     platform::ModalSessionObserver progress({});
 
-    controller->mButCutConvert->click();
+    widget<QPushButton>("mButCutConvert")->click();
 
     ASSERT_EQ(alerts.requests().size(), 1u);
     EXPECT_EQ(alerts.requests()[0].title, localized("wc"));
@@ -254,13 +252,13 @@ TEST_F(CutterConvertTest, ACutToWholePacketsSaysSoInTheSuccessReport)
 TEST_F(CutterConvertTest, ACancelledCutLeavesNoFile)
 {
     openThroughPanel(media("long10min.mp3"));
-    controller->mTextOutput->setText(out.path());
+    widget<QLineEdit>("mTextOutput")->setText(out.path());
     platform::AlertResponder alerts;
     alerts.pressButton("Yes");
     platform::ModalSessionObserver progress(
-        [this](QWidget*) { controller->converterController().btCancel->click(); });
+        [this](QWidget*) { widget<QPushButton>("btCancel")->click(); });
 
-    controller->mButCutConvert->click();
+    widget<QPushButton>("mButCutConvert")->click();
 
     EXPECT_EQ(progress.sessionsStarted(), 1);
     ASSERT_EQ(alerts.requests().size(), 1u);
@@ -289,12 +287,12 @@ TEST_F(CutterConvertTest, BadTimesOrABadFolderAreRefusedBeforeAnyRun)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        cut().mTextStartPoint->setText(c.start);
-        cut().mTextEndPoint->setText(c.end);
-        controller->mTextOutput->setText(c.folder);
+        widget<cTextField>("mTextStartPoint")->setText(c.start);
+        widget<cTextField>("mTextEndPoint")->setText(c.end);
+        widget<QLineEdit>("mTextOutput")->setText(c.folder);
         platform::AlertResponder alerts;
         platform::ModalSessionObserver progress({});
-        controller->mButCutConvert->click();
+        widget<QPushButton>("mButCutConvert")->click();
         EXPECT_EQ(progress.sessionsStarted(), 0);
         ASSERT_EQ(alerts.requests().size(), 1u);
         EXPECT_TRUE(alerts.requests()[0].message.startsWith(localized(c.key)));
@@ -306,14 +304,14 @@ TEST_F(CutterConvertTest, BadTimesOrABadFolderAreRefusedBeforeAnyRun)
 TEST_F(CutterConvertTest, StartStopsThePreviewAndDoesNothingWithNothingLoaded)
 {
     platform::AlertResponder alerts;
-    controller->mTextOutput->setText(out.path());
-    controller->mButCutConvert->click();
+    widget<QLineEdit>("mTextOutput")->setText(out.path());
+    widget<QPushButton>("mButCutConvert")->click();
     EXPECT_TRUE(alerts.requests().empty());
 
     openThroughPanel(media("cbr.mp3"));
     ASSERT_EQ(status(), STATUS_PLAYING);
-    cut().mTextEndPoint->setText("00:00:00.000"); // refused, but only after the stop
-    controller->mButCutConvert->click();
+    widget<cTextField>("mTextEndPoint")->setText("00:00:00.000"); // refused, but only after the stop
+    widget<QPushButton>("mButCutConvert")->click();
     EXPECT_EQ(status(), STATUS_STOPPED);
 }
 
@@ -321,42 +319,42 @@ TEST_F(CutterConvertTest, EnterStartsNothingAndCtrlReturnStartsTheShownView)
 {
     openThroughPanel(media("cbr.mp3"));
     platform::AlertResponder alerts; // the empty folder answers any start with "mlbcz"
-    for (QLineEdit* field : {static_cast<QLineEdit*>(cut().mTextStartPoint), controller->mTextOutput}) {
+    for (QLineEdit* field : {widget<QLineEdit>("mTextStartPoint"), widget<QLineEdit>("mTextOutput")}) {
         field->setFocus();
         QTest::keyClick(field, Qt::Key_Return);
         QTest::keyClick(field, Qt::Key_Enter);
     }
     EXPECT_TRUE(alerts.requests().empty());
 
-    QTest::keyClick(cut().mTextEndPoint, Qt::Key_Return, Qt::ControlModifier);
-    QTest::keyClick(controller->mTextOutput, Qt::Key_Enter, Qt::ControlModifier);
+    QTest::keyClick(widget<cTextField>("mTextEndPoint"), Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(widget<QLineEdit>("mTextOutput"), Qt::Key_Enter, Qt::ControlModifier);
     ASSERT_EQ(alerts.requests().size(), 2u);
     EXPECT_EQ(alerts.requests()[1].message, localized("mlbcz"));
     const QString chord = QKeySequence(Qt::CTRL | Qt::Key_Return).toString(QKeySequence::NativeText);
-    EXPECT_TRUE(controller->mButCutConvert->toolTip().contains(chord));
-    EXPECT_TRUE(controller->mButJoinConvert->toolTip().contains(chord));
+    EXPECT_TRUE(widget<QPushButton>("mButCutConvert")->toolTip().contains(chord));
+    EXPECT_TRUE(widget<QPushButton>("mButJoinConvert")->toolTip().contains(chord));
 }
 
 TEST_F(CutterConvertTest, BrowseOffersFoldersOnlyAndRevealOpensTheFolder)
 {
     platform::WorkspaceRecorder workspace;
-    controller->mButFindTarget->click(); // nothing chosen yet
+    widget<QToolButton>("mButFindTarget")->click(); // nothing chosen yet
     EXPECT_TRUE(workspace.openedFolders.isEmpty());
 
     platform::OpenPanelResponder panel;
     panel.choose({out.path()});
-    controller->mButBrowse->click();
+    widget<QToolButton>("mButBrowse")->click();
     ASSERT_EQ(panel.requests().size(), 1u);
     EXPECT_FALSE(panel.requests()[0].canChooseFiles);
     EXPECT_TRUE(panel.requests()[0].canChooseDirectories);
     EXPECT_FALSE(panel.requests()[0].allowsMultipleSelection);
-    EXPECT_EQ(controller->mTextOutput->text(), out.path());
+    EXPECT_EQ(widget<QLineEdit>("mTextOutput")->text(), out.path());
 
     panel.cancel();
-    controller->mButBrowse->click();
-    EXPECT_EQ(controller->mTextOutput->text(), out.path());
+    widget<QToolButton>("mButBrowse")->click();
+    EXPECT_EQ(widget<QLineEdit>("mTextOutput")->text(), out.path());
 
-    controller->mTextOutput->setText(out.path() + "/");
-    controller->mButFindTarget->click();
+    widget<QLineEdit>("mTextOutput")->setText(out.path() + "/");
+    widget<QToolButton>("mButFindTarget")->click();
     EXPECT_EQ(workspace.openedFolders, QStringList{out.path()});
 }

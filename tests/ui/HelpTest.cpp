@@ -13,9 +13,9 @@ namespace {
 std::vector<QUrl> pressAllHelpControls(MainWindowController& c)
 {
     platform::WorkspaceRecorder workspace;
-    c.mButtonHowTo->click();
-    c.cutter().mButCutHelp->click();
-    c.mMenuHelp->trigger();
+    widgetOf<QToolButton>(c.window(), "mButtonHowTo")->click();
+    widgetOf<QToolButton>(c.window(), "mButCutHelp")->click();
+    widgetOf<QAction>(c.window(), "actionHelp")->trigger();
     return workspace.openedUrls;
 }
 
@@ -26,7 +26,7 @@ TEST_F(MainWindowTest, AllHelpControlsOpenTheLocalisedAddress)
     const QUrl page(platform::localized("url"));
     ASSERT_TRUE(page.scheme().startsWith("http"));
     EXPECT_EQ(pressAllHelpControls(*controller), (std::vector<QUrl>{page, page, page}));
-    EXPECT_EQ(controller->mButtonHowTo->toolTip(), page.toString());
+    EXPECT_EQ(widget<QToolButton>("mButtonHowTo")->toolTip(), page.toString());
 }
 
 TEST_F(MainWindowTest, AnotherLocalisedAddressChangesThePageAndTheTooltip)
@@ -35,7 +35,7 @@ TEST_F(MainWindowTest, AnotherLocalisedAddressChangesThePageAndTheTooltip)
     MainWindowController other;
     const QUrl page(QStringLiteral("https://help.example.org/zh/"));
     EXPECT_EQ(pressAllHelpControls(other), (std::vector<QUrl>{page, page, page}));
-    EXPECT_EQ(other.mButtonHowTo->toolTip(), page.toString());
+    EXPECT_EQ(widgetOf<QToolButton>(other.window(), "mButtonHowTo")->toolTip(), page.toString());
 }
 
 TEST_F(MainWindowTest, AnAddressThatIsNotAWebAddressOpensNothing)

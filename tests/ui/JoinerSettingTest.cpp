@@ -2,6 +2,7 @@
 // The joiner settings dialog: its fill from the profile, OK, Cancel, Escape and the close button.
 #include "model/NodeSetting.h"
 #include "platform/ModalSession.h"
+#include "tests/ui/MainWindowFixture.h"
 #include "ui/JoinerSettingWindowController.h"
 
 #include <QApplication>
@@ -59,13 +60,20 @@ protected:
     {
         bool shown = false;
         platform::ModalSessionObserver observer([&](QWidget* window) {
-            shown = window == dialog.mWindow && window->isVisible();
+            shown = window == widget<QDialog>("mWindow") && window->isVisible();
             act();
         });
         dialog.runModal(QStringLiteral("Output settings"));
         EXPECT_TRUE(shown);
-        EXPECT_FALSE(dialog.mWindow->isVisible());
-        EXPECT_EQ(dialog.mWindow->windowTitle(), "Output settings");
+        EXPECT_FALSE(widget<QDialog>("mWindow")->isVisible());
+        EXPECT_EQ(widget<QDialog>("mWindow")->windowTitle(), "Output settings");
+    }
+
+    // A widget of the dialog under `parent` by its object name.
+    template <class W>
+    W* widget(const char* objectName) const
+    {
+        return widgetOf<W>(&parent, objectName);
     }
 
     void pressKey(QWidget* window, Qt::Key key)
@@ -81,22 +89,22 @@ protected:
 TEST_F(JoinerSetting, BundledProfileFillsTheBoxesOnceWithTheThirdBitRate)
 {
     JoinerSettingWindowController dialog(&parent);
-    EXPECT_EQ(itemsOf(dialog.mComboFormat), QStringList{"MP3"});
-    EXPECT_FALSE(dialog.mComboFormat->isEnabled());
-    EXPECT_EQ(dialog.mComboEncoder->currentText(), "MP3 (LAME)");
-    EXPECT_EQ(dialog.mComboBitrate->currentText(), "128 kbit/s");
-    EXPECT_EQ(dialog.mComboSample->currentText(), "44100 Hz");
-    EXPECT_EQ(dialog.mComboChannel->currentText(), "2 (stereo)");
+    EXPECT_EQ(itemsOf(widget<QComboBox>("mComboFormat")), QStringList{"MP3"});
+    EXPECT_FALSE(widget<QComboBox>("mComboFormat")->isEnabled());
+    EXPECT_EQ(widget<QComboBox>("mComboEncoder")->currentText(), "MP3 (LAME)");
+    EXPECT_EQ(widget<QComboBox>("mComboBitrate")->currentText(), "128 kbit/s");
+    EXPECT_EQ(widget<QComboBox>("mComboSample")->currentText(), "44100 Hz");
+    EXPECT_EQ(widget<QComboBox>("mComboChannel")->currentText(), "2 (stereo)");
 
-    runDialog(dialog, [&] { dialog.mButOK->click(); });
+    runDialog(dialog, [&] { widget<QPushButton>("mButOK")->click(); });
     const NodeSetting& s = currentSetting();
     EXPECT_EQ(s.aEncoder(), "MP3 (LAME)");
     EXPECT_EQ(s.aBitrate(), "128 kbit/s");
     EXPECT_EQ(s.aSamplerate(), "44100 Hz");
     EXPECT_EQ(s.aChannels(), "2 (stereo)");
     EXPECT_TRUE(dialog.hasChoice());
-    runDialog(dialog, [&] { dialog.mButCancel->click(); });
-    EXPECT_EQ(dialog.mComboBitrate->count(), 8); // not filled again
+    runDialog(dialog, [&] { widget<QPushButton>("mButCancel")->click(); });
+    EXPECT_EQ(widget<QComboBox>("mComboBitrate")->count(), 8); // not filled again
 }
 
 // Two entries accumulate in the same boxes; a box too short for the index it selects shows
@@ -108,11 +116,11 @@ TEST_F(JoinerSetting, EntriesAccumulateAndAShortBoxSelectsItsLastValue)
                                 plistItem("Sample", {"8000"}) + plistItem("other", {"x"})) +
         plistEntry("Second", plistItem("encoder", {"e3", "e4"})) + plistEntry("Third", ""));
     JoinerSettingWindowController dialog(&parent, path);
-    EXPECT_EQ(itemsOf(dialog.mComboEncoder), (QStringList{"e1", "e2", "e3", "e4"}));
-    EXPECT_EQ(dialog.mComboEncoder->currentText(), "e1");
-    EXPECT_EQ(dialog.mComboBitrate->currentText(), "96");
-    EXPECT_EQ(dialog.mComboSample->count(), 0); // names compare exactly
-    EXPECT_EQ(dialog.mComboFormat->currentText(), "Second");
+    EXPECT_EQ(itemsOf(widget<QComboBox>("mComboEncoder")), (QStringList{"e1", "e2", "e3", "e4"}));
+    EXPECT_EQ(widget<QComboBox>("mComboEncoder")->currentText(), "e1");
+    EXPECT_EQ(widget<QComboBox>("mComboBitrate")->currentText(), "96");
+    EXPECT_EQ(widget<QComboBox>("mComboSample")->count(), 0); // names compare exactly
+    EXPECT_EQ(widget<QComboBox>("mComboFormat")->currentText(), "Second");
 }
 
 // Without a profile the boxes are empty; OK must not write empty values that a run reads as 0.
@@ -122,8 +130,8 @@ TEST_F(JoinerSetting, OkWithEmptyBoxesKeepsTheProfile)
     currentSetting().setAChannels("1");
     currentSetting().setABitrate("128");
     JoinerSettingWindowController dialog(&parent, dir.filePath("missing.plist"));
-    EXPECT_EQ(dialog.mComboBitrate->count(), 0);
-    runDialog(dialog, [&] { dialog.mButOK->click(); });
+    EXPECT_EQ(widget<QComboBox>("mComboBitrate")->count(), 0);
+    runDialog(dialog, [&] { widget<QPushButton>("mButOK")->click(); });
     EXPECT_EQ(currentSetting().aSamplerate(), "22050");
     EXPECT_EQ(currentSetting().aChannels(), "1");
     EXPECT_EQ(currentSetting().aBitrate(), "128");
@@ -135,22 +143,22 @@ TEST_F(JoinerSetting, CancelEscapeAndCloseLeaveTheProfileButKeepTheSelection)
 {
     JoinerSettingWindowController dialog(&parent);
     const std::vector<std::function<void()>> closers = {
-        [&] { dialog.mButCancel->click(); },
-        [&] { pressKey(dialog.mWindow, Qt::Key_Escape); },
-        [&] { dialog.mWindow->close(); },
+        [&] { widget<QPushButton>("mButCancel")->click(); },
+        [&] { pressKey(widget<QDialog>("mWindow"), Qt::Key_Escape); },
+        [&] { widget<QDialog>("mWindow")->close(); },
     };
     int sample = 0;
     for (const auto& close : closers) {
         ++sample;
         runDialog(dialog, [&] {
-            dialog.mComboSample->setCurrentIndex(sample);
+            widget<QComboBox>("mComboSample")->setCurrentIndex(sample);
             close();
         });
         EXPECT_TRUE(currentSetting().aSamplerate().empty()) << sample;
-        EXPECT_EQ(dialog.mComboSample->currentIndex(), sample);
+        EXPECT_EQ(widget<QComboBox>("mComboSample")->currentIndex(), sample);
         EXPECT_FALSE(dialog.hasChoice());
     }
-    runDialog(dialog, [&] { pressKey(dialog.mWindow, Qt::Key_Return); });
+    runDialog(dialog, [&] { pressKey(widget<QDialog>("mWindow"), Qt::Key_Return); });
     EXPECT_EQ(currentSetting().aSamplerate(), "22050 Hz"); // Return presses OK
 }
 
@@ -161,10 +169,10 @@ TEST_F(JoinerSetting, TheChoiceIsAppliedAgainAfterTheProfileChanged)
     dialog.applyChoice(); // nothing chosen yet: nothing written
     EXPECT_TRUE(currentSetting().aSamplerate().empty());
     runDialog(dialog, [&] {
-        dialog.mComboSample->setCurrentText("48000 Hz");
-        dialog.mComboChannel->setCurrentText("1 (mono)");
-        dialog.mComboBitrate->setCurrentText("192 kbit/s");
-        dialog.mButOK->click();
+        widget<QComboBox>("mComboSample")->setCurrentText("48000 Hz");
+        widget<QComboBox>("mComboChannel")->setCurrentText("1 (mono)");
+        widget<QComboBox>("mComboBitrate")->setCurrentText("192 kbit/s");
+        widget<QPushButton>("mButOK")->click();
     });
     currentSetting().setASamplerate("44100");
     currentSetting().setAChannels("2");
@@ -180,18 +188,18 @@ TEST_F(JoinerSetting, TheChoiceIsAppliedAgainAfterTheProfileChanged)
 TEST_F(JoinerSetting, Id3v2VersionIsTakenOnlyByOk)
 {
     JoinerSettingWindowController dialog(&parent);
-    EXPECT_EQ(itemsOf(dialog.mComboId3v2), (QStringList{"Same as the first file", "ID3v2.3", "ID3v2.4"}));
+    EXPECT_EQ(itemsOf(widget<QComboBox>("mComboId3v2")), (QStringList{"Same as the first file", "ID3v2.3", "ID3v2.4"}));
     EXPECT_EQ(dialog.id3v2Version(), 0);
     runDialog(dialog, [&] {
-        dialog.mComboId3v2->setCurrentIndex(1);
-        dialog.mButCancel->click();
+        widget<QComboBox>("mComboId3v2")->setCurrentIndex(1);
+        widget<QPushButton>("mButCancel")->click();
     });
     EXPECT_EQ(dialog.id3v2Version(), 0);
-    runDialog(dialog, [&] { dialog.mButOK->click(); });
+    runDialog(dialog, [&] { widget<QPushButton>("mButOK")->click(); });
     EXPECT_EQ(dialog.id3v2Version(), 3);
     runDialog(dialog, [&] {
-        dialog.mComboId3v2->setCurrentIndex(2);
-        dialog.mButOK->click();
+        widget<QComboBox>("mComboId3v2")->setCurrentIndex(2);
+        widget<QPushButton>("mButOK")->click();
     });
     EXPECT_EQ(dialog.id3v2Version(), 4);
 }

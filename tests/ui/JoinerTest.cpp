@@ -44,7 +44,7 @@ protected:
     {
         platform::OpenPanelResponder panel;
         panel.choose(paths);
-        controller->mButJoinAdd->click();
+        widget<QToolButton>("mButJoinAdd")->click();
     }
 
     // Rows as records, without probing: for the list actions.
@@ -67,22 +67,22 @@ protected:
         return paths;
     }
 
-    QTableView* table() const { return controller->mTableView; }
+    QTableView* table() const { return widget<QTableView>("mTableView"); }
     int selectedRow() const
     {
         const QModelIndexList selected = table()->selectionModel()->selectedRows();
         return selected.size() == 1 ? selected.first().row() : -1;
     }
     void select(int row) { table()->selectRow(row); }
-    bool hintShown() const { return controller->mImageViewBgTItleJoin->isVisible(); }
+    bool hintShown() const { return widget<QLabel>("mImageViewBgTItleJoin")->isVisible(); }
 
     // Presses Start with the folder set; the alerts the run shows are answered with OK.
     std::vector<platform::AlertRequest> convert(const QString& folder)
     {
-        controller->mTextOutput->setText(folder);
+        widget<QLineEdit>("mTextOutput")->setText(folder);
         platform::AlertResponder alerts;
         platform::ModalSessionObserver sessions({});
-        controller->mButJoinConvert->click();
+        widget<QPushButton>("mButJoinConvert")->click();
         progressWindowsShown = sessions.sessionsStarted();
         return alerts.requests();
     }
@@ -102,7 +102,7 @@ TEST_F(JoinerTest, PanelAddsSeveralFilesInOrderAndReportsTheRefusedOne)
     platform::AlertResponder alerts;
     platform::OpenPanelResponder panel;
     panel.choose({media("cbr.mp3"), media("random.mp3"), media("mono22.wav")});
-    c.mButJoinAdd->click();
+    widget<QToolButton>("mButJoinAdd")->click();
 
     ASSERT_EQ(panel.requests().size(), 1u);
     EXPECT_TRUE(panel.requests().front().allowsMultipleSelection);
@@ -137,7 +137,7 @@ TEST_F(JoinerTest, OnlyRefusedFilesOrACancelledPanelLeaveTheHint)
 
     platform::OpenPanelResponder panel;
     panel.cancel();
-    controller->mButJoinAdd->click();
+    widget<QToolButton>("mButJoinAdd")->click();
     EXPECT_TRUE(CommonAction::joinArray().empty());
     EXPECT_EQ(alerts.requests().size(), 2u);
 }
@@ -187,24 +187,23 @@ TEST_F(JoinerTest, ACutterDropInTheJoinerViewRemovesNoRow)
 
 TEST_F(JoinerTest, MovesKeepTheMovedRowSelectedAndStopAtTheEnds)
 {
-    MainWindowController& c = *controller;
     addRecords({"a", "b", "c", "d", "e"});
-    c.mButJoinMoveup->click(); // nothing selected
+    widget<QToolButton>("mButJoinMoveup")->click(); // nothing selected
     select(0);
-    c.mButJoinMoveup->click();
+    widget<QToolButton>("mButJoinMoveup")->click();
     EXPECT_EQ(rows(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
 
     select(2);
-    c.mButJoinMoveup->click();
+    widget<QToolButton>("mButJoinMoveup")->click();
     EXPECT_EQ(rows(), (std::vector<std::string>{"a", "c", "b", "d", "e"}));
     EXPECT_EQ(selectedRow(), 1);
-    c.mButJoinMovedown->click();
-    c.mButJoinMovedown->click();
+    widget<QToolButton>("mButJoinMovedown")->click();
+    widget<QToolButton>("mButJoinMovedown")->click();
     EXPECT_EQ(rows(), (std::vector<std::string>{"a", "b", "d", "c", "e"}));
     EXPECT_EQ(selectedRow(), 3);
 
     select(4);
-    c.mButJoinMovedown->click();
+    widget<QToolButton>("mButJoinMovedown")->click();
     EXPECT_EQ(rows(), (std::vector<std::string>{"a", "b", "d", "c", "e"}));
     EXPECT_EQ(selectedRow(), 4);
 }
@@ -214,15 +213,15 @@ TEST_F(JoinerTest, RemoveTakesTheSelectedRowDeleteToo)
     MainWindowController& c = *controller;
     addRecords({"a", "b", "c"});
     table()->clearSelection();
-    c.mButJoinRemove->click();
+    widget<QToolButton>("mButJoinRemove")->click();
     EXPECT_EQ(rows().size(), 3u);
 
     select(1);
-    c.mButJoinRemove->click();
+    widget<QToolButton>("mButJoinRemove")->click();
     EXPECT_EQ(rows(), (std::vector<std::string>{"a", "c"}));
 
-    c.mMainWindow->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(c.mMainWindow));
+    c.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(c.window()));
     table()->setFocus();
     select(0);
     QTest::keyClick(table(), Qt::Key_Delete);
@@ -230,7 +229,7 @@ TEST_F(JoinerTest, RemoveTakesTheSelectedRowDeleteToo)
     EXPECT_FALSE(hintShown());
 
     select(0);
-    c.mButJoinRemove->click();
+    widget<QToolButton>("mButJoinRemove")->click();
     EXPECT_TRUE(rows().empty());
     EXPECT_TRUE(hintShown());
     EXPECT_FALSE(c.mFileLoaded);
@@ -239,17 +238,17 @@ TEST_F(JoinerTest, RemoveTakesTheSelectedRowDeleteToo)
 TEST_F(JoinerTest, RemoveAllEmptiesTheListAndShowsTheHint)
 {
     addRecords({"a", "b"});
-    controller->mButJoinRemoveAll->click();
+    widget<QToolButton>("mButJoinRemoveAll")->click();
     EXPECT_TRUE(rows().empty());
     EXPECT_EQ(table()->model()->rowCount(), 0);
     EXPECT_TRUE(hintShown());
-    controller->mButJoinRemoveAll->click();
+    widget<QToolButton>("mButJoinRemoveAll")->click();
     EXPECT_TRUE(hintShown());
 }
 
 TEST_F(JoinerTest, CtrlOAddsInTheJoiner)
 {
-    QMainWindow* window = controller->mMainWindow;
+    QMainWindow* window = controller->window();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     platform::OpenPanelResponder panel;
@@ -291,7 +290,7 @@ TEST_F(JoinerTest, CommandLineOpensSeveralFilesInTheJoiner)
     clickSegment(0);
     const QStringList files = {media("cbr.mp3"), media("tone.flac"), media("mono22.wav")};
     openFromCommandLine(*controller, files);
-    EXPECT_TRUE(controller->mJoinerView->isVisible());
+    EXPECT_TRUE(widget<QWidget>("JoinerView")->isVisible());
     std::vector<std::string> expected;
     for (const QString& f : files)
         expected.push_back(f.toStdString());
@@ -335,16 +334,15 @@ TEST_F(JoinerTest, SettingsChosenWithOkHoldAfterAnotherAdd)
     addThroughPanel({media("cbr.mp3"), media("tone.flac")});
     {
         platform::ModalSessionObserver observer([this](QWidget*) {
-            JoinerSettingWindowController* dialog = controller->joiner().settingController();
-            dialog->mComboSample->setCurrentText("48000 Hz");
-            dialog->mComboChannel->setCurrentText("1 (mono)");
-            dialog->mComboBitrate->setCurrentText("192 kbit/s");
-            dialog->mButOK->click();
+            widget<QComboBox>("mComboSample")->setCurrentText("48000 Hz");
+            widget<QComboBox>("mComboChannel")->setCurrentText("1 (mono)");
+            widget<QComboBox>("mComboBitrate")->setCurrentText("192 kbit/s");
+            widget<QPushButton>("mButOK")->click();
         });
-        controller->mButJoinSetting->click();
+        widget<QToolButton>("mButJoinSetting")->click();
         EXPECT_EQ(observer.sessionsStarted(), 1);
     }
-    EXPECT_EQ(controller->joiner().settingController()->mWindow->windowTitle(), localized("cssz"));
+    EXPECT_EQ(widget<QDialog>("mWindow")->windowTitle(), localized("cssz"));
     addThroughPanel({media("mono22.wav")});
     clickSegment(0);
     openThroughPanel(media("stereo44.wav")); // the cutter rewrites the shared profile
@@ -361,11 +359,10 @@ TEST_F(JoinerTest, Id3v2VersionChosenInTheSettingsTagsTheJoin)
     addThroughPanel({media("tagged-v24.mp3"), media("cbr.mp3")});
     {
         platform::ModalSessionObserver observer([this](QWidget*) {
-            JoinerSettingWindowController* dialog = controller->joiner().settingController();
-            dialog->mComboId3v2->setCurrentText("ID3v2.3");
-            dialog->mButOK->click();
+            widget<QComboBox>("mComboId3v2")->setCurrentText("ID3v2.3");
+            widget<QPushButton>("mButOK")->click();
         });
-        controller->mButJoinSetting->click();
+        widget<QToolButton>("mButJoinSetting")->click();
     }
     QTemporaryDir dir;
     convert(dir.path());

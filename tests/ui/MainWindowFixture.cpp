@@ -7,5 +7,5 @@
 
 void MainWindowTest::clickSegment(int segment)
 {
-    static_cast<QAbstractButton*>(controller->mButtonSeg->segmentButton(segment))->click();
+    static_cast<QAbstractButton*>(widget<SegmentedControl>("mButtonSeg")->segmentButton(segment))->click();
 }

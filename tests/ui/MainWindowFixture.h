@@ -15,12 +15,27 @@
 #include <QDir>
 #include <QMainWindow>
 #include <QToolButton>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
 
 // Readable failure messages for texts.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+// The widget (or action) of that object name and type under `root`, windows it owns included.
+// A missing name ends the test at once with its name rather than at a null pointer later.
+template <class W>
+W* widgetOf(const QObject* root, const char* objectName)
+{
+    W* found = root->findChild<W*>(QString::fromLatin1(objectName));
+    if (found == nullptr) {
+        std::fprintf(stderr, "UI test: no %s of the wanted type in this window\n", objectName);
+        std::abort();
+    }
+    return found;
+}
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -48,14 +63,21 @@ protected:
     {
         platform::OpenPanelResponder panel;
         panel.choose(paths);
-        controller->cutter().mButCutAdd->click();
+        widget<QToolButton>("mButCutAdd")->click();
     }
     void openThroughPanel(const QString& path) { openThroughPanel(QStringList{path}); }
 
     // Clicks a segment of the view switch the way a user does.
     void clickSegment(int segment);
 
-    customViewWaveForm* wave() const { return controller->cutter().mCustomWaveForm; }
+    // A widget of the main window by its object name.
+    template <class W>
+    W* widget(const char* objectName) const
+    {
+        return widgetOf<W>(controller->window(), objectName);
+    }
+
+    customViewWaveForm* wave() const { return widget<customViewWaveForm>("mCustomWaveForm"); }
     qint64 status() const { return wave()->getPlayerStatus(); }
     QString cutterPath(size_t index = 0) const
     {

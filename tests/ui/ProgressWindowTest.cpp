@@ -82,8 +82,8 @@ TEST_F(ProgressWindowTest, ASuccessfulRunReportsOnceAndTicksTheFileOff)
     EXPECT_EQ(run(info), RunPhase::Succeeded);
 
     EXPECT_EQ(sessions, 1);
-    EXPECT_EQ(shownWindow, converter().ConverterFrom);
-    EXPECT_FALSE(converter().ConverterFrom->isVisible());
+    EXPECT_EQ(shownWindow, widget<QWidget>("ConverterFrom"));
+    EXPECT_FALSE(widget<QWidget>("ConverterFrom")->isVisible());
     ASSERT_EQ(alerts.requests().size(), 1u);
     EXPECT_EQ(alerts.requests()[0].title, localized("wc"));
     EXPECT_EQ(alerts.requests()[0].message, localized("jqcg") + "\n\n" + out.filePath("cut.mp3"));
@@ -92,9 +92,9 @@ TEST_F(ProgressWindowTest, ASuccessfulRunReportsOnceAndTicksTheFileOff)
     const NodeInfo& record = *CommonAction::cutArray().front();
     EXPECT_EQ(record.converteState(), 1);
     EXPECT_EQ(record.isSeleted(), 0);
-    EXPECT_EQ(converter().totleProgress->value(), 100);
-    EXPECT_EQ(converter().singleProgress->value(), 100);
-    EXPECT_EQ(converter().totleTxt->text(),
+    EXPECT_EQ(widget<QProgressBar>("totleProgress")->value(), 100);
+    EXPECT_EQ(widget<QProgressBar>("singleProgress")->value(), 100);
+    EXPECT_EQ(widget<QLabel>("totleTxt")->text(),
               QStringLiteral("1 %1 1 %2").arg(localized("wjwczg"), localized("wj1")));
 }
 
@@ -104,9 +104,9 @@ TEST_F(ProgressWindowTest, CancelAsksFirstAndNoKeepsTheRunGoing)
     Answers alerts({platform::AlertDefaultReturn, platform::AlertAlternateReturn});
     bool stillUpAfterNo = false;
     const RunPhase phase = run(cutTo("cut.mp3"), [&](QWidget* window) {
-        converter().btCancel->click(); // "No"
-        stillUpAfterNo = window->isVisible() && converter().btCancel->isEnabled();
-        converter().btCancel->click(); // "Yes"
+        widget<QPushButton>("btCancel")->click(); // "No"
+        stillUpAfterNo = window->isVisible() && widget<QPushButton>("btCancel")->isEnabled();
+        widget<QPushButton>("btCancel")->click(); // "Yes"
     });
 
     EXPECT_TRUE(stillUpAfterNo);

@@ -7,6 +7,7 @@
 #include "ui/MainWindowController.h"
 
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <cstdio>
 #include <cstdlib>
@@ -22,8 +23,8 @@ int main(int argc, char** argv)
     int count = int(words.size());
     words.push_back(nullptr);
     const int status = applicationMain(count, words.data(), [folder](MainWindowController& c) {
-        c.mTextOutput->setText(folder);
-        c.mButJoinConvert->click();
+        c.window()->findChild<QLineEdit*>(QStringLiteral("mTextOutput"))->setText(folder);
+        c.window()->findChild<QPushButton*>(QStringLiteral("mButJoinConvert"))->click();
     });
     std::fflush(nullptr);
     std::_Exit(status); // as the application's own main

@@ -28,33 +28,33 @@ using platform::localized;
 TEST_F(MainWindowTest, StartsInTheEmptyCutter)
 {
     MainWindowController& c = *controller;
-    EXPECT_TRUE(c.mCutterView->isVisible());
-    EXPECT_FALSE(c.mJoinerView->isVisible());
-    EXPECT_EQ(c.mButtonSeg->selectedSegment(), 0);
-    EXPECT_EQ(c.mButtonSeg->labelForSegment(0), localized("mp3jq"));
-    EXPECT_EQ(c.mButtonSeg->labelForSegment(1), localized("mp3hb"));
-    EXPECT_TRUE(c.mButCutConvert->isVisible());
-    EXPECT_FALSE(c.mButJoinConvert->isVisible());
-    EXPECT_EQ(c.mButCutConvert->text(), localized("start"));
+    EXPECT_TRUE(widget<QWidget>("CutterView")->isVisible());
+    EXPECT_FALSE(widget<QWidget>("JoinerView")->isVisible());
+    EXPECT_EQ(widget<SegmentedControl>("mButtonSeg")->selectedSegment(), 0);
+    EXPECT_EQ(widget<SegmentedControl>("mButtonSeg")->labelForSegment(0), localized("mp3jq"));
+    EXPECT_EQ(widget<SegmentedControl>("mButtonSeg")->labelForSegment(1), localized("mp3hb"));
+    EXPECT_TRUE(widget<QPushButton>("mButCutConvert")->isVisible());
+    EXPECT_FALSE(widget<QPushButton>("mButJoinConvert")->isVisible());
+    EXPECT_EQ(widget<QPushButton>("mButCutConvert")->text(), localized("start"));
 
     EXPECT_FALSE(c.mFileLoaded);
-    EXPECT_FALSE(c.cutter().mButCutPlay->isEnabled());
-    EXPECT_FALSE(c.cutter().mButCutStop->isEnabled());
-    EXPECT_TRUE(sameIcon(c.cutter().mButCutPlay->icon(), c.cutter().mImagePlayUnactive));
-    EXPECT_TRUE(sameIcon(c.cutter().mButCutStop->icon(), c.cutter().mImageStopUnactive));
+    EXPECT_FALSE(widget<QToolButton>("mButCutPlay")->isEnabled());
+    EXPECT_FALSE(widget<QToolButton>("mButCutStop")->isEnabled());
+    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().mImagePlayUnactive));
+    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutStop")->icon(), c.cutter().mImageStopUnactive));
     EXPECT_FALSE(c.cutter().mImagePlayActive.isNull());
     EXPECT_FALSE(c.cutter().mImagePause.isNull());
-    EXPECT_EQ(c.cutter().mTextPlayedTime->text(), "00:00:00.000");
+    EXPECT_EQ(widget<QLineEdit>("mTextPlayedTime")->text(), "00:00:00.000");
 
     EXPECT_FALSE(wave()->isVisible());
-    for (QLineEdit* field : {static_cast<QLineEdit*>(c.cutter().mTextStartPoint), static_cast<QLineEdit*>(c.cutter().mTextEndPoint)}) {
+    for (QLineEdit* field : {widget<QLineEdit>("mTextStartPoint"), widget<QLineEdit>("mTextEndPoint")}) {
         EXPECT_EQ(field->focusPolicy(), Qt::NoFocus);
         EXPECT_TRUE(field->isReadOnly());
     }
-    EXPECT_TRUE(c.cutter().mImageViewBgTitle->isVisible());
-    EXPECT_FALSE(c.cutter().mImageViewBgTitle->pixmap().isNull());
-    EXPECT_FALSE(c.mImageViewBgTItleJoin->isHidden());
-    EXPECT_TRUE(c.mTextOutput->text().isEmpty());
+    EXPECT_TRUE(widget<QLabel>("mImageViewBgTitle")->isVisible());
+    EXPECT_FALSE(widget<QLabel>("mImageViewBgTitle")->pixmap().isNull());
+    EXPECT_FALSE(widget<QLabel>("mImageViewBgTItleJoin")->isHidden());
+    EXPECT_TRUE(widget<QLineEdit>("mTextOutput")->text().isEmpty());
 
     EXPECT_EQ(&CommonAction::fileArray(), &CommonAction::cutArray());
     EXPECT_TRUE(CommonAction::cutArray().empty());
@@ -66,62 +66,61 @@ TEST_F(MainWindowTest, SwitchingToTheJoinerStopsPlaybackAndBackRestoresTheCutter
     MainWindowController& c = *controller;
     openThroughPanel(media("cbr.mp3"));
     ASSERT_EQ(status(), STATUS_PLAYING);
-    const QString start = c.cutter().mTextStartPoint->text();
-    const QString end = c.cutter().mTextEndPoint->text();
+    const QString start = widget<cTextField>("mTextStartPoint")->text();
+    const QString end = widget<cTextField>("mTextEndPoint")->text();
 
     clickSegment(1);
     EXPECT_EQ(status(), STATUS_STOPPED);
-    EXPECT_FALSE(c.mCutterView->isVisible());
-    EXPECT_TRUE(c.mJoinerView->isVisible());
-    EXPECT_TRUE(c.mTableView->isVisible());
+    EXPECT_FALSE(widget<QWidget>("CutterView")->isVisible());
+    EXPECT_TRUE(widget<QWidget>("JoinerView")->isVisible());
+    EXPECT_TRUE(widget<QTableView>("mTableView")->isVisible());
     EXPECT_EQ(&CommonAction::fileArray(), &CommonAction::joinArray());
     EXPECT_FALSE(c.mFileLoaded);
-    EXPECT_FALSE(c.cutter().mButCutPlay->isEnabled());
-    EXPECT_FALSE(c.cutter().mButCutStop->isEnabled());
-    EXPECT_TRUE(c.mImageViewBgTItleJoin->isVisible());
-    EXPECT_TRUE(c.mButJoinConvert->isVisible());
-    EXPECT_FALSE(c.mButCutConvert->isVisible());
-    EXPECT_FALSE(c.mTextFileName->isVisible());
+    EXPECT_FALSE(widget<QToolButton>("mButCutPlay")->isEnabled());
+    EXPECT_FALSE(widget<QToolButton>("mButCutStop")->isEnabled());
+    EXPECT_TRUE(widget<QLabel>("mImageViewBgTItleJoin")->isVisible());
+    EXPECT_TRUE(widget<QPushButton>("mButJoinConvert")->isVisible());
+    EXPECT_FALSE(widget<QPushButton>("mButCutConvert")->isVisible());
+    EXPECT_FALSE(widget<QLineEdit>("mTextFileName")->isVisible());
     EXPECT_EQ(CommonAction::cutArray().size(), 1u);
 
     clickSegment(0);
-    EXPECT_TRUE(c.mCutterView->isVisible());
-    EXPECT_FALSE(c.mJoinerView->isVisible());
+    EXPECT_TRUE(widget<QWidget>("CutterView")->isVisible());
+    EXPECT_FALSE(widget<QWidget>("JoinerView")->isVisible());
     EXPECT_TRUE(c.mFileLoaded);
-    EXPECT_TRUE(c.cutter().mButCutPlay->isEnabled());
-    EXPECT_TRUE(c.cutter().mButCutStop->isEnabled());
-    EXPECT_TRUE(sameIcon(c.cutter().mButCutPlay->icon(), c.cutter().mImagePlayActive));
-    EXPECT_FALSE(c.cutter().mImageViewBgTitle->isVisible());
-    EXPECT_EQ(c.cutter().mTextPlayedTime->text(), "00:00:00.000");
+    EXPECT_TRUE(widget<QToolButton>("mButCutPlay")->isEnabled());
+    EXPECT_TRUE(widget<QToolButton>("mButCutStop")->isEnabled());
+    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().mImagePlayActive));
+    EXPECT_FALSE(widget<QLabel>("mImageViewBgTitle")->isVisible());
+    EXPECT_EQ(widget<QLineEdit>("mTextPlayedTime")->text(), "00:00:00.000");
     EXPECT_TRUE(wave()->isVisible());
-    EXPECT_EQ(c.cutter().mTextStartPoint->text(), start);
-    EXPECT_EQ(c.cutter().mTextEndPoint->text(), end);
-    EXPECT_TRUE(c.mTextFileName->isVisible());
-    EXPECT_TRUE(c.mButCutConvert->isVisible());
-    EXPECT_FALSE(c.mButJoinConvert->isVisible());
+    EXPECT_EQ(widget<cTextField>("mTextStartPoint")->text(), start);
+    EXPECT_EQ(widget<cTextField>("mTextEndPoint")->text(), end);
+    EXPECT_TRUE(widget<QLineEdit>("mTextFileName")->isVisible());
+    EXPECT_TRUE(widget<QPushButton>("mButCutConvert")->isVisible());
+    EXPECT_FALSE(widget<QPushButton>("mButJoinConvert")->isVisible());
 }
 
 TEST_F(MainWindowTest, ReselectingTheShownSegmentKeepsTheViewAndRefreshesTheLoadedState)
 {
     MainWindowController& c = *controller;
     clickSegment(0);
-    EXPECT_TRUE(c.mCutterView->isVisible());
-    EXPECT_FALSE(c.mJoinerView->isVisible());
+    EXPECT_TRUE(widget<QWidget>("CutterView")->isVisible());
+    EXPECT_FALSE(widget<QWidget>("JoinerView")->isVisible());
     EXPECT_FALSE(c.mFileLoaded);
 
     clickSegment(1);
     clickSegment(1);
-    EXPECT_TRUE(c.mJoinerView->isVisible());
-    EXPECT_FALSE(c.mCutterView->isVisible());
-    EXPECT_EQ(c.mCurView->layout()->count(), 1);
+    EXPECT_TRUE(widget<QWidget>("JoinerView")->isVisible());
+    EXPECT_FALSE(widget<QWidget>("CutterView")->isVisible());
+    EXPECT_EQ(widget<QWidget>("mCurView")->layout()->count(), 1);
 }
 
 TEST_F(MainWindowTest, ALabelMatchingNeitherViewOnlyRefreshesTheLoadedState)
 {
-    MainWindowController& c = *controller;
-    c.mButtonSeg->setLabel(QStringLiteral("elsewhere"), 1);
+    widget<SegmentedControl>("mButtonSeg")->setLabel(QStringLiteral("elsewhere"), 1);
     clickSegment(1);
-    EXPECT_TRUE(c.mCutterView->isVisible());
+    EXPECT_TRUE(widget<QWidget>("CutterView")->isVisible());
     EXPECT_EQ(&CommonAction::fileArray(), &CommonAction::cutArray());
 }
 
@@ -130,13 +129,13 @@ TEST_F(MainWindowTest, JoinerMarkedLoadedWithoutAnyCutterFileDoesNotFail)
     MainWindowController& c = *controller;
     clickSegment(1);
     c.setFileLoaded(true);
-    EXPECT_TRUE(c.cutter().mButCutPlay->isEnabled());
-    EXPECT_FALSE(c.mImageViewBgTItleJoin->isVisible());
+    EXPECT_TRUE(widget<QToolButton>("mButCutPlay")->isEnabled());
+    EXPECT_FALSE(widget<QLabel>("mImageViewBgTItleJoin")->isVisible());
 }
 
 TEST_F(MainWindowTest, ClosingTheMainWindowQuitsTheApplication)
 {
-    QTimer::singleShot(0, controller->mMainWindow, [this] { controller->mMainWindow->close(); });
+    QTimer::singleShot(0, controller->window(), [this] { controller->window()->close(); });
     // Only a safety net so a broken close cannot hang the suite; it goes with the test, since
     // firing later it would end whatever event loop a later test runs.
     QObject safetyNet;
@@ -161,22 +160,24 @@ TEST_F(MainWindowTest, SpaceTogglesPlaybackAndTooltipsNameTheShortcuts)
     MainWindowController& c = *controller;
     openThroughPanel(media("cbr.mp3"));
     ASSERT_EQ(status(), STATUS_PLAYING);
-    c.mMainWindow->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(c.mMainWindow));
-    QTest::keyClick(c.mMainWindow, Qt::Key_Space);
+    c.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(c.window()));
+    QTest::keyClick(c.window(), Qt::Key_Space);
     EXPECT_EQ(status(), STATUS_PAUSED);
-    QTest::keyClick(c.mMainWindow, Qt::Key_Space);
+    QTest::keyClick(c.window(), Qt::Key_Space);
     EXPECT_EQ(status(), STATUS_PLAYING);
 
     const QString space = QKeySequence(Qt::Key_Space).toString(QKeySequence::NativeText);
     const QString open = QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText);
-    EXPECT_TRUE(c.cutter().mButCutPlay->toolTip().contains(space)) << c.cutter().mButCutPlay->toolTip().toStdString();
-    EXPECT_TRUE(c.cutter().mButCutAdd->toolTip().contains(open)) << c.cutter().mButCutAdd->toolTip().toStdString();
+    const QString playTip = widget<QToolButton>("mButCutPlay")->toolTip();
+    const QString addTip = widget<QToolButton>("mButCutAdd")->toolTip();
+    EXPECT_TRUE(playTip.contains(space)) << playTip.toStdString();
+    EXPECT_TRUE(addTip.contains(open)) << addTip.toStdString();
 }
 
 TEST_F(MainWindowTest, CtrlOOpensTheCutterPanelAndCtrlQQuits)
 {
-    QMainWindow* window = controller->mMainWindow;
+    QMainWindow* window = controller->window();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     {
@@ -237,7 +238,7 @@ TEST_F(MainWindowTest, NoTextOfTheWindowIsARawKey)
     openThroughPanel(media("cbr.mp3"));
     for (int segment : {0, 1}) {
         clickSegment(segment);
-        for (const QString& text : textsOf(controller->mMainWindow))
+        for (const QString& text : textsOf(controller->window()))
             EXPECT_FALSE(keys.contains(text)) << "raw key shown: " << text.toStdString();
     }
 }
