@@ -9,6 +9,7 @@
 #   BENCH_ROUNDS=N   rounds of the cuts (default 5: ten runs a side for the copy cuts, five for
 #                    the re-encoded one); the join always takes three
 #   BENCH_ONLY=copy  only the copy cuts (and the ratio of the long file's cut to the short one's)
+#   BENCH_ONLY=split only the split rows (20 copied parts; finding the pauses)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -72,6 +73,17 @@ make_mp3_60() {
     ff -f concat -safe 0 -i "$list" -c copy -f mp3 "$tmp"
     rm -f "$list"
 }
+# Ten minutes of tones with a two-second pause every three minutes, and six copies of it.
+make_pauses_10() {
+    local expr="(0.3*sin(2*PI*440*t)+0.15*sin(2*PI*554.37*t)+0.05*(random(0)*2-1))*lt(mod(t\\,180)\\,178)"
+    ff -f lavfi -i "aevalsrc=$expr|$expr:s=44100:d=600" -c:a libmp3lame -b:a 128k -f mp3 "$tmp"
+}
+make_pauses_60() {
+    local list=$media/.listp60.txt
+    for _ in 1 2 3 4 5 6; do echo "file 'pauses10.mp3'"; done >"$list"
+    ff -f concat -safe 0 -i "$list" -c copy -f mp3 "$tmp"
+    rm -f "$list"
+}
 make_flac() { ff -f lavfi -i "$(tones 48000 120 2)" -c:a flac -sample_fmt s16 -f flac "$tmp"; }
 make_aac() { ff -f lavfi -i "$(tones 44100 120 2)" -c:a aac -b:a 128k -f mp4 "$tmp"; }
 make_wav22() { ff -f lavfi -i "$(tones 22050 120 1)" -c:a pcm_s16le -f wav "$tmp"; }
@@ -79,6 +91,8 @@ make_wav22() { ff -f lavfi -i "$(tones 22050 120 1)" -c:a pcm_s16le -f wav "$tmp
 make_media pcm-in-mp3.mp3 make_pcm
 make_media tones10.mp3 make_mp3_10
 make_media tones60.mp3 make_mp3_60
+make_media pauses10.mp3 make_pauses_10
+make_media pauses60.mp3 make_pauses_60
 make_media tones48k.flac make_flac
 make_media mono22k.wav make_wav22
 make_media tones44k.m4a make_aac
@@ -89,6 +103,7 @@ pcm=$media/pcm-in-mp3.mp3
 flac=$media/tones48k.flac
 wav=$media/mono22k.wav
 aac=$media/tones44k.m4a
+pauses_60=$media/pauses60.mp3
 
 # ---------------------------------------------------------------- helpers
 q() { printf "'%s'" "${1//\'/\'\\\'\'}"; } # one word for hyperfine's shell-free command split
@@ -193,6 +208,23 @@ echo "machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/c
     "$(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo); $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo "splicer-cli of commit $(git -C "$root" rev-parse --short HEAD); $(ffmpeg -version | head -n 1)"
 
+split_rows() {
+    # A split writes each part as a copy cut does; ffmpeg copies the whole file once.
+    time_pair "split the 60-minute MP3 into 20 copied parts" "$rounds" 1 \
+        "$cli_q split $(q "$mp3_60") --parts 20 --out $(q "$ours_out")" \
+        "$ffq -i $(q "$mp3_60") -c copy $(q "$ff_out/whole.mp3")"
+    # Finding the pauses builds the peaks on every core and decodes again only at the pauses'
+    # edges; ffmpeg decodes the whole file once.
+    time_pair "find the 18 pauses of a 60-minute MP3" "$rounds" 1 \
+        "$cli_q split $(q "$pauses_60") --silence --dry-run --out $(q "$ours_out")" \
+        "$ffq -i $(q "$pauses_60") -f null -"
+}
+if [ "${BENCH_ONLY:-}" = split ]; then
+    split_rows
+    printf '%s\n' "${results[@]}"
+    exit 0
+fi
+
 # A copy cut keeps the input's packets and container: the same as ffmpeg's input seek with -c copy.
 time_pair "copy cut 60 s at 4:00 of the 10-minute MP3" "$rounds" 2 \
     "$cli_q cut $(q "$mp3_10") --start 00:04:00.000 --end 00:05:00.000 --out $(q "$ours_out")" \
@@ -218,6 +250,8 @@ time_pair "cut 60 s at 0:30 of the 2-minute FLAC" "$rounds" 2 \
 time_pair "cut 60 s at 0:30 of the 2-minute AAC (M4A)" "$rounds" 2 \
     "$cli_q cut $(q "$aac") --start 00:00:30.000 --end 00:01:30.000 --out $(q "$ours_out")" \
     "$ffq -ss 30 -t 60 -i $(q "$aac") -c copy $(q "$ff_out/cut.m4a")"
+
+split_rows
 
 summary() {
     echo

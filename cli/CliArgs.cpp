@@ -7,7 +7,7 @@
 namespace {
 
 bool takeOption(CliArgs& args, const std::vector<std::string>& words, size_t& i,
-                const std::set<std::string>& valueOptions) {
+                const std::set<std::string>& valueOptions, const std::set<std::string>& flagOptions) {
     std::string name = words[i].substr(2);
     std::optional<std::string> value;
     if (auto eq = name.find('='); eq != std::string::npos) {
@@ -16,6 +16,14 @@ bool takeOption(CliArgs& args, const std::vector<std::string>& words, size_t& i,
     }
     if (name == "help" && !value) {
         args.help = true;
+        return true;
+    }
+    if (flagOptions.count(name)) {
+        if (value) {
+            args.error = "--" + name + " takes no value";
+            return false;
+        }
+        args.options[name] = "";
         return true;
     }
     if (!valueOptions.count(name)) {
@@ -35,7 +43,8 @@ bool takeOption(CliArgs& args, const std::vector<std::string>& words, size_t& i,
 
 } // namespace
 
-CliArgs parseArgs(const std::vector<std::string>& words, const std::set<std::string>& valueOptions) {
+CliArgs parseArgs(const std::vector<std::string>& words, const std::set<std::string>& valueOptions,
+                  const std::set<std::string>& flagOptions) {
     CliArgs args;
     bool optionsEnded = false;
     for (size_t i = 0; i < words.size(); ++i) {
@@ -44,7 +53,7 @@ CliArgs parseArgs(const std::vector<std::string>& words, const std::set<std::str
             args.positional.push_back(word);
         } else if (word == "--") {
             optionsEnded = true;
-        } else if (!takeOption(args, words, i, valueOptions)) {
+        } else if (!takeOption(args, words, i, valueOptions, flagOptions)) {
             return args;
         }
     }

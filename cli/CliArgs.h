@@ -16,7 +16,9 @@ struct CliArgs {
 };
 
 // valueOptions: the option names that take a value. "--name=value" works too; "--" ends options.
-CliArgs parseArgs(const std::vector<std::string>& words, const std::set<std::string>& valueOptions);
+// flagOptions: names that take none (kept with an empty value).
+CliArgs parseArgs(const std::vector<std::string>& words, const std::set<std::string>& valueOptions,
+                  const std::set<std::string>& flagOptions = {});
 
 // The decimal integer of the whole text, or nothing.
 std::optional<long> wholeNumber(const std::string& text);

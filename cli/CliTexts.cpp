@@ -31,8 +31,21 @@ std::string cliText(std::string_view k) {
         {key::outputNameUnusable, "No name can be found for the output file in this folder."},
         {key::outputNameTooLong, "The output file's name does not fit this folder's file system."},
         {key::outputNamesUsedUp, "Every numbered name for the output file is already taken in this folder."},
+        {key::splitBadCount, "The number of parts must be at least 2 and fit the file's length."},
+        {key::splitBadInterval, "The interval must be longer than zero and shorter than the file."},
+        {key::splitPointOutside, "A split point lies outside the file."},
+        {key::splitTimesOutOfOrder, "The split times are not in rising order."},
+        {key::splitPartTooShort, "A part would be shorter than one frame of the file's codec."},
+        {key::splitNothingTicked, "No part is chosen to be written."},
+        {key::splitNoPauses, "No pause was found that divides the file."},
+        {key::cueUnreadable, "The cue sheet cannot be read."},
+        {key::cueOtherFile, "The cue sheet describes another file."},
+        {key::cueNoTracks, "The cue sheet holds no tracks."},
+        {key::cueBeyondFile, "A track of the cue sheet starts past the end of the file."},
         {clikey::cancelled, "The conversion was cancelled."},
         {clikey::noSuchFile, "No such file."},
+        {clikey::cueNotWritten, "The cue sheet cannot be written."},
+        {clikey::pauseSearchFailed, "The file could not be searched for pauses."},
     };
     auto found = texts.find(k);
     return found == texts.end() ? std::string(k) : found->second;

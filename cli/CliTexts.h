@@ -8,6 +8,8 @@
 namespace clikey {
 inline constexpr const char* cancelled = "cli.cancelled";
 inline constexpr const char* noSuchFile = "cli.noSuchFile";
+inline constexpr const char* cueNotWritten = "cli.cueNotWritten";
+inline constexpr const char* pauseSearchFailed = "cli.pauseSearchFailed";
 } // namespace clikey
 
 std::string cliText(std::string_view key);

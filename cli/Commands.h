@@ -11,6 +11,7 @@ int probeCommand(const std::vector<std::string>& words, CliIo& io);
 int cutCommand(const std::vector<std::string>& words, CliIo& io);
 int joinCommand(const std::vector<std::string>& words, CliIo& io);
 int peaksCommand(const std::vector<std::string>& words, CliIo& io);
+int splitCommand(const std::vector<std::string>& words, CliIo& io);
 
-// Dispatches on the first word ("probe", "cut", "join", "peaks", "--help").
+// Dispatches on the first word ("probe", "cut", "join", "split", "peaks", "--help").
 int runCli(const std::vector<std::string>& words, CliIo& io);

@@ -13,6 +13,7 @@ const char* kHelp =
     "  splicer-cli probe FILE...\n"
     "  splicer-cli cut FILE --start HH:MM:SS.mmm --end HH:MM:SS.mmm --out DIR [--id3v2 3|4]\n"
     "  splicer-cli join FILE FILE... --out DIR [--bitrate KBPS] [--rate HZ] [--channels N] [--id3v2 3|4]\n"
+    "  splicer-cli split FILE (--parts N | --every T | --at T,T,... | --silence | --cue SHEET) --out DIR\n"
     "  splicer-cli peaks FILE [--width N | --pixels-per-second N] [-o OUT.json|OUT.dat]\n"
     "  splicer-cli --version\n"
     "  -0, --null  end each printed path (each line of probe) with a NUL byte, not a newline,\n"
@@ -52,6 +53,8 @@ int runCli(const std::vector<std::string>& given, CliIo& io) {
         return cutCommand(rest, io);
     if (command == "join")
         return joinCommand(rest, io);
+    if (command == "split")
+        return splitCommand(rest, io);
     if (command == "peaks")
         return peaksCommand(rest, io);
     return usageError(io, "", "unknown command '" + command + "'");

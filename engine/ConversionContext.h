@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/PartLabels.h"
+
 struct AVFrame;
 struct SwrContext;
 
@@ -49,6 +51,7 @@ struct ConversionContext {
     int32_t audioSampleRate = 0;            // Hz
     int32_t audioChannels = 0;
     int32_t id3v2Version = 0;               // ID3v2 version of an MP3 output: 3 or 4; 0 keeps the source's
+    PartLabels part;                        // a cut that is one numbered part of a split
     std::atomic<int32_t> currentIndex{-1};
     std::atomic<int32_t> jobCount{0};
     int32_t inputCount = 0;

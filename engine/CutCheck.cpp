@@ -2,16 +2,16 @@
 #include "engine/CutCheck.h"
 
 #include <cstdlib>
-#include "engine/OpenInput.h"
+#include "engine/InputState.h"
 #include "engine/PlayedLength.h"
 
 bool cutPlaysSamples(const std::string& path, int64_t samples, int rate) {
     if (rate <= 0)
         return false;
-    ff::OpenedInput opened = ff::openInput(path);
-    if (!opened.format || avformat_find_stream_info(opened.format.get(), nullptr) < 0)
+    InputState opened;
+    if (openInputFile(opened, path))
         return false;
-    const int64_t played = playedLength(opened.format.get());
+    const int64_t played = playedLength(opened.inputFormat.get());
     if (played == AV_NOPTS_VALUE)
         return false;
     // The container states microseconds; half a sample either way is the same sample count.

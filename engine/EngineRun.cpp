@@ -6,12 +6,11 @@
 #include <cstdio>
 #include "engine/ConversionContext.h"
 #include "engine/CutCheck.h"
-#include "engine/EngineError.h"
-#include "engine/EngineNote.h"
 #include "engine/InputAudio.h"
 #include "engine/Mp3CutCheck.h"
 #include "engine/Mp3ExactCut.h"
 #include "engine/OpenInput.h"
+#include "engine/RunOutcome.h"
 
 namespace {
 
@@ -25,28 +24,32 @@ StepError readProblem(int ret) {
     return stepFailure(ret, "cannot read the file");
 }
 
-// Reads the input's packets until its end, a cancel, or handle sets stop; a read error other
-// than the end of the file is the input's problem, not the run's.
+// Reads the input's packets until its end, a cancel, or a step of handle that is done; a read
+// error other than the end of the file is the input's problem, not the run's.
 template <typename Handle>
-StepError readPackets(InputState& input, const ConversionContext& ctx, StepError& inputProblem, Handle handle) {
+InputResult readPackets(InputState& input, const ConversionContext& ctx, Handle handle) {
+    InputResult result;
     ff::PacketPtr packet = ff::makePacket();
-    if (!packet)
-        return {AVERROR(ENOMEM), "out of memory"};
+    if (!packet) {
+        result.runError = {AVERROR(ENOMEM), "out of memory"};
+        return result;
+    }
     while (!ctx.abortRequested.load()) {
         int ret = av_read_frame(input.inputFormat.get(), packet.get());
         if (ret < 0) {
-            inputProblem = readProblem(ret);
+            result.inputProblem = readProblem(ret);
             break;
         }
-        bool stop = false;
-        StepError error = handle(packet.get(), stop);
+        StepResult step = handle(packet.get());
         av_packet_unref(packet.get());
-        if (error)
-            return error;
-        if (stop)
+        if (step.error) {
+            result.runError = std::move(step.error);
+            break;
+        }
+        if (step.done)
             break;
     }
-    return {};
+    return result;
 }
 
 // An input that should have given audio but gave none is not reported as converted
@@ -65,8 +68,8 @@ int64_t samplesAt(double seconds, int rate) {
 
 } // namespace
 
-EngineRun::EngineRun(ConversionContext* ctx)
-    : ctx_(ctx), inputCount_(ctx->inputCount),
+EngineRun::EngineRun(ConversionContext* ctx, RunOutcome& outcome)
+    : ctx_(ctx), outcome_(outcome), inputCount_(ctx->inputCount),
       outputPath_(ctx->outputPaths[0] ? ctx->outputPaths[0] : "") {}
 
 EngineRun::~EngineRun() = default;
@@ -96,13 +99,10 @@ EngineRun::Outcome EngineRun::convertInput(int i) {
             return cutExactMp3(i, input, stream, *index);
     }
     seekToCutStart(i, input);
-    StepError inputProblem; // marks the input failed without ending the run
-    StepError error = ctx_->reEncode                            ? reencodeInput(i, input, inputProblem)
-                      : method_ == CutMethod::LosslessRecut ? recutLossless(i, input, inputProblem)
-                      : method_ == CutMethod::OggOpus       ? copyOggOpus(i, input, inputProblem)
-                                                            : copyInput(i, input, inputProblem);
-    if (error)
-        return endRun(i, error);
+    const InputResult read = readInput(i, input);
+    if (read.runError)
+        return endRun(i, read.runError);
+    const StepError& inputProblem = read.inputProblem;
     if (i == inputCount_ - 1 || ctx_->abortRequested.load()) {
         if (StepError finishError = finishOutput())
             return endRun(i, finishError);
@@ -124,9 +124,17 @@ EngineRun::Outcome EngineRun::endRun(int i, const StepError& error) {
     return Outcome::EndRun;
 }
 
-void EngineRun::markFailed(int i, const StepError& error) {
-    setEngineError(ctx_->inputPaths[i], error.reason);
-    ctx_->fileStatus[i].store(kStatusFailed);
+void EngineRun::markFailed(int i, const StepError& error) { outcome_.inputFailed(i, error); }
+
+InputResult EngineRun::readInput(int i, InputState& input) {
+    if (ctx_->reEncode)
+        return reencodeInput(i, input);
+    switch (method_) {
+    case CutMethod::LosslessRecut: return recutLossless(i, input);
+    case CutMethod::OggOpus: return copyOggOpus(i, input);
+    case CutMethod::Packets: break;
+    }
+    return copyInput(i, input);
 }
 
 StepError EngineRun::prepareInput(int i, InputState& input) {
@@ -191,6 +199,7 @@ StepError EngineRun::setUpTags(const InputState& input) {
     if (!ctx_->isJoin) {
         span.start = std::max(ctx_->startSeconds[0], 0.0);
         span.length = ctx_->spanSeconds[0] > 0 ? ctx_->spanSeconds[0] : -1;
+        span.part = ctx_->part;
     }
     const MediaTags source = readMediaTags(input.inputFormat.get(), input.selectedAudioStream, ctx_->inputPaths[0]);
     return tags_.prepare(outputFormat_.get(), tagsForOutput(source, span), ctx_->id3v2Version);
@@ -264,56 +273,53 @@ void EngineRun::updateProgress(int i, double position) {
     ctx_->fileProgress.store(std::min(percent, 100));
 }
 
-StepError EngineRun::reencodeInput(int i, InputState& input, StepError& inputProblem) {
-    if (input.selectedAudioStream < 0) {
-        inputProblem = {AVERROR_STREAM_NOT_FOUND, "the file holds no audio"};
-        return {};
-    }
-    InputAudio audio(ctx_, input.streamSlots[input.selectedAudioStream].decoder.get(), *encoder_);
+InputResult EngineRun::reencodeInput(int i, InputState& input) {
+    if (input.selectedAudioStream < 0)
+        return {{}, {AVERROR_STREAM_NOT_FOUND, "the file holds no audio"}};
+    InputAudio audio(ctx_, input.selectedDecoder(), *encoder_);
     if (StepError error = audio.setUp())
-        return error;
+        return {error, {}};
     const double span = ctx_->spanSeconds[i];
     if (!ctx_->isJoin) {
         const int64_t limit = span > 0 ? std::llround(span * encoder_->context()->sample_rate) : 0;
         audio.setWindow(std::max(ctx_->startSeconds[i], 0.0), limit, readFrom_);
     }
-    StepError readError = readPackets(input, *ctx_, inputProblem, [&](const AVPacket* packet, bool& stop) -> StepError {
-        if (!ctx_->isJoin && (span <= 0 || audio.limitReached())) {
-            stop = true;
-            return {};
-        }
+    InputResult result = readPackets(input, *ctx_, [&](const AVPacket* packet) -> StepResult {
+        if (!ctx_->isJoin && (span <= 0 || audio.limitReached()))
+            return StepResult::finished();
         updateProgress(i, encoder_->position());
         if (packet->stream_index != input.selectedAudioStream)
             return {};
         return audio.decodePacket(packet);
     });
-    if (readError)
-        return readError;
-    StepError error = audio.flush();
+    if (result.runError)
+        return result;
+    result.runError = audio.flush();
     ctx_->position = encoder_->position();
-    if (!inputProblem)
-        inputProblem = emptyResult(audio.samplesWritten() > 0, ctx_->isJoin || span > 0, ctx_->abortRequested.load());
-    return error;
+    if (!result.inputProblem)
+        result.inputProblem =
+            emptyResult(audio.samplesWritten() > 0, ctx_->isJoin || span > 0, ctx_->abortRequested.load());
+    return result;
 }
 
-StepError EngineRun::copyInput(int i, InputState& input, StepError& inputProblem) {
+InputResult EngineRun::copyInput(int i, InputState& input) {
     const bool cut = !ctx_->isJoin;
     copier_.startInput(cut ? std::max(ctx_->startSeconds[i], 0.0) : 0);
     const double span = cut ? ctx_->spanSeconds[i] : HUGE_VAL;
     bool spanReached = false;
-    StepError error = readPackets(input, *ctx_, inputProblem, [&](AVPacket* packet, bool& stop) {
+    InputResult result = readPackets(input, *ctx_, [&](AVPacket* packet) {
         updateProgress(i, copier_.position());
-        StepError copyError = copier_.copyPacket(input, packet, span, stop);
-        spanReached = spanReached || stop;
-        return copyError;
+        StepResult step = copier_.copyPacket(input, packet, span);
+        spanReached = spanReached || (step.done && !step.error);
+        return step;
     });
-    if (error)
-        return error;
+    if (result.runError)
+        return result;
     notePacketCut(i, spanReached);
     ctx_->position = copier_.position();
-    if (!inputProblem)
-        inputProblem = emptyResult(copier_.packetsOfInput() > 0, span > 0, ctx_->abortRequested.load());
-    return {};
+    if (!result.inputProblem)
+        result.inputProblem = emptyResult(copier_.packetsOfInput() > 0, span > 0, ctx_->abortRequested.load());
+    return result;
 }
 
 // The cut's frames come straight from the file by the index, the output is finished, and only
@@ -373,42 +379,42 @@ StepError EngineRun::planOggOpus(int i, InputState& input) {
     return {};
 }
 
-StepError EngineRun::copyOggOpus(int i, InputState& input, StepError& inputProblem) {
+InputResult EngineRun::copyOggOpus(int i, InputState& input) {
     copier_.startInput(0);
     const int stream = input.selectedAudioStream;
     const OggOpusCut::Write write = [&](AVPacket* packet) { return copier_.copyWhole(input, packet); };
-    StepError error = readPackets(input, *ctx_, inputProblem, [&](const AVPacket* packet, bool& stop) {
+    InputResult result = readPackets(input, *ctx_, [&](const AVPacket* packet) {
         updateProgress(i, copier_.position());
-        return packet->stream_index == stream ? oggOpus_->take(packet, stop, write) : StepError{};
+        return packet->stream_index == stream ? oggOpus_->take(packet, write) : StepResult{};
     });
-    if (!error && !ctx_->abortRequested.load())
-        error = oggOpus_->finish(write);
-    if (error)
-        return error;
+    if (!result.runError && !ctx_->abortRequested.load())
+        result.runError = oggOpus_->finish(write);
+    if (result.runError)
+        return result;
     ctx_->position = copier_.position();
-    if (!inputProblem)
-        inputProblem = emptyResult(copier_.packetsOfInput() > 0, true, ctx_->abortRequested.load());
-    return {};
+    if (!result.inputProblem)
+        result.inputProblem = emptyResult(copier_.packetsOfInput() > 0, true, ctx_->abortRequested.load());
+    return result;
 }
 
-StepError EngineRun::recutLossless(int i, InputState& input, StepError& inputProblem) {
+InputResult EngineRun::recutLossless(int i, InputState& input) {
     const int stream = input.selectedAudioStream;
     const int rate = lossless_->sampleRate();
     const double start = std::max(ctx_->startSeconds[i], ctx_->inputStartTime);
     lossless_->setWindow(std::llround(start * rate), std::llround((start + ctx_->spanSeconds[i]) * rate));
-    StepError error = readPackets(input, *ctx_, inputProblem, [&](const AVPacket* packet, bool& stop) {
+    InputResult result = readPackets(input, *ctx_, [&](const AVPacket* packet) {
         ctx_->position = lossless_->position();
         updateProgress(i, lossless_->position());
-        return packet->stream_index == stream ? lossless_->take(packet, stop) : StepError{};
+        return packet->stream_index == stream ? lossless_->take(packet) : StepResult{};
     });
-    if (!error && !ctx_->abortRequested.load())
-        error = lossless_->finish();
-    if (error)
-        return error;
+    if (!result.runError && !ctx_->abortRequested.load())
+        result.runError = lossless_->finish();
+    if (result.runError)
+        return result;
     ctx_->position = lossless_->position();
-    if (!inputProblem)
-        inputProblem = emptyResult(lossless_->samplesKept() > 0, true, ctx_->abortRequested.load());
-    return {};
+    if (!result.inputProblem)
+        result.inputProblem = emptyResult(lossless_->samplesKept() > 0, true, ctx_->abortRequested.load());
+    return result;
 }
 
 // An exact cut is reported only once the written file is seen to hold the span; otherwise the
@@ -448,7 +454,7 @@ void EngineRun::notePacketCut(int i, bool spanReached) {
             return std::string(what) + " on the mark";
         return std::string(what) + " " + std::to_string(std::labs(ms)) + " ms " + (ms > 0 ? before : after);
     };
-    setRunNote("cut to whole packets: " + side("starts", early, "early", "late") + ", " +
+    outcome_.note("cut to whole packets: " + side("starts", early, "early", "late") + ", " +
                side("ends", late, "late", "early"));
 }
 

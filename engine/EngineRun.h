@@ -15,10 +15,19 @@
 struct ConversionContext;
 
 class Mp3FrameIndex;
+class RunOutcome;
+
+// How the reading of one input ended: a failure that ends the run, or a problem of this input
+// only, which marks it failed while the run goes on.
+struct InputResult {
+    StepError runError;
+    StepError inputProblem;
+};
 
 class EngineRun {
 public:
-    explicit EngineRun(ConversionContext* ctx);
+    // Failures and the note go to outcome.
+    EngineRun(ConversionContext* ctx, RunOutcome& outcome);
     ~EngineRun();
     EngineRun(const EngineRun&) = delete;
     EngineRun& operator=(const EngineRun&) = delete;
@@ -37,13 +46,14 @@ private:
     StepError writeHeader();
     int exactCutStream(int i, const InputState& input) const;
     void seekToCutStart(int i, InputState& input);
-    StepError reencodeInput(int i, InputState& input, StepError& inputProblem);
-    StepError copyInput(int i, InputState& input, StepError& inputProblem);
+    InputResult readInput(int i, InputState& input);
+    InputResult reencodeInput(int i, InputState& input);
+    InputResult copyInput(int i, InputState& input);
     Outcome cutExactMp3(int i, InputState& input, int stream, const Mp3FrameIndex& index);
     Outcome copyAfterRefusedExactCut(int i);
     StepError planOggOpus(int i, InputState& input);
-    StepError copyOggOpus(int i, InputState& input, StepError& inputProblem);
-    StepError recutLossless(int i, InputState& input, StepError& inputProblem);
+    InputResult copyOggOpus(int i, InputState& input);
+    InputResult recutLossless(int i, InputState& input);
     void chooseMethod(int i, const InputState& input);
     Outcome provenOrCopied(int i, double requestedStart);
     void notePacketCut(int i, bool spanReached);
@@ -52,6 +62,7 @@ private:
     void markFailed(int i, const StepError& error);
 
     ConversionContext* ctx_;
+    RunOutcome& outcome_;
     const int inputCount_;
     const std::string outputPath_;
     ff::OutputFormatPtr outputFormat_;

@@ -8,7 +8,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "engine/OpenInput.h"
+#include "engine/InputState.h"
 
 namespace {
 
@@ -50,18 +50,17 @@ bool canWrite(const std::string& extension) {
 } // namespace
 
 std::string extensionOfFormat(const std::string& path) {
-    ff::OpenedInput input = ff::openInput(path);
-    if (!input.format)
-        return {};
     // The codec of an MPEG audio or Ogg stream is known only once its first packets are read.
-    if (avformat_find_stream_info(input.format.get(), nullptr) < 0)
+    InputState input;
+    if (openInputFile(input, path))
         return {};
-    const AVInputFormat* demuxer = input.format->iformat;
+    AVFormatContext* format = input.inputFormat.get();
+    const AVInputFormat* demuxer = format->iformat;
     auto known = knownExtensions().find(demuxer->name);
     std::string extension = known != knownExtensions().end() ? known->second : firstListed(demuxer->extensions);
     if (!canWrite(extension))
         extension = firstListed(demuxer->name);
-    extension = byCodec(input.format.get(), extension);
+    extension = byCodec(format, extension);
     // Matroska holds any audio codec: a container FFmpeg reads but cannot write still gets a cut.
     return canWrite(extension) ? extension : "mka";
 }

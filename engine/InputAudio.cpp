@@ -7,6 +7,7 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 #include "engine/ConversionContext.h"
+#include "engine/DecodeLoop.h"
 #include "engine/OpenInput.h"
 
 namespace {
@@ -44,31 +45,19 @@ void InputAudio::setWindow(double startSeconds, int64_t sampleLimit, double read
     nextFrameTime_ = readFrom;
 }
 
-StepError InputAudio::decodePacket(const AVPacket* packet) {
-    if (avcodec_send_packet(decoder_, packet) < 0)
-        return {}; // a packet the decoder refuses is skipped
-    return receiveFrames();
-}
-
 StepError InputAudio::flush() {
     if (limitReached())
         return {};
-    if (avcodec_send_packet(decoder_, nullptr) >= 0) {
-        if (StepError error = receiveFrames())
-            return error;
-    }
+    if (StepError error = decodePacket(nullptr))
+        return error;
     return flushResampler();
 }
 
-StepError InputAudio::receiveFrames() {
-    AVFrame* frame = decodedFrame_.get();
-    while (avcodec_receive_frame(decoder_, frame) >= 0) {
-        StepError error = pushFrame(frame);
-        av_frame_unref(frame);
-        if (error)
-            return error;
-    }
-    return {};
+// A packet (null drains the decoder) through the cut window to the encoder.
+StepError InputAudio::decodePacket(const AVPacket* packet) {
+    return ::decodePacket(decoder_, packet, decodedFrame_.get(), [this](const AVFrame* frame) {
+        return StepResult(pushFrame(frame));
+    }).error;
 }
 
 // How many samples at the head of the frame lie before the cut start.

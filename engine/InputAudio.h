@@ -27,7 +27,6 @@ public:
     StepError flush();
 
 private:
-    StepError receiveFrames();
     StepError pushFrame(const AVFrame* frame);
     StepError matchResampler(const AVFrame* frame);
     StepError convert(const uint8_t** in, int samples);

@@ -2,6 +2,7 @@
 #include "engine/LosslessRecut.h"
 
 #include <algorithm>
+#include "engine/DecodeLoop.h"
 #include "engine/InputState.h"
 #include "engine/StreamCopier.h"
 
@@ -88,32 +89,20 @@ void LosslessRecut::setWindow(int64_t start, int64_t end) {
     end_ = end;
 }
 
-StepError LosslessRecut::take(const AVPacket* packet, bool& done) {
-    done = reachedEnd_;
-    if (done)
-        return {};
-    // A packet the decoder refuses is damaged input; the frames around it still count.
-    if (avcodec_send_packet(decoder_, packet) < 0)
-        return {};
-    return receiveFrames(done);
+StepResult LosslessRecut::take(const AVPacket* packet) {
+    if (reachedEnd_)
+        return StepResult::finished();
+    return decode(packet);
 }
 
-StepError LosslessRecut::receiveFrames(bool& done) {
-    for (;;) {
-        int ret = avcodec_receive_frame(decoder_, frame_.get());
-        if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF)
-            return {};
-        if (ret < 0)
-            return {}; // as with a refused packet
-        StepError error = keep(frame_.get(), done);
-        av_frame_unref(frame_.get());
-        if (error || done)
-            return error;
-    }
+// A packet (null drains the decoder); a packet the decoder refuses is damaged input, and the
+// frames around it still count.
+StepResult LosslessRecut::decode(const AVPacket* packet) {
+    return decodePacket(decoder_, packet, frame_.get(), [this](const AVFrame* frame) { return keep(frame); });
 }
 
 // Queues the part of a decoded frame that lies inside the window.
-StepError LosslessRecut::keep(const AVFrame* frame, bool& done) {
+StepResult LosslessRecut::keep(const AVFrame* frame) {
     const int rate = encoder_->sample_rate;
     int64_t at = frame->best_effort_timestamp;
     at = at != AV_NOPTS_VALUE ? av_rescale_q(at, inTimeBase_, AVRational{1, rate}) : nextSample_;
@@ -129,28 +118,24 @@ StepError LosslessRecut::keep(const AVFrame* frame, bool& done) {
         uint8_t* planes[AV_NUM_DATA_POINTERS * 8] = {};
         const int planeCount = planar ? channels : 1;
         if (planeCount > int(std::size(planes)))
-            return {AVERROR_PATCHWELCOME, "too many channels"};
+            return StepError{AVERROR_PATCHWELCOME, "too many channels"};
         for (int p = 0; p < planeCount; ++p)
             planes[p] = frame->extended_data[p] + size_t(offset) * bytes * (planar ? 1 : channels);
         if (av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(planes), count) < count)
-            return {AVERROR(ENOMEM), "cannot queue samples for the encoder"};
+            return StepError{AVERROR(ENOMEM), "cannot queue samples for the encoder"};
         kept_ += count;
         while (av_audio_fifo_size(fifo_.get()) >= frameSize_)
             if (StepError error = encodeFromFifo(frameSize_))
                 return error;
     }
     reachedEnd_ = nextSample_ >= end_;
-    done = reachedEnd_;
-    return {};
+    return reachedEnd_ ? StepResult::finished() : StepResult();
 }
 
 StepError LosslessRecut::finish() {
-    if (!reachedEnd_) {
-        bool done = false;
-        if (avcodec_send_packet(decoder_, nullptr) >= 0)
-            if (StepError error = receiveFrames(done))
-                return error;
-    }
+    if (!reachedEnd_)
+        if (StepError error = decode(nullptr).error)
+            return error;
     while (int left = av_audio_fifo_size(fifo_.get()))
         if (StepError error = encodeFromFifo(std::min(left, frameSize_)))
             return error;

@@ -19,8 +19,8 @@ public:
     // The cut keeps stream-time samples [start, end) of the input stream.
     void setWindow(int64_t start, int64_t end);
 
-    // Takes the next packet of the input stream; done is set once the span is complete.
-    StepError take(const AVPacket* packet, bool& done);
+    // Takes the next packet of the input stream; done once the span is complete.
+    StepResult take(const AVPacket* packet);
     // Writes what the decoder and the encoder still hold (after the last packet).
     StepError finish();
 
@@ -29,8 +29,8 @@ public:
     double position() const { return sampleRate() ? double(kept_) / sampleRate() : 0; }
 
 private:
-    StepError receiveFrames(bool& done);
-    StepError keep(const AVFrame* frame, bool& done);
+    StepResult decode(const AVPacket* packet);
+    StepResult keep(const AVFrame* frame);
     StepError encodeFromFifo(int samples);
     StepError sendFrame(const AVFrame* frame);
 

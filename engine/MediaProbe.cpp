@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <new>
 #include "engine/InputState.h"
 #include "engine/Mp3FrameIndex.h"
 #include "engine/OpenInput.h"
@@ -32,15 +31,17 @@ void noteMislabelledMp3(ConversionContext* ctx, AVCodecID codec) {
 }
 
 // Opens the decoder of an audio or video stream so its parameters are known; keeps the audio ones.
-int openProbeDecoder(ConversionContext* ctx, AVCodecContext* decoder, const AVCodec* codec,
-                     AVFormatContext* format, AVStream* stream) {
-    if (decoder->codec_type != AVMEDIA_TYPE_AUDIO && decoder->codec_type != AVMEDIA_TYPE_VIDEO)
-        return 0;
-    if (decoder->codec_type == AVMEDIA_TYPE_VIDEO)
-        decoder->framerate = av_guess_frame_rate(format, stream, nullptr);
-    int ret = avcodec_open2(decoder, codec, nullptr);
-    if (ret < 0)
-        return ret;
+// Streams of other types get a decoder context that is not opened.
+int setUpProbeDecoder(ConversionContext* ctx, ff::CodecContextPtr& decoder, const AVCodec* codec,
+                      AVFormatContext* format, AVStream* stream) {
+    const AVMediaType type = stream->codecpar->codec_type;
+    if (type != AVMEDIA_TYPE_AUDIO && type != AVMEDIA_TYPE_VIDEO)
+        return fillDecoder(decoder, stream, codec).code;
+    DecoderSetup setup;
+    if (type == AVMEDIA_TYPE_VIDEO)
+        setup.framerate = av_guess_frame_rate(format, stream, nullptr);
+    if (StepError error = openDecoder(decoder, codec, stream, setup))
+        return error.code;
     if (decoder->codec_type == AVMEDIA_TYPE_AUDIO) {
         ctx->audioBitRate = static_cast<int32_t>(decoder->bit_rate);
         ctx->audioSampleRate = decoder->sample_rate;
@@ -49,8 +50,14 @@ int openProbeDecoder(ConversionContext* ctx, AVCodecContext* decoder, const AVCo
     return 0;
 }
 
-// Works through every stream; returns a negative code when a decoder cannot be set up.
-int probeStreams(ConversionContext* ctx, InputState& input, bool& sawVideo) {
+struct StreamsSeen {
+    int error = 0;          // negative when a decoder cannot be set up
+    bool sawVideo = false;  // a video stream other than a cover picture
+};
+
+// Works through every stream, recording the audio parameters and what the file holds.
+StreamsSeen probeStreams(ConversionContext* ctx, InputState& input) {
+    StreamsSeen seen;
     AVFormatContext* format = input.inputFormat.get();
     const bool mp3Name = hasMp3Extension(ctx->probePath);
     for (unsigned s = 0; s < format->nb_streams; ++s) {
@@ -60,16 +67,13 @@ int probeStreams(ConversionContext* ctx, InputState& input, bool& sawVideo) {
             par->codec_id == AV_CODEC_ID_DVD_NAV || par->codec_type == AVMEDIA_TYPE_SUBTITLE)
             continue;
         if (par->codec_type == AVMEDIA_TYPE_VIDEO)
-            sawVideo = true;
+            seen.sawVideo = true;
         const AVCodec* codec = avcodec_find_decoder(par->codec_id);
         if (!codec)
             continue;
         ff::CodecContextPtr decoder;
-        if (StepError error = fillDecoder(decoder, stream, codec))
-            return error.code;
-        int ret = openProbeDecoder(ctx, decoder.get(), codec, format, stream);
-        if (ret < 0)
-            return ret;
+        if ((seen.error = setUpProbeDecoder(ctx, decoder, codec, format, stream)) < 0)
+            return seen;
         const AVCodecID codecId = decoder->codec_id;
         if (decoder->codec_type == AVMEDIA_TYPE_AUDIO && input.selectedAudioStream < 0)
             input.selectedAudioStream = static_cast<int>(s);
@@ -79,7 +83,7 @@ int probeStreams(ConversionContext* ctx, InputState& input, bool& sawVideo) {
         if (mp3Name)
             noteMislabelledMp3(ctx, codecId);
     }
-    return 0;
+    return seen;
 }
 
 // An MP3's length is what a gapless decoder plays: the LAME header's count, delay and padding
@@ -103,23 +107,14 @@ void measureMp3(ConversionContext* ctx, const InputState& input) {
 int probeMedia(ConversionContext* ctx) {
     ctx->mp3HoldsAac = ctx->mp3HoldsMp2 = ctx->mp3HoldsPcm = ctx->mp3HoldsFlac = 0;
     InputState input; // everything it opens is released on every return
-    ff::OpenedInput opened = ff::openInput(ctx->probePath);
-    if (!opened.format)
-        return -1;
-    input.inputFormat = std::move(opened.format);
-    if (avformat_find_stream_info(input.inputFormat.get(), nullptr) < 0)
-        return -1;
-    try {
-        input.streamSlots.resize(input.inputFormat->nb_streams);
-    } catch (const std::bad_alloc&) {
-        return AVERROR(ENOMEM);
-    }
-    bool sawVideo = false;
-    if (int ret = probeStreams(ctx, input, sawVideo); ret < 0)
-        return ret;
+    if (StepError error = openInputFile(input, ctx->probePath))
+        return error.code == AVERROR(ENOMEM) ? error.code : -1;
+    const StreamsSeen seen = probeStreams(ctx, input);
+    if (seen.error < 0)
+        return seen.error;
     measureMp3(ctx, input);
     av_dump_format(input.inputFormat.get(), 0, ctx->probePath.c_str(), 0);
     // A file without decodable audio (a lone picture, say) has nothing to cut or join, and
     // its duration fields would still hold the previous file's.
-    return sawVideo || input.selectedAudioStream < 0 ? -1 : 0;
+    return seen.sawVideo || input.selectedAudioStream < 0 ? -1 : 0;
 }

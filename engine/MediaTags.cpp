@@ -137,6 +137,23 @@ const char* pictureMime(AVCodecID codec) {
     }
 }
 
+namespace {
+
+void labelPart(TagList& text, const PartLabels& part) {
+    if (part.number <= 0)
+        return;
+    std::erase_if(text, [](const auto& tag) { return sameKey(tag.first, "tracktotal") || sameKey(tag.first, "totaltracks"); });
+    setTag(text, "track", std::to_string(part.number) + "/" + std::to_string(part.count));
+    if (!part.title.empty())
+        setTag(text, "title", part.title);
+    if (!part.performer.empty())
+        setTag(text, "artist", part.performer);
+    if (!part.album.empty())
+        setTag(text, "album", part.album);
+}
+
+} // namespace
+
 MediaTags readMediaTags(const AVFormatContext* input, int audioStream, const std::string& path) {
     MediaTags tags;
     addAbsent(tags.text, input->metadata);
@@ -155,6 +172,7 @@ MediaTags tagsForOutput(const MediaTags& source, const TagSpan& span) {
         if (!isSourceOnly(key))
             out.text.emplace_back(key, value);
     out.pictures = source.pictures;
+    labelPart(out.text, span.part);
     const double end = span.length < 0 ? HUGE_VAL : span.start + span.length;
     for (const TagChapter& chapter : source.chapters) {
         if (chapter.end <= span.start || chapter.start >= end)

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/PartLabels.h"
+
 extern "C" {
 #include <libavcodec/codec_id.h>
 }
@@ -40,9 +42,12 @@ struct MediaTags {
 };
 
 // The part of the source an output holds: from start, length seconds (negative: to the end).
+// A part of a split also names its place: track number of count, and the labels of its own
+// that replace the source's (empty ones keep the source's).
 struct TagSpan {
     double start = 0;
     double length = -1;
+    PartLabels part;
 };
 
 // Tags of an open input: the container's text tags, then those of its audio stream that the
@@ -52,8 +57,8 @@ MediaTags readMediaTags(const AVFormatContext* input, int audioStream, const std
 
 // The output's tags for the part span of the source: the text tags minus those that describe
 // the source file itself (its length, gapless data, container brands, the program that wrote
-// it), every picture, and the chapters inside the span moved to its time. A later caller
-// (a split into numbered parts) adds its own track number and title to the result.
+// it), every picture, and the chapters inside the span moved to its time. A numbered part
+// gets "track" n/N (the source's own track count tags go) and its title, performer, album.
 MediaTags tagsForOutput(const MediaTags& source, const TagSpan& span);
 
 // The value of key (case ignored), or nullptr.

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+#include "engine/DecodeLoop.h"
+#include "engine/InputState.h"
 #include "engine/OpenInput.h"
 
 namespace {
@@ -27,45 +29,30 @@ struct Pcm {
     int64_t frames() const { return channels ? int64_t(samples.size()) / channels : 0; }
 };
 
-StepError openMp3Decoder(ff::CodecContextPtr& decoder, const AVCodecParameters* parameters) {
-    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MP3);
-    decoder.reset(codec ? avcodec_alloc_context3(codec) : nullptr);
-    if (!decoder)
-        return {AVERROR(ENOMEM), "cannot allocate a decoder"};
-    if (parameters) {
-        int ret = avcodec_parameters_to_context(decoder.get(), parameters);
-        if (ret < 0)
-            return stepFailure(ret, "cannot set up the decoder");
-    }
-    int ret = avcodec_open2(decoder.get(), codec, nullptr);
-    return ret < 0 ? stepFailure(ret, "cannot open the decoder") : StepError{};
+// Appends a decoded frame to out; a frame unlike the ones before is a mismatch.
+StepResult append(const AVFrame* frame, Pcm& out) {
+    const int channels = frame->ch_layout.nb_channels;
+    if (frame->format != AV_SAMPLE_FMT_FLTP || (out.channels && out.channels != channels))
+        return mismatch("sample format");
+    out.channels = channels;
+    for (int s = 0; s < frame->nb_samples; ++s)
+        for (int c = 0; c < channels; ++c)
+            out.samples.push_back(reinterpret_cast<const float*>(frame->extended_data[c])[s]);
+    return {};
 }
 
 // Sends one packet (null to drain) and appends what the decoder gives.
 StepError decodeInto(AVCodecContext* decoder, const AVPacket* packet, Pcm& out) {
-    int ret = avcodec_send_packet(decoder, packet);
-    if (ret < 0 && ret != AVERROR_INVALIDDATA && ret != AVERROR_EOF)
-        return stepFailure(ret, "cannot decode the cut");
     ff::FramePtr frame = ff::makeFrame();
     if (!frame)
         return {AVERROR(ENOMEM), "out of memory"};
-    while ((ret = avcodec_receive_frame(decoder, frame.get())) >= 0) {
-        const int channels = frame->ch_layout.nb_channels;
-        if (frame->format != AV_SAMPLE_FMT_FLTP || (out.channels && out.channels != channels))
-            return mismatch("sample format");
-        out.channels = channels;
-        for (int s = 0; s < frame->nb_samples; ++s)
-            for (int c = 0; c < channels; ++c)
-                out.samples.push_back(reinterpret_cast<const float*>(frame->extended_data[c])[s]);
-        av_frame_unref(frame.get());
-    }
-    return ret == AVERROR(EAGAIN) || ret == AVERROR_EOF ? StepError{} : stepFailure(ret, "cannot decode the cut");
+    return decodePacket(decoder, packet, frame.get(), [&](const AVFrame* f) { return append(f, out); }).error;
 }
 
 // Every sample of frames [from, to] of an indexed file, as a decoder makes them without any skip.
 StepError decodeFrames(AVIOContext* io, const Mp3FrameIndex& index, int64_t from, int64_t to, Pcm& out) {
     ff::CodecContextPtr decoder;
-    if (StepError error = openMp3Decoder(decoder, nullptr))
+    if (StepError error = openDecoder(decoder, avcodec_find_decoder(AV_CODEC_ID_MP3), nullptr))
         return error;
     ff::PacketPtr packet = ff::makePacket();
     std::vector<uint8_t> bytes;
@@ -101,29 +88,26 @@ StepError decodeRaw(AVIOContext* io, const Mp3FrameIndex& index, int64_t rawFrom
 
 // The first count samples of the file as a player decodes it (header and skips honoured).
 StepError decodeAsPlayed(const std::string& path, int64_t count, Pcm& out) {
-    ff::OpenedInput opened = ff::openInput(path);
-    if (!opened.format)
-        return stepFailure(opened.error, "cannot open the written cut");
-    AVFormatContext* format = opened.format.get();
-    int ret = avformat_find_stream_info(format, nullptr);
-    const int stream = ret < 0 ? ret : av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (stream < 0)
-        return stepFailure(stream, "cannot read the written cut");
-    ff::CodecContextPtr decoder;
-    if (StepError error = openMp3Decoder(decoder, format->streams[stream]->codecpar))
-        return error;
-    decoder->pkt_timebase = format->streams[stream]->time_base;
-    ff::PacketPtr packet = ff::makePacket();
-    if (!packet)
+    InputState input;
+    if (StepError error = openBestAudio(input, path))
+        return {error.code, "the written cut: " + error.reason};
+    if (input.selectedDecoder()->codec_id != AV_CODEC_ID_MP3)
+        return mismatch("codec");
+    FrameReader reader(input.inputFormat.get(), input.selectedAudioStream, input.selectedDecoder());
+    ff::FramePtr frame = ff::makeFrame();
+    if (!frame)
         return {AVERROR(ENOMEM), "out of memory"};
-    while (out.frames() < count && av_read_frame(format, packet.get()) >= 0) {
-        StepError error = packet->stream_index == stream ? decodeInto(decoder.get(), packet.get(), out) : StepError{};
-        av_packet_unref(packet.get());
-        if (error)
-            return error;
+    while (out.frames() < count) {
+        const FrameReader::Result next = reader.next(frame.get());
+        if (next.status == FrameReader::Status::Failed)
+            return next.error;
+        if (next.status == FrameReader::Status::End)
+            break;
+        StepResult appended = append(frame.get(), out);
+        av_frame_unref(frame.get());
+        if (appended.error)
+            return appended.error;
     }
-    if (out.frames() < count && (ret = avcodec_send_packet(decoder.get(), nullptr)) >= 0)
-        decodeInto(decoder.get(), nullptr, out);
     if (out.frames() < count)
         return mismatch("the cut decodes short");
     out.samples.resize(size_t(count * out.channels));

@@ -76,23 +76,25 @@ StepError OggOpusCut::plan(AVFormatContext* input, double readFrom, AVStream* ou
     return {};
 }
 
-StepError OggOpusCut::take(const AVPacket* packet, bool& done, const Write& write) {
-    done = reachedEnd_;
-    if (done || packet->pts == AV_NOPTS_VALUE || packet->pts < first_)
+StepResult OggOpusCut::take(const AVPacket* packet, const Write& write) {
+    if (reachedEnd_)
+        return StepResult::finished();
+    if (packet->pts == AV_NOPTS_VALUE || packet->pts < first_)
         return {};
     if (packet->pts >= end_ || packet->duration <= 0) {
-        done = reachedEnd_ = packet->pts >= end_;
-        return packet->duration <= 0 && !done ? StepError{AVERROR_INVALIDDATA, "an Opus packet without length"}
-                                              : StepError{};
+        reachedEnd_ = packet->pts >= end_;
+        if (reachedEnd_)
+            return StepResult::finished();
+        return StepError{AVERROR_INVALIDDATA, "an Opus packet without length"};
     }
     if (held_)
         if (StepError error = writeShifted(held_.get(), write))
             return error;
     held_ = ff::makePacket();
     if (!held_ || av_packet_ref(held_.get(), packet) < 0)
-        return {AVERROR(ENOMEM), "out of memory"};
-    done = reachedEnd_ = packet->pts + packet->duration >= end_;
-    return {};
+        return StepError{AVERROR(ENOMEM), "out of memory"};
+    reachedEnd_ = packet->pts + packet->duration >= end_;
+    return reachedEnd_ ? StepResult::finished() : StepResult();
 }
 
 StepError OggOpusCut::finish(const Write& write) {

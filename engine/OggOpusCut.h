@@ -27,8 +27,9 @@ public:
     // to readFrom before the packets are taken.
     StepError plan(AVFormatContext* input, double readFrom, AVStream* out);
 
-    // Takes the next packet of the stream; write gets every kept packet, times from 0.
-    StepError take(const AVPacket* packet, bool& done, const Write& write);
+    // Takes the next packet of the stream; write gets every kept packet, times from 0. Done once
+    // the packet holding the end is taken.
+    StepResult take(const AVPacket* packet, const Write& write);
     // Writes the held last packet, its duration cut to end at the mark.
     StepError finish(const Write& write);
 

@@ -7,26 +7,14 @@ extern "C" {
 }
 
 StepError PeaksInput::open(const std::string& path) {
-    if (!packet_ || !frame_)
+    if (!frame_)
         return {AVERROR(ENOMEM), "out of memory"};
-    if (StepError error = openInputFile(input_, path))
+    // The workers are the parallelism; decoder threads would only compete.
+    if (StepError error = openBestAudio(input_, path, {.threadCount = 1}))
         return error;
-    AVFormatContext* format = input_.inputFormat.get();
-    const AVCodec* codec = nullptr;
-    const int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-    if (index < 0)
-        return stepFailure(index, "no audio stream that can be decoded");
-    for (unsigned i = 0; i < format->nb_streams; ++i)
-        format->streams[i]->discard = int(i) == index ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
-    stream_ = format->streams[index];
-    if (StepError error = fillDecoder(decoderOwner_, stream_, codec))
-        return error;
-    decoder_ = decoderOwner_.get();
-    decoder_->thread_count = 1; // the workers are the parallelism; decoder threads would only compete
-    if (int ret = avcodec_open2(decoder_, codec, nullptr); ret < 0)
-        return stepFailure(ret, "cannot open the audio decoder");
-    if (decoder_->sample_rate <= 0 || decoder_->ch_layout.nb_channels <= 0)
-        return {AVERROR_INVALIDDATA, "the audio stream has no sample rate or channels"};
+    stream_ = input_.selectedStream();
+    decoder_ = input_.selectedDecoder();
+    reader_.emplace(input_.inputFormat.get(), stream_->index, decoder_);
     return {};
 }
 
@@ -61,36 +49,17 @@ StepError PeaksInput::seekBefore(int64_t sampleIndex) {
     int ret = av_seek_frame(input_.inputFormat.get(), stream_->index, target, AVSEEK_FLAG_BACKWARD);
     if (ret < 0)
         return stepFailure(ret, "cannot seek in the file");
-    avcodec_flush_buffers(decoder_);
-    flushed_ = false;
+    reader_->restart();
     nextStart_ = -1;
     return {};
 }
 
 bool PeaksInput::nextFrame(const std::atomic<bool>& cancel) {
-    AVFrame* frame = frame_.get();
-    for (;;) {
-        int ret = avcodec_receive_frame(decoder_, frame);
-        if (ret >= 0) {
-            if (frame->nb_samples <= 0)
-                continue;
-            placeFrame();
-            return true;
-        }
-        // Any other error is one broken frame: the next packet may decode again.
-        if (ret == AVERROR_EOF || flushed_ || cancel.load(std::memory_order_relaxed))
-            return false;
-        ret = av_read_frame(input_.inputFormat.get(), packet_.get());
-        if (ret < 0) {
-            // The end, or a read error: either way the decoder gives what it holds.
-            avcodec_send_packet(decoder_, nullptr);
-            flushed_ = true;
-            continue;
-        }
-        if (packet_->stream_index == stream_->index)
-            avcodec_send_packet(decoder_, packet_.get()); // a packet the decoder refuses is skipped
-        av_packet_unref(packet_.get());
-    }
+    // A failure (a read error, no memory) ends the peaks where the audio could be read.
+    if (reader_->next(frame_.get(), &cancel).status != FrameReader::Status::Frame)
+        return false;
+    placeFrame();
+    return true;
 }
 
 void PeaksInput::placeFrame() {

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include <optional>
+
+#include "engine/DecodeLoop.h"
 #include "engine/InputState.h"
 
 class PeaksInput {
@@ -41,10 +44,8 @@ private:
     InputState input_;
     AVStream* stream_ = nullptr;
     AVCodecContext* decoder_ = nullptr;
-    ff::CodecContextPtr decoderOwner_;
-    ff::PacketPtr packet_ = ff::makePacket();
+    std::optional<FrameReader> reader_;
     ff::FramePtr frame_ = ff::makeFrame();
-    bool flushed_ = false;
     int64_t frameStart_ = 0;
     int64_t nextStart_ = -1; // where the next frame follows on; -1 after a seek
     bool frameHasTime_ = false;

@@ -83,15 +83,12 @@ void StreamCopier::placePacket(const InputState& input, AVPacket* packet, int t)
     }
 }
 
-StepError StreamCopier::copyPacket(InputState& input, AVPacket* packet, double span, bool& spanReached) {
-    spanReached = false;
+StepResult StreamCopier::copyPacket(InputState& input, AVPacket* packet, double span) {
     const int t = trackOf(input, packet);
     if (t < 0)
         return {};
-    if (span <= 0) {
-        spanReached = true;
-        return {};
-    }
+    if (span <= 0)
+        return StepResult::finished();
     const AVStream* in = input.inputFormat->streams[packet->stream_index];
     fillTimes(in, packet);
     // The seek lands at or before the start; packets wholly before it are not part of the cut.
@@ -103,10 +100,8 @@ StepError StreamCopier::copyPacket(InputState& input, AVPacket* packet, double s
     placePacket(input, packet, t);
     const OutputTrack& track = tracks_[t];
     if (packet->pts != AV_NOPTS_VALUE &&
-        (packet->pts - track.inputFirst) * av_q2d(output_->streams[t]->time_base) >= span) {
-        spanReached = true;
-        return {};
-    }
+        (packet->pts - track.inputFirst) * av_q2d(output_->streams[t]->time_base) >= span)
+        return StepResult::finished();
     if (std::isnan(keptFrom_))
         keptFrom_ = from;
     keptTo_ = std::isnan(keptTo_) ? to : std::max(keptTo_, to);

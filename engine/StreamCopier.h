@@ -16,9 +16,9 @@ public:
     // Starts an input whose packets ending at or before windowStart (seconds, 0 for none) are dropped.
     void startInput(double windowStart);
 
-    // Writes one packet of the input unless it lies outside the window; spanReached is set
-    // (and nothing written) for the first packet that starts at or past span seconds.
-    StepError copyPacket(InputState& input, AVPacket* packet, double span, bool& spanReached);
+    // Writes one packet of the input unless it lies outside the window; done (and nothing
+    // written) for the first packet that starts at or past span seconds.
+    StepResult copyPacket(InputState& input, AVPacket* packet, double span);
     // Writes one packet of the input whatever its time (the caller chose it).
     StepError copyWhole(InputState& input, AVPacket* packet);
 

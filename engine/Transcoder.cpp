@@ -1,30 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/Transcoder.h"
 
-#include "engine/EngineError.h"
-#include "engine/EngineNote.h"
 #include "engine/EngineRun.h"
+#include "engine/RunOutcome.h"
 
 namespace {
 
 // A run larger than the record's arrays is refused before anything is written.
-void refuseOversizedRun(ConversionContext* ctx) {
+void refuseOversizedRun(ConversionContext* ctx, RunOutcome& outcome) {
     for (auto& status : ctx->fileStatus)
         status.store(kStatusNotProcessed);
-    ctx->fileStatus[0].store(kStatusFailed);
     ctx->fileProgress.store(0);
     ctx->position = 0;
     ctx->currentIndex.store(0);
-    setEngineError("", "too many files for one run (at most " + std::to_string(kMaxInputs) + ")");
+    outcome.refused("too many files for one run (at most " + std::to_string(kMaxInputs) + ")");
 }
 
 } // namespace
 
 void runConversion(ConversionContext* ctx) {
-    clearEngineError();
-    clearRunNote();
+    RunOutcome outcome(ctx);
     if (ctx->inputCount > kMaxInputs) {
-        refuseOversizedRun(ctx);
+        refuseOversizedRun(ctx, outcome);
         return;
     }
     for (int i = 0; i < ctx->inputCount; ++i)
@@ -34,6 +31,6 @@ void runConversion(ConversionContext* ctx) {
     ctx->currentIndex.store(0);
     if (ctx->inputCount < 1)
         return;
-    EngineRun run(ctx);
+    EngineRun run(ctx, outcome);
     run.execute();
 }

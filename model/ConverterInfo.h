@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+
+#include "engine/PartLabels.h"
 
 class ConverterInfo {
 public:
@@ -26,6 +29,9 @@ public:
     // ID3v2 version of an MP3 output: 3 or 4; 0 keeps the source's.
     int32_t id3v2Version() const { return id3v2Version_; }
     void setId3v2Version(int32_t v) { id3v2Version_ = v; }
+    // A cut that is one numbered part of a split: its number, count and labels for the tags.
+    const PartLabels& part() const { return part_; }
+    void setPart(PartLabels v) { part_ = std::move(v); }
 
 private:
     std::string fullPath_;
@@ -36,4 +42,5 @@ private:
     double startTime_ = 0;
     double endTime_ = 0;
     int32_t id3v2Version_ = 0;
+    PartLabels part_;
 };

@@ -134,6 +134,7 @@ void ConverterThread::beginConverter(const ConverterInfo& info, const std::atomi
     ctx->fileProgress = 0;
     ctx->isJoin = info.isCutter() == 0 ? 1 : 0;
     ctx->id3v2Version = info.id3v2Version() == 3 || info.id3v2Version() == 4 ? info.id3v2Version() : 0;
+    ctx->part = info.isCutter() ? info.part() : PartLabels();
     if (ctx->isJoin) {
         ctx->audioBitRate = joinBitRate(ctx->audioBitRate);
         ctx->reEncode = 1;

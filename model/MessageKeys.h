@@ -41,6 +41,17 @@ inline constexpr const char* folderNotWritable = "scmlbkx";  // output folder ca
 inline constexpr const char* outputNameUnusable = "wjmbky";  // the folder cannot be searched for a free name
 inline constexpr const char* outputNameTooLong = "wjmgc";    // no name fits the file system, even shortened
 inline constexpr const char* outputNamesUsedUp = "bhyj";     // every numbered name is taken
+inline constexpr const char* splitBadCount = "fgfs";         // split: fewer than two parts, or more than milliseconds
+inline constexpr const char* splitBadInterval = "fgjg";      // split: an interval not inside the file's length
+inline constexpr const char* splitPointOutside = "fgdyj";    // split: a point at or outside the file's ends
+inline constexpr const char* splitTimesOutOfOrder = "fgsx";  // split: points or cue times that do not rise
+inline constexpr const char* splitPartTooShort = "fgdd";     // split: a part shorter than one frame of the codec
+inline constexpr const char* splitNothingTicked = "fgwx";    // split: every part unticked
+inline constexpr const char* splitNoPauses = "fgwtd";        // split at pauses: none found
+inline constexpr const char* cueUnreadable = "cuedq";        // cue sheet: cannot be read or decoded
+inline constexpr const char* cueOtherFile = "cueqt";         // cue sheet: names another file than the source
+inline constexpr const char* cueNoTracks = "cuewg";          // cue sheet: holds no track
+inline constexpr const char* cueBeyondFile = "cuecc";        // cue sheet: a track starts past the file's end
 } // namespace key
 
 // Turns a key into the user's text; a key without text shows as itself.

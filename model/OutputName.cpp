@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/OutputName.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <string_view>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -98,6 +100,31 @@ std::string withoutNumber(std::string stem) {
 OutputPath cutOutputPath(const std::string& folder, const std::string& fileName, const std::string& extension,
                          int32_t startMs, int32_t endMs) {
     NameParts parts{fileName, "(" + msToTimeCode(startMs) + "-" + msToTimeCode(endMs) + ")", extension};
+    return firstFree(folder, parts, -1);
+}
+
+std::string cleanFileName(const std::string& text) {
+    std::string clean;
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        const bool refused = u < 0x20 || u == 0x7F || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
+        clean += refused ? '_' : c;
+    }
+    const size_t first = clean.find_first_not_of(". ");
+    if (first == std::string::npos)
+        return {};
+    const size_t last = clean.find_last_not_of(". ");
+    return clean.substr(first, last - first + 1);
+}
+
+OutputPath partOutputPath(const std::string& folder, int number, int digits, const std::string& title,
+                          const std::string& extension) {
+    std::string numberText = std::to_string(number);
+    if (int(numberText.size()) < std::max(digits, 2))
+        numberText.insert(0, size_t(std::max(digits, 2)) - numberText.size(), '0');
+    const std::string cleaned = cleanFileName(title);
+    // The number leads and stays whole when a long title is shortened.
+    NameParts parts{numberText + (cleaned.empty() ? "" : " - " + cleaned), "", extension};
     return firstFree(folder, parts, -1);
 }
 

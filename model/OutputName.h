@@ -23,6 +23,16 @@ inline constexpr int kMaxOutputNumber = 10000;
 OutputPath cutOutputPath(const std::string& folder, const std::string& fileName, const std::string& extension,
                          int32_t startMs, int32_t endMs);
 
+// "<folder>/<NN> - <title>.<extension>", numbered: a titled part of a split. NN has `digits`
+// digits (at least 2); the title is made safe for any file system (cleanFileName).
+OutputPath partOutputPath(const std::string& folder, int number, int digits, const std::string& title,
+                          const std::string& extension);
+
+// A title as a name any file system takes: "/ \ : * ? \" < > |", NUL and other control
+// characters become "_", and leading dots and spaces and trailing dots and spaces go (the
+// length is fitted when the name is made).
+std::string cleanFileName(const std::string& text);
+
 // "<folder>/join.mp3", numbered.
 OutputPath joinOutputPath(const std::string& folder);
 

@@ -35,6 +35,13 @@ RunPlan ready(const OutputPath& output, const std::string& folder, int32_t isCut
     return plan;
 }
 
+OutputPath cutOutputName(const std::string& folder, const CutRequest& request, int32_t startMs, int32_t endMs) {
+    const PartLabels& part = request.part;
+    if (part.number > 0 && !cleanFileName(part.title).empty())
+        return partOutputPath(folder, part.number, int(std::to_string(part.count).size()), part.title, request.extension);
+    return cutOutputPath(folder, request.fileName, request.extension, startMs, endMs);
+}
+
 } // namespace
 
 RunPlan planCut(const CutRequest& request) {
@@ -45,10 +52,10 @@ RunPlan planCut(const CutRequest& request) {
     const std::string folder = trimFolder(request.folder);
     if (RunPlan plan = refusedFolder(folder); !plan.ok())
         return plan;
-    RunPlan plan = ready(cutOutputPath(folder, request.fileName, request.extension, times.startMs, times.endMs),
-                         folder, 1, request.id3v2Version);
+    RunPlan plan = ready(cutOutputName(folder, request, times.startMs, times.endMs), folder, 1, request.id3v2Version);
     plan.info.setStartTime(times.startMs);
     plan.info.setEndTime(times.endMs);
+    plan.info.setPart(request.part);
     return plan;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/PartLabels.h"
 #include "model/ConverterInfo.h"
 #include "model/TimeCode.h"
 
@@ -28,6 +29,9 @@ struct CutRequest {
     std::string fileName;              // the file's name and extension as its add gave them
     std::string extension;
     int32_t id3v2Version = 0;          // 3 or 4; 0 keeps the source's
+    // One numbered part of a split (number > 0): named "NN - TITLE.EXT" when it has a title,
+    // as any cut otherwise, and tagged with its number, count and labels.
+    PartLabels part;
 };
 
 struct JoinRequest {

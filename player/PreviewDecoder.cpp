@@ -22,51 +22,21 @@ int PcmFormat::bytesPerFrame() const
 std::unique_ptr<PreviewDecoder> PreviewDecoder::open(const std::string& path, std::string& error)
 {
     std::unique_ptr<PreviewDecoder> decoder(new PreviewDecoder);
-    ff::OpenedInput input = ff::openInput(path);
-    if (!input.format) {
-        error = "cannot open " + path + ": " + ff::errorText(input.error);
-        return nullptr;
-    }
-    decoder->format_ = std::move(input.format);
-    const int ret = avformat_find_stream_info(decoder->format_.get(), nullptr);
-    if (ret < 0) {
-        error = "cannot read stream information of " + path + ": " + ff::errorText(ret);
-        return nullptr;
-    }
-    if (!decoder->packet_ || !decoder->frame_ || !decoder->openCodec(error))
-        return nullptr;
-    return decoder;
-}
-
-bool PreviewDecoder::openCodec(std::string& error)
-{
-    const AVCodec* codec = nullptr;
-    const int index = av_find_best_stream(format_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-    if (index < 0) {
-        error = "no playable audio stream: " + ff::errorText(index);
-        return false;
-    }
-    streamIndex_ = index;
-    // Cover pictures and other streams are skipped by the demuxer.
-    for (unsigned i = 0; i < format_->nb_streams; ++i)
-        if (int(i) != index)
-            format_->streams[i]->discard = AVDISCARD_ALL;
-
-    codec_.reset(avcodec_alloc_context3(codec));
-    if (!codec_) {
+    if (!decoder->frame_) {
         error = "out of memory";
-        return false;
+        return nullptr;
     }
-    int ret = avcodec_parameters_to_context(codec_.get(), format_->streams[index]->codecpar);
-    if (ret >= 0)
-        ret = avcodec_open2(codec_.get(), codec, nullptr);
-    if (ret < 0) {
-        error = std::string("cannot open the ") + codec->name + " decoder: " + ff::errorText(ret);
-        return false;
+    if (StepError failure = openBestAudio(decoder->input_, path)) {
+        error = path + ": " + failure.reason;
+        return nullptr;
     }
-    if (codec_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&codec_->ch_layout, codec_->ch_layout.nb_channels);
-    return true;
+    decoder->format_ = decoder->input_.inputFormat.get();
+    decoder->codec_ = decoder->input_.selectedDecoder();
+    decoder->streamIndex_ = decoder->input_.selectedAudioStream;
+    decoder->reader_.emplace(decoder->format_, decoder->streamIndex_, decoder->codec_);
+    if (decoder->codec_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&decoder->codec_->ch_layout, decoder->codec_->ch_layout.nb_channels);
+    return decoder;
 }
 
 double PreviewDecoder::duration() const
@@ -125,11 +95,10 @@ bool PreviewDecoder::seek(double seconds, std::string& error)
     const AVStream* stream = format_->streams[streamIndex_];
     const int64_t target = startTimestamp() + int64_t(std::llround(seconds / av_q2d(stream->time_base)));
     // The last key point at or before the target; the samples up to it are dropped after decoding.
-    int ret = avformat_seek_file(format_.get(), streamIndex_, INT64_MIN, target, target, 0);
+    int ret = avformat_seek_file(format_, streamIndex_, INT64_MIN, target, target, 0);
     if (ret < 0)
-        ret = av_seek_frame(format_.get(), streamIndex_, target, AVSEEK_FLAG_BACKWARD);
-    avcodec_flush_buffers(codec_.get());
-    inputEnded_ = false;
+        ret = av_seek_frame(format_, streamIndex_, target, AVSEEK_FLAG_BACKWARD);
+    reader_->restart();
     resamplerDrained_ = false;
     seekTarget_ = seconds > 0 ? seconds : -1;
     if (swr_)
@@ -172,51 +141,17 @@ PreviewDecoder::Status PreviewDecoder::readPcm(std::vector<uint8_t>& out, std::s
 // One decoded frame into frame_ (Ok), the decoder's end (EndOfFile), or a failure.
 PreviewDecoder::Status PreviewDecoder::receiveFrame(std::string& error)
 {
-    for (;;) {
-        const int ret = avcodec_receive_frame(codec_.get(), frame_.get());
-        if (ret == 0)
-            return Status::Ok;
-        if (ret == AVERROR_EOF)
-            return Status::EndOfFile;
-        if (ret != AVERROR(EAGAIN) && ret != AVERROR_INVALIDDATA) {
-            error = "cannot decode: " + ff::errorText(ret);
-            return Status::Error;
-        }
-        const Status fed = feedDecoder(error);
-        if (fed != Status::Ok)
-            return fed;
-    }
-}
-
-// Sends the next packet of the audio stream, or the flush packet at the end of the input.
-PreviewDecoder::Status PreviewDecoder::feedDecoder(std::string& error)
-{
-    if (inputEnded_)
-        return Status::EndOfFile;
-    for (;;) {
-        int ret = av_read_frame(format_.get(), packet_.get());
-        if (ret == AVERROR_EOF || (ret < 0 && format_->pb && avio_feof(format_->pb))) {
-            inputEnded_ = true;
-            avcodec_send_packet(codec_.get(), nullptr);
-            return Status::Ok;
-        }
-        if (ret < 0) {
-            error = "cannot read: " + ff::errorText(ret);
-            return Status::Error;
-        }
-        const bool ours = packet_->stream_index == streamIndex_;
-        if (ours)
-            ret = avcodec_send_packet(codec_.get(), packet_.get());
-        av_packet_unref(packet_.get());
-        if (!ours)
-            continue;
-        // A damaged packet is skipped, as a player would; anything else ends playback.
-        if (ret < 0 && ret != AVERROR_INVALIDDATA && ret != AVERROR(EAGAIN)) {
-            error = "cannot decode: " + ff::errorText(ret);
-            return Status::Error;
-        }
+    const FrameReader::Result result = reader_->next(frame_.get());
+    switch (result.status) {
+    case FrameReader::Status::Frame:
         return Status::Ok;
+    case FrameReader::Status::End:
+        return Status::EndOfFile;
+    case FrameReader::Status::Failed:
+        break;
     }
+    error = result.error.reason;
+    return Status::Error;
 }
 
 // Appends the converted samples of `frame` (null drains the resampler) to `out`.

@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/FFmpegPtr.h"
+#include "engine/DecodeLoop.h"
+#include "engine/InputState.h"
 
 // Interleaved PCM: rate, channel count and a packed sample format.
 struct PcmFormat {
@@ -48,22 +50,20 @@ public:
 
 private:
     PreviewDecoder() = default;
-    bool openCodec(std::string& error);
     Status receiveFrame(std::string& error);
-    Status feedDecoder(std::string& error);
     bool convert(const AVFrame* frame, std::vector<uint8_t>& out, std::string& error);
     void dropBeforeSeekTarget(const AVFrame* frame, std::vector<uint8_t>& out);
     int64_t startTimestamp() const;
     double secondsOf(int64_t timestamp) const;
 
-    ff::InputFormatPtr format_;
-    ff::CodecContextPtr codec_;
+    InputState input_;
+    AVFormatContext* format_ = nullptr;
+    AVCodecContext* codec_ = nullptr;
+    std::optional<FrameReader> reader_;
     ff::SwrPtr swr_;
-    ff::PacketPtr packet_ = ff::makePacket();
     ff::FramePtr frame_ = ff::makeFrame();
     int streamIndex_ = -1;
     PcmFormat output_;
-    bool inputEnded_ = false;   // the flush packet went to the decoder
     bool resamplerDrained_ = false;
     double seekTarget_ = -1;    // >= 0 while samples before it are to be dropped
 };

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Fuzzes the engine: builds its libFuzzer target with clang (AddressSanitizer, UndefinedBehavior-
+# Fuzzes the engine and the cue sheet reader: builds their libFuzzer targets with clang (AddressSanitizer, UndefinedBehavior-
 # Sanitizer) into build-fuzz/, makes a seed corpus of small media files, replays every input kept
 # under tests/fuzz/regressions/, then fuzzes for FUZZ_SECONDS (default 60) seconds.
 # A crash, a sanitizer report, a leak, an input that runs over 10 s or one allocation over 256 MB
@@ -17,7 +17,7 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$dir" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=Debug \
     -DSPLICER_WITH_QT=OFF -DSPLICER_SANITIZE=ON -DSPLICER_FUZZ=ON >&2
-cmake --build "$dir" --target fuzz_engine >&2
+cmake --build "$dir" --target fuzz_engine fuzz_cue >&2
 
 # Seeds: one small file of each kind the engine meets.
 seeds=$dir/seeds
@@ -62,3 +62,20 @@ echo "fuzz: fuzzing for $seconds s" >&2
 "$fuzzer" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 "$dir/corpus" "$seeds" \
     2>"$dir/fuzz.log" || { tail -n 80 "$dir/fuzz.log" >&2; exit 1; }
 echo "fuzz: $(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/fuzz.log") executions, no finding" >&2
+
+# The cue sheet reader, on a few sheets in the encodings it meets.
+cues=$dir/cue-seeds
+mkdir -p "$cues" "$dir/cue-corpus"
+sheet='PERFORMER "Артист"\nTITLE "Альбом"\nFILE "concert.flac" WAVE\n  TRACK 01 AUDIO\n    TITLE "Один \"1\""\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 00 00:59:70\n    INDEX 01 01:02:37\n'
+printf "$sheet" >"$cues/utf8.cue"
+{ printf '\xef\xbb\xbf'; printf "$sheet"; } >"$cues/utf8-bom.cue"
+{ printf '\xff\xfe'; printf "$sheet" | iconv -f UTF-8 -t UTF-16LE; } >"$cues/utf16le.cue"
+printf "$sheet" | iconv -f UTF-8 -t CP1251 >"$cues/cp1251.cue"
+printf 'FILE "concert.flac" WAVE\n  TRACK 01 AUDIO\n    TITLE "\xe7\xbe\xa4\xe9\x9d\x92"\n    INDEX 01 00:00:00\n' |
+    iconv -f UTF-8 -t SHIFT_JIS >"$cues/sjis.cue"
+cue_fuzzer=$dir/tests/fuzz/fuzz_cue
+"$cue_fuzzer" "${options[@]}" "$cues"/* >&2 2>"$dir/cue-replay.log" || { cat "$dir/cue-replay.log" >&2; exit 1; }
+echo "fuzz: cue sheets for $seconds s" >&2
+"$cue_fuzzer" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 "$dir/cue-corpus" "$cues" \
+    2>"$dir/cue-fuzz.log" || { tail -n 80 "$dir/cue-fuzz.log" >&2; exit 1; }
+echo "fuzz: $(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/cue-fuzz.log") cue sheet executions, no finding" >&2

@@ -338,5 +338,60 @@
         <source>Every numbered name for the output file is already taken in this folder.</source>
         <translation>Every numbered name for the output file is already taken in this folder.</translation>
     </message>
+    <message id="fgfs">
+        <extracomment>alert: split into N parts, N not usable</extracomment>
+        <source>The number of parts must be at least 2 and fit the file's length.</source>
+        <translation>The number of parts must be at least 2 and fit the file's length.</translation>
+    </message>
+    <message id="fgjg">
+        <extracomment>alert: split every T, T not inside the file's length</extracomment>
+        <source>The interval must be longer than zero and shorter than the file.</source>
+        <translation>The interval must be longer than zero and shorter than the file.</translation>
+    </message>
+    <message id="fgdyj">
+        <extracomment>alert: a split point at or outside the file's ends</extracomment>
+        <source>A split point lies outside the file.</source>
+        <translation>A split point lies outside the file.</translation>
+    </message>
+    <message id="fgsx">
+        <extracomment>alert: split points or cue sheet times not rising</extracomment>
+        <source>The split times are not in rising order.</source>
+        <translation>The split times are not in rising order.</translation>
+    </message>
+    <message id="fgdd">
+        <extracomment>alert: a part shorter than one frame of the codec</extracomment>
+        <source>A part would be shorter than one frame of the file's codec.</source>
+        <translation>A part would be shorter than one frame of the file's codec.</translation>
+    </message>
+    <message id="fgwx">
+        <extracomment>alert: every part of the split unticked</extracomment>
+        <source>No part is chosen to be written.</source>
+        <translation>No part is chosen to be written.</translation>
+    </message>
+    <message id="fgwtd">
+        <extracomment>alert: split at pauses found none</extracomment>
+        <source>No pause was found that divides the file.</source>
+        <translation>No pause was found that divides the file.</translation>
+    </message>
+    <message id="cuedq">
+        <extracomment>alert: the cue sheet cannot be read or decoded</extracomment>
+        <source>The cue sheet cannot be read.</source>
+        <translation>The cue sheet cannot be read.</translation>
+    </message>
+    <message id="cueqt">
+        <extracomment>alert: the cue sheet names another file than the one open</extracomment>
+        <source>The cue sheet describes another file.</source>
+        <translation>The cue sheet describes another file.</translation>
+    </message>
+    <message id="cuewg">
+        <extracomment>alert: the cue sheet holds no track</extracomment>
+        <source>The cue sheet holds no tracks.</source>
+        <translation>The cue sheet holds no tracks.</translation>
+    </message>
+    <message id="cuecc">
+        <extracomment>alert: a cue sheet track starts past the file's end</extracomment>
+        <source>A track of the cue sheet starts past the end of the file.</source>
+        <translation>A track of the cue sheet starts past the end of the file.</translation>
+    </message>
 </context>
 </TS>

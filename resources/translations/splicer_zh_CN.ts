@@ -338,5 +338,60 @@
         <source>Every numbered name for the output file is already taken in this folder.</source>
         <translation>此文件夹中输出文件的所有编号名称都已被占用。</translation>
     </message>
+    <message id="fgfs">
+        <extracomment>alert: split into N parts, N not usable</extracomment>
+        <source>The number of parts must be at least 2 and fit the file's length.</source>
+        <translation>分段数至少为 2，且不能超过文件长度所允许的数量。</translation>
+    </message>
+    <message id="fgjg">
+        <extracomment>alert: split every T, T not inside the file's length</extracomment>
+        <source>The interval must be longer than zero and shorter than the file.</source>
+        <translation>间隔必须大于零且短于文件长度。</translation>
+    </message>
+    <message id="fgdyj">
+        <extracomment>alert: a split point at or outside the file's ends</extracomment>
+        <source>A split point lies outside the file.</source>
+        <translation>有分割点位于文件范围之外。</translation>
+    </message>
+    <message id="fgsx">
+        <extracomment>alert: split points or cue sheet times not rising</extracomment>
+        <source>The split times are not in rising order.</source>
+        <translation>分割时间没有按升序排列。</translation>
+    </message>
+    <message id="fgdd">
+        <extracomment>alert: a part shorter than one frame of the codec</extracomment>
+        <source>A part would be shorter than one frame of the file's codec.</source>
+        <translation>有一段比文件编码的一帧还短。</translation>
+    </message>
+    <message id="fgwx">
+        <extracomment>alert: every part of the split unticked</extracomment>
+        <source>No part is chosen to be written.</source>
+        <translation>没有选择要写出的分段。</translation>
+    </message>
+    <message id="fgwtd">
+        <extracomment>alert: split at pauses found none</extracomment>
+        <source>No pause was found that divides the file.</source>
+        <translation>没有找到可以分割文件的停顿。</translation>
+    </message>
+    <message id="cuedq">
+        <extracomment>alert: the cue sheet cannot be read or decoded</extracomment>
+        <source>The cue sheet cannot be read.</source>
+        <translation>无法读取 CUE 文件。</translation>
+    </message>
+    <message id="cueqt">
+        <extracomment>alert: the cue sheet names another file than the one open</extracomment>
+        <source>The cue sheet describes another file.</source>
+        <translation>CUE 文件描述的是另一个文件。</translation>
+    </message>
+    <message id="cuewg">
+        <extracomment>alert: the cue sheet holds no track</extracomment>
+        <source>The cue sheet holds no tracks.</source>
+        <translation>CUE 文件中没有音轨。</translation>
+    </message>
+    <message id="cuecc">
+        <extracomment>alert: a cue sheet track starts past the file's end</extracomment>
+        <source>A track of the cue sheet starts past the end of the file.</source>
+        <translation>CUE 文件中有音轨的起点超出了文件末尾。</translation>
+    </message>
 </context>
 </TS>

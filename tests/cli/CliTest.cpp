@@ -49,7 +49,7 @@ protected:
 
 TEST_F(Cli, HelpOfEachCommandGoesToStdout) {
     for (std::vector<std::string> words : {std::vector<std::string>{"--help"}, {"probe", "--help"},
-                                           {"cut", "--help"}, {"join", "--help"}}) {
+                                           {"cut", "--help"}, {"join", "--help"}, {"split", "--help"}}) {
         Result r = run(words);
         EXPECT_EQ(r.status, 0) << words[0];
         EXPECT_EQ(r.out.rfind("Usage: splicer-cli " + (words.size() > 1 ? words[0] : std::string("COMMAND")), 0), 0u)
@@ -62,7 +62,8 @@ TEST_F(Cli, UsageErrorsExitWithTwo) {
     const std::string out = dir.string();
     expectRefused({
         {{}, "splicer-cli: no command given\nRun 'splicer-cli --help' for usage.\n"},
-        {{"split"}, "splicer-cli: unknown command 'split'\nRun 'splicer-cli --help' for usage.\n"},
+        {{"splice"}, "splicer-cli: unknown command 'splice'\nRun 'splicer-cli --help' for usage.\n"},
+        {{"split"}, "splicer-cli: give exactly one FILE\nRun 'splicer-cli split --help' for usage.\n"},
         {{"probe"}, "splicer-cli: no file given\nRun 'splicer-cli probe --help' for usage.\n"},
         {{"cut", "a.wav", "--start", "00:00:00.000", "--out", out},
          "splicer-cli: --end is missing\nRun 'splicer-cli cut --help' for usage.\n"},

@@ -38,7 +38,10 @@ const CodecClass kClasses[] = {
     // the end of the last packet (a 1.2345 s encode decodes to 54 whole packets), so neither a
     // cut nor the edit list's length can match it.
     {"aac_m4a", FF "-c:a aac -b:a 128k {out}", "m4a", false, false, 0},
-    // Not made exact yet (the Ogg demuxer does trim a Vorbis stream's end to its last granule).
+    // Whole packets: FFmpeg 5.1's Ogg demuxer trims a Vorbis stream's end to the last granule,
+    // but a first page whose granule lies below its packets' length only gives those packets
+    // time stamps before 0 (vorbis_packet, "first packet handling"); nothing is dropped, so
+    // every sample of the lead-in is played and no copied start can fall between packets.
     {"vorbis_ogg", FF "-c:a libvorbis -q:a 4 {out}", "ogg", false, true, 0},
     // Copied packets decode like the source's after 400 ms of lead-in, to float rounding.
     {"opus_ogg", FF "-ar 48000 -c:a libopus -b:a 96k {out}", "opus", true, true, 2e-6f},

@@ -66,8 +66,11 @@ TEST(NoTimeStamps, CopyEndsAtTheSpan) {
     copier.startInput(4.0);
     ff::PacketPtr packet = ff::makePacket();
     bool reached = false;
-    while (!reached && run.nextPacket(packet.get()))
-        ASSERT_FALSE(copier.copyPacket(run.input, packet.get(), 1.0, reached));
+    while (!reached && run.nextPacket(packet.get())) {
+        const StepResult step = copier.copyPacket(run.input, packet.get(), 1.0);
+        ASSERT_FALSE(step.error) << step.error.reason;
+        reached = step.done;
+    }
     EXPECT_TRUE(reached);
     run.finish();
     EXPECT_NEAR(decodeAudio(dir.path("cut.wav")).seconds(), 1.0, 0.05);

@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "cli/AddForCli.h"
+#include "cli/CliArgs.h"
+#include "cli/CliSteps.h"
+#include "cli/CliTexts.h"
+#include "cli/Commands.h"
+#include "cli/SplitPlanning.h"
+#include "cli/StopSignals.h"
+#include "engine/CodecFrameSize.h"
+#include "model/CueSheet.h"
+#include "model/OutputFolder.h"
+#include "model/RunPlan.h"
+#include "model/SplitParts.h"
+#include "model/TemporaryOutput.h"
+#include "model/TimeCode.h"
+
+namespace {
+
+const char* kSplitHelp =
+    "Usage: splicer-cli split FILE (--parts N | --every T | --at T,T,... | --silence [--threshold DB]\n"
+    "                        [--min-silence S] [--min-length S] | --cue SHEET [--cue-encoding NAME])\n"
+    "                        --out DIR [--write-cue SHEET] [--id3v2 3|4] [--dry-run]\n"
+    "Splits FILE at split points into parts and writes each into DIR, one after another, each\n"
+    "exactly as 'cut' writes a span. A titled part (from a cue sheet) is named NN - TITLE.EXT,\n"
+    "another NAME(START-END).EXT; names are numbered _0, _1, ... when taken.\n"
+    "Each part keeps the file's tags, with its track number n/N and the cue sheet's title.\n"
+    "  --parts N         N parts of equal length\n"
+    "  --every T         a part every T (HH:MM:SS.mmm); the last holds what is left\n"
+    "  --at T,T,...      points at these times, in rising order\n"
+    "  --silence         points in the middle of the pauses:\n"
+    "    --threshold DB    quiet below this level in dBFS (default -40)\n"
+    "    --min-silence S   pauses of at least S seconds (default 0.8)\n"
+    "    --min-length S    parts of at least S seconds; other pauses are passed over (default 5)\n"
+    "  --cue SHEET       the tracks of a cue sheet that describes FILE (UTF-8, UTF-16 with a\n"
+    "                    byte-order mark, or a legacy code page, detected)\n"
+    "    --cue-encoding NAME  read the sheet in this encoding (CP1251, SHIFT_JIS, GBK, ...)\n"
+    "                    when the detected one gives wrong titles\n"
+    "  --write-cue SHEET also write the parts as a cue sheet for FILE\n"
+    "  --dry-run         write nothing; print each part that would be written as\n"
+    "                    NUMBER START END TITLE (tab-separated), to check or edit the points\n"
+    "  --id3v2 3|4       ID3v2 version of MP3 outputs (default: the file's own; 2.4 when it has none)\n"
+    "Prints each written part on its own line. Nothing is written when a point lies outside the\n"
+    "file, a part is shorter than one frame of the codec, or a cue sheet is refused.\n"
+    "Exit status: 0 done, 1 a conversion failed or was cancelled (parts written before stay),\n"
+    "2 usage error or refused input.\n";
+
+const std::set<std::string> kValueOptions = {"parts", "every", "at", "threshold", "min-silence", "min-length",
+                                             "cue", "cue-encoding", "out", "write-cue", "id3v2"};
+
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error);
+}
+
+// The sheet goes in whole or not at all, through a hidden temporary beside it; "" when
+// written, else the reason.
+std::string writeSheet(const std::string& path, const std::string& text) {
+    RunInProgress writing; // a stop signal waits until the temporary is renamed or gone
+    std::string problem;
+    TemporaryFile temporary = createTemporaryFor(path, problem);
+    if (temporary.empty())
+        return problem;
+    std::ofstream file(temporary.path(), std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    problem = file.fail() ? "the file could not be written" : replaceWithOutput(temporary.path(), path);
+    if (!problem.empty())
+        std::remove(temporary.path().c_str());
+    return problem;
+}
+
+// Each part's run is planned just before it is written, so a name an earlier part took is
+// numbered.
+int writeParts(CliIo& io, const SplitPlan& plan, const AddOutcome& added, const std::string& folder, int32_t id3v2) {
+    for (const TickedPart& part : tickedParts(plan)) {
+        CutRequest request;
+        request.folder = folder;
+        request.startText = msToTimeCode(part.part.startMs);
+        request.endText = msToTimeCode(part.part.endMs);
+        request.parseTime = parseLongTimeCodeToMs;
+        request.durationMs = added.durationMs;
+        request.fileName = added.fileName;
+        request.extension = added.extension;
+        request.id3v2Version = id3v2;
+        request.part = labelsForPart(plan, part);
+        const RunPlan run = planCut(request);
+        if (!run.ok())
+            return refuse(io, run.subject, run.key, run.detail);
+        io.err << "splicer-cli: part " << part.number << " of " << part.count << ": " << request.startText << "-"
+               << request.endText << "\n";
+        if (int status = runAndReport(io, run.info); status != kExitOk)
+            return status;
+    }
+    return kExitOk;
+}
+
+void printPlan(CliIo& io, const SplitPlan& plan) {
+    for (const TickedPart& part : tickedParts(plan))
+        io.out << part.number << '\t' << msToTimeCode(part.part.startMs) << '\t' << msToTimeCode(part.part.endMs) << '\t'
+               << part.part.title << io.recordEnd;
+}
+
+} // namespace
+
+int splitCommand(const std::vector<std::string>& words, CliIo& io) {
+    CliArgs args = parseArgs(words, kValueOptions, {"silence", "dry-run"});
+    if (args.help) {
+        io.out << kSplitHelp;
+        return kExitOk;
+    }
+    if (!args.error.empty())
+        return usageError(io, "split", args.error);
+    if (args.positional.size() != 1)
+        return usageError(io, "split", "give exactly one FILE");
+    if (!args.options.count("out"))
+        return usageError(io, "split", "--out is missing");
+    if (std::string problem = splitMethodProblem(args.options); !problem.empty())
+        return usageError(io, "split", problem);
+    std::string id3v2Problem;
+    const int32_t id3v2 = id3v2Option(args.options, id3v2Problem);
+    if (id3v2 < 0)
+        return usageError(io, "split", id3v2Problem);
+    resetModel();
+    const std::string& path = args.positional[0];
+    const std::string folder = trimFolder(args.options["out"]);
+    const std::string sheetOut = args.options.count("write-cue") ? args.options["write-cue"] : "";
+    if (!sheetOut.empty() && (sameFile(sheetOut, path) || (args.options.count("cue") && sameFile(sheetOut, args.options["cue"]))))
+        return usageError(io, "split", "--write-cue must not name FILE or the sheet read");
+
+    AddOutcome added;
+    if (!addForCli(io, path, added))
+        return kExitRefused;
+    if (std::string problem = folderProblem(folder); !problem.empty())
+        return refuse(io, folder, problem);
+    const PlanOutcome planned = planForOptions(args.options, path, int32_t(added.durationMs), io);
+    if (planned.key == clikey::cancelled)
+        return reportCancelled(io);
+    if (!planned.ok())
+        return refuse(io, "", planned.key, planned.detail);
+    std::string detail;
+    const std::string problem = checkPlanForWriting(planned.plan, codecFrameSize(path).milliseconds(), detail);
+    if (!problem.empty())
+        return refuse(io, "", problem, detail);
+
+    if (args.options.count("dry-run")) {
+        printPlan(io, planned.plan);
+        resetModel();
+        return kExitOk;
+    }
+    int status = writeParts(io, planned.plan, added, folder, id3v2);
+    resetModel();
+    if (status == kExitOk && !sheetOut.empty()) {
+        if (std::string failure = writeSheet(sheetOut, writeCueSheet(planned.plan, path)); !failure.empty())
+            return refuse(io, sheetOut, clikey::cueNotWritten, failure), kExitFailed;
+        io.out << sheetOut << io.recordEnd << std::flush;
+    }
+    return status;
+}

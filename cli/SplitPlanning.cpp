@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/SplitPlanning.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <thread>
+
+#include "cli/CliArgs.h"
+#include "cli/CliSteps.h"
+#include "cli/CliTexts.h"
+#include "engine/PauseFinder.h"
+#include "model/CueSheet.h"
+#include "model/MessageKeys.h"
+#include "model/TimeCode.h"
+
+namespace {
+
+constexpr const char* kMethods[] = {"parts", "every", "at", "silence", "cue"};
+
+std::optional<double> decimal(const std::string& text) {
+    if (text.empty())
+        return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+PlanOutcome refused(const char* key, std::string detail = "") { return {SplitPlan(), key, std::move(detail)}; }
+
+std::vector<std::string> commaSeparated(const std::string& text) {
+    std::vector<std::string> items;
+    size_t from = 0;
+    for (;;) {
+        const size_t comma = text.find(',', from);
+        items.push_back(text.substr(from, comma - from));
+        if (comma == std::string::npos)
+            return items;
+        from = comma + 1;
+    }
+}
+
+PlanOutcome planAt(const std::string& list, int32_t durationMs) {
+    std::vector<int32_t> times;
+    for (const std::string& item : commaSeparated(list)) {
+        const int32_t ms = parseLongTimeCodeToMs(item);
+        if (ms < 0)
+            return refused(key::splitPointOutside, "'" + item + "' is no time HH:MM:SS.mmm");
+        times.push_back(ms);
+    }
+    return splitAt(durationMs, times);
+}
+
+// Reads the pause settings; a usage problem in `problem`.
+PauseSettings pauseSettings(const SplitOptions& options, std::string& problem) {
+    PauseSettings settings;
+    auto read = [&](const char* name, double& into, double low, double high, const char* what) {
+        auto found = options.find(name);
+        if (found == options.end())
+            return;
+        const auto value = decimal(found->second);
+        if (!value || *value < low || *value > high)
+            problem = std::string("--") + name + " takes " + what;
+        else
+            into = *value;
+    };
+    read("threshold", settings.thresholdDb, -120, 0, "dBFS from -120 to 0");
+    read("min-silence", settings.minPauseSeconds, 0.001, 3600, "seconds from 0.001 to 3600");
+    read("min-length", settings.minPartSeconds, 0, 360000, "seconds from 0 to 360000");
+    return settings;
+}
+
+// The search on a worker, so that Ctrl-C is seen while it runs.
+PauseSearch searchPauses(const std::string& path, const PauseSettings& settings, CliIo& io) {
+    std::atomic<bool> cancel{false};
+    PauseSearch result;
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        result = findPausesInFile(path, settings, cancel);
+        finished.store(true);
+    });
+    while (!finished.load()) {
+        if (interrupted(io))
+            cancel.store(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    worker.join();
+    return result;
+}
+
+PlanOutcome planAtPauses(const SplitOptions& options, const std::string& path, int32_t durationMs, CliIo& io) {
+    std::string problem;
+    const PauseSettings settings = pauseSettings(options, problem);
+    io.err << "splicer-cli: finding pauses below " << settings.thresholdDb << " dBFS of at least "
+           << settings.minPauseSeconds << " s\n";
+    const PauseSearch search = searchPauses(path, settings, io);
+    if (search.status == PauseSearch::Status::Cancelled)
+        return refused(clikey::cancelled);
+    if (search.status == PauseSearch::Status::Failed)
+        return refused(clikey::pauseSearchFailed, search.error);
+    if (search.points.empty())
+        return refused(key::splitNoPauses);
+    std::vector<int32_t> times;
+    for (int64_t sample : search.points)
+        times.push_back(int32_t((sample * 1000 + search.sampleRate / 2) / search.sampleRate));
+    return splitAt(durationMs, times);
+}
+
+PlanOutcome planFromCueFile(const SplitOptions& options, const std::string& path, int32_t durationMs) {
+    const std::string& sheetPath = options.at("cue");
+    std::ifstream file(sheetPath, std::ios::binary);
+    if (!file)
+        return refused(key::cueUnreadable, sheetPath);
+    // A sheet is a page of text; anything much larger is no sheet.
+    constexpr std::streamsize kLargestSheet = 1 << 20;
+    std::string bytes(size_t(kLargestSheet) + 1, '\0');
+    file.read(bytes.data(), kLargestSheet + 1);
+    bytes.resize(size_t(file.gcount()));
+    if (bytes.size() > size_t(kLargestSheet))
+        return refused(key::cueUnreadable, "larger than 1 MiB");
+    auto encoding = options.find("cue-encoding");
+    CueOutcome sheet = parseCueSheet(bytes, encoding == options.end() ? "" : encoding->second);
+    if (!sheet.ok())
+        return refused(sheet.key.c_str(), sheet.detail);
+    return planFromCue(sheet.sheet, path, durationMs);
+}
+
+} // namespace
+
+std::string splitMethodProblem(const SplitOptions& options) {
+    int given = 0;
+    for (const char* method : kMethods)
+        given += int(options.count(method));
+    if (given != 1)
+        return "give exactly one of --parts, --every, --at, --silence, --cue";
+    if (!options.count("silence"))
+        for (const char* name : {"threshold", "min-silence", "min-length"})
+            if (options.count(name))
+                return std::string("--") + name + " goes with --silence";
+    if (options.count("cue-encoding") && !options.count("cue"))
+        return "--cue-encoding goes with --cue";
+    std::string problem;
+    pauseSettings(options, problem);
+    return problem;
+}
+
+PlanOutcome planForOptions(const SplitOptions& options, const std::string& path, int32_t durationMs, CliIo& io) {
+    if (auto parts = options.find("parts"); parts != options.end()) {
+        const auto count = wholeNumber(parts->second);
+        return count && *count < INT32_MAX ? splitIntoParts(durationMs, int(*count)) : refused(key::splitBadCount);
+    }
+    if (auto every = options.find("every"); every != options.end()) {
+        const int32_t ms = parseLongTimeCodeToMs(every->second);
+        return ms < 0 ? refused(key::splitBadInterval, "'" + every->second + "' is no time HH:MM:SS.mmm")
+                      : splitEvery(durationMs, ms);
+    }
+    if (auto at = options.find("at"); at != options.end())
+        return planAt(at->second, durationMs);
+    if (options.count("silence"))
+        return planAtPauses(options, path, durationMs, io);
+    return planFromCueFile(options, path, durationMs);
+}

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The reading every decoder of the engine shares: opened the one way, read to the end with the
+// decoder drained, and damaged packets stepped over as a player steps over them.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "engine/DecodeLoop.h"
+#include "engine/InputState.h"
+#include "tests/engine/EngineTestSupport.h"
+
+namespace {
+
+struct Read {
+    FrameReader::Status status = FrameReader::Status::End;
+    int64_t samples = 0;
+};
+
+Read readAll(const std::string& path) {
+    InputState input;
+    if (StepError error = openBestAudio(input, path)) {
+        ADD_FAILURE() << error.reason;
+        return {FrameReader::Status::Failed, 0};
+    }
+    FrameReader reader(input.inputFormat.get(), input.selectedAudioStream, input.selectedDecoder());
+    ff::FramePtr frame = ff::makeFrame();
+    Read read;
+    for (;;) {
+        const FrameReader::Result next = reader.next(frame.get());
+        read.status = next.status;
+        if (next.status != FrameReader::Status::Frame)
+            return read;
+        read.samples += frame->nb_samples;
+    }
+}
+
+// A copy of the file with a run of bytes overwritten two fifths of the way in.
+std::string damagedCopy(const std::string& path, const ScratchDir& dir) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const size_t at = bytes.size() * 2 / 5;
+    for (size_t k = at; k < at + 3000 && k < bytes.size(); ++k)
+        bytes[k] = char(k * 37);
+    const std::string copy = dir.path("damaged-" + path.substr(path.rfind('/') + 1));
+    std::ofstream(copy, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    return copy;
+}
+
+TEST(FrameReader, ReadsWhatTheCommandLineDecodesAndStepsOverDamage) {
+    for (const char* name : {"cbr.mp3", "tone.flac", "tone.ogg", "tone.m4a"}) {
+        SCOPED_TRACE(name);
+        const std::string path = mediaFile(name);
+        const Read whole = readAll(path);
+        EXPECT_EQ(whole.status, FrameReader::Status::End);
+        // The decoder's last frames come only from draining it.
+        EXPECT_EQ(size_t(whole.samples), decodeAllChannels(path).frames());
+
+        ScratchDir dir;
+        const Read damaged = readAll(damagedCopy(path, dir));
+        EXPECT_EQ(damaged.status, FrameReader::Status::End);
+        EXPECT_GT(damaged.samples, whole.samples * 8 / 10) << "reading stopped at the damage";
+    }
+}
+
+TEST(OpenBestAudio, RefusesFilesWithoutDecodableAudio) {
+    for (const char* name : {"empty.mp3", "random.mp3", "cover.png"}) {
+        InputState input;
+        EXPECT_TRUE(openBestAudio(input, mediaFile(name))) << name;
+        EXPECT_EQ(input.selectedDecoder(), nullptr) << name;
+    }
+}
+
+} // namespace
