@@ -88,6 +88,24 @@ protected:
 
     QStringList written() const { return QDir(out.path()).entryList(QDir::Files | QDir::Hidden); }
 
+    struct CutReport {
+        std::vector<platform::AlertRequest> alerts; // what the run showed at its end
+        int sessions = 0;                           // progress windows run
+    };
+
+    // Opens `file`, types the span and the output folder (`out` unless given) and presses Start.
+    CutReport cutThroughWindow(const QString& file, const QString& start, const QString& end,
+                               const QString& folder = {})
+    {
+        openThroughPanel(file);
+        markSpan(start, end);
+        widget<QLineEdit>("mTextOutput")->setText(folder.isEmpty() ? out.path() : folder);
+        platform::AlertResponder alerts;
+        platform::ModalSessionObserver progress({});
+        widget<QPushButton>("mButCutConvert")->click();
+        return {alerts.requests(), progress.sessionsStarted()};
+    }
+
     QTemporaryDir out;
 };
 
@@ -165,17 +183,12 @@ TEST_F(CutterConvertTest, TypedTimesMoveTheAnchorsAndShowTheClipLength)
 
 TEST_F(CutterConvertTest, ATypedSpanIsCutToItsNamedFileWithThatAudio)
 {
-    openThroughPanel(media("long10min.mp3"));
-    markSpan("00:05:17.000", "00:06:17.000");
-    widget<QLineEdit>("mTextOutput")->setText(out.path() + "//");
-    platform::AlertResponder alerts;
-    platform::ModalSessionObserver progress({});
+    const CutReport report =
+        cutThroughWindow(media("long10min.mp3"), "00:05:17.000", "00:06:17.000", out.path() + "//");
 
-    widget<QPushButton>("mButCutConvert")->click();
-
-    EXPECT_EQ(progress.sessionsStarted(), 1);
-    ASSERT_EQ(alerts.requests().size(), 1u);
-    EXPECT_EQ(alerts.requests()[0].title, localized("wc"));
+    EXPECT_EQ(report.sessions, 1);
+    ASSERT_EQ(report.alerts.size(), 1u);
+    EXPECT_EQ(report.alerts[0].title, localized("wc"));
     EXPECT_EQ(widget<QLineEdit>("mTextOutput")->text(), out.path());
     const QString name = "long10min(00:05:17.000-00:06:17.000).mp3";
     ASSERT_EQ(written(), QStringList{name});
@@ -215,16 +228,10 @@ QString speechHour(const QString& path)
 TEST_F(CutterConvertTest, AMinuteDeepInAnHourOfSpeechHoldsExactlyThatMinute)
 {
     const QString source = speechHour(media("speech60min-48k.mp3"));
-    openThroughPanel(source);
-    markSpan("00:45:00.000", "00:46:00.000");
-    widget<QLineEdit>("mTextOutput")->setText(out.path());
-    platform::AlertResponder alerts;
-    platform::ModalSessionObserver progress({});
+    const CutReport report = cutThroughWindow(source, "00:45:00.000", "00:46:00.000");
 
-    widget<QPushButton>("mButCutConvert")->click();
-
-    ASSERT_EQ(alerts.requests().size(), 1u);
-    EXPECT_EQ(alerts.requests()[0].title, localized("wc"));
+    ASSERT_EQ(report.alerts.size(), 1u);
+    EXPECT_EQ(report.alerts[0].title, localized("wc"));
     const QString name = "speech60min-48k(00:45:00.000-00:46:00.000).mp3";
     ASSERT_EQ(written(), QStringList{name});
     const QByteArray cutSamples = playedSamples(out.filePath(name));
@@ -235,17 +242,11 @@ TEST_F(CutterConvertTest, AMinuteDeepInAnHourOfSpeechHoldsExactlyThatMinute)
 // A cut that keeps whole packets succeeds, and the report says under its text how far off it is.
 TEST_F(CutterConvertTest, ACutToWholePacketsSaysSoInTheSuccessReport)
 {
-    openThroughPanel(media("tone.m4a"));
-    markSpan("00:00:01.234", "00:00:03.000");
-    widget<QLineEdit>("mTextOutput")->setText(out.path());
-    platform::AlertResponder alerts;
-    platform::ModalSessionObserver progress({});
+    const CutReport report = cutThroughWindow(media("tone.m4a"), "00:00:01.234", "00:00:03.000");
 
-    widget<QPushButton>("mButCutConvert")->click();
-
-    ASSERT_EQ(alerts.requests().size(), 1u);
-    EXPECT_EQ(alerts.requests()[0].title, localized("wc"));
-    const QString message = alerts.requests()[0].message;
+    ASSERT_EQ(report.alerts.size(), 1u);
+    EXPECT_EQ(report.alerts[0].title, localized("wc"));
+    const QString message = report.alerts[0].message;
     EXPECT_TRUE(message.contains(QStringLiteral("\n\ncut to whole packets: starts "))) << message.toStdString();
 }
 
