@@ -6,30 +6,14 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/peaks/EventLoopWait.h"
 #include "waveform/PeaksLoader.h"
 #include "waveform/RangePeaksLoader.h"
 #include "waveform/customViewWaveForm.h"
-
-namespace {
-template <class Done>
-bool waitFor(Done done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 120000)
-            return false;
-        QCoreApplication::processEvents();
-        QThread::usleep(500);
-    }
-    return true;
-}
-} // namespace
 
 int main(int argc, char** argv)
 {

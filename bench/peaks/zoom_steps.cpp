@@ -9,12 +9,12 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "bench/peaks/EventLoopWait.h"
 #include "waveform/PeaksLoader.h"
 #include "waveform/RangePeaksLoader.h"
 #include "waveform/customViewWaveForm.h"
@@ -25,21 +25,6 @@ constexpr int kStripWidth = 868; // the cutter's strip in the default window
 constexpr int kStripHeight = 160;
 
 double msSince(const QElapsedTimer& clock) { return clock.nsecsElapsed() / 1e6; }
-
-// Runs the event loop until `done`; false after 120 s.
-template <class Done>
-bool waitFor(Done done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 120000)
-            return false;
-        QCoreApplication::processEvents();
-        QThread::usleep(100);
-    }
-    return true;
-}
 
 double render(customViewWaveForm& view, QImage& into)
 {
