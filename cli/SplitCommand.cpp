@@ -1,8 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 
 #include "cli/AddForCli.h"
 #include "cli/CliArgs.h"
@@ -16,8 +12,8 @@
 #include "model/OutputFolder.h"
 #include "model/PartSeries.h"
 #include "model/RunPlan.h"
+#include "model/SheetFile.h"
 #include "model/SplitParts.h"
-#include "model/TemporaryOutput.h"
 #include "model/TimeCode.h"
 
 namespace {
@@ -53,26 +49,10 @@ const char* kSplitHelp =
 const std::set<std::string> kValueOptions = {"parts", "every", "at", "threshold", "min-silence", "min-length",
                                              "cue", "cue-encoding", "out", "write-cue", "id3v2"};
 
-bool sameFile(const std::string& a, const std::string& b) {
-    std::error_code error;
-    return std::filesystem::equivalent(a, b, error);
-}
-
-// The sheet goes in whole or not at all, through a hidden temporary beside it; "" when
-// written, else the reason.
-std::string writeSheet(const std::string& path, const std::string& text) {
-    RunInProgress writing; // a stop signal waits until the temporary is renamed or gone
-    std::string problem;
-    TemporaryFile temporary = createTemporaryFor(path, problem);
-    if (temporary.empty())
-        return problem;
-    std::ofstream file(temporary.path(), std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    problem = file.fail() ? "the file could not be written" : replaceWithOutput(temporary.path(), path);
-    if (!problem.empty())
-        std::remove(temporary.path().c_str());
-    return problem;
+// A stop signal waits until the sheet's temporary is renamed or gone.
+std::string writeSheetHoldingSignals(const std::string& path, const std::string& text) {
+    RunInProgress writing;
+    return writeSheet(path, text);
 }
 
 int writeParts(CliIo& io, const PartSeries& series) {
@@ -146,7 +126,7 @@ int splitCommand(const std::vector<std::string>& words, CliIo& io) {
     int status = writeParts(io, partSeries(planned.plan, source, folder, id3v2));
     resetModel();
     if (status == kExitOk && !sheetOut.empty()) {
-        if (std::string failure = writeSheet(sheetOut, writeCueSheet(planned.plan, path)); !failure.empty())
+        if (std::string failure = writeSheetHoldingSignals(sheetOut, writeCueSheet(planned.plan, path)); !failure.empty())
             return refuse(io, sheetOut, clikey::cueNotWritten, failure), kExitFailed;
         io.out << sheetOut << io.recordEnd << std::flush;
     }
