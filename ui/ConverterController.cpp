@@ -78,6 +78,8 @@ void ConverterController::runModally(const ConverterInfo& info)
     singleProgress->setValue(0);
     singleTxt->clear();
     totleTxt->clear();
+    if (series_.parts)
+        showPartCount();
     run_ = std::make_unique<ConversionRun>(info);
     refreshTimer->start();
     placeOverOwner();
