@@ -79,6 +79,7 @@ private:
     void reportSeries();
     void reportSeriesSuccess();
     QString partsKeptText() const;
+    QString withPartsKept(const QString& message) const;
 
     struct SeriesState {
         const PartSeries* parts = nullptr; // nullptr: a single run

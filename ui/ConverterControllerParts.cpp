@@ -90,12 +90,17 @@ RunPhase ConverterController::seriesPhase() const
 }
 
 // Said whenever a series stops short after writing parts: they are kept, not rolled back.
-// Empty when none was written; else it starts with the gap to the text before it.
 QString ConverterController::partsKeptText() const
 {
     if (series_.written == 0)
         return {};
-    return QStringLiteral("\n\n") + localized(key::partsKept).arg(series_.written).arg(series_.parts->count);
+    return localized(key::partsKept).arg(series_.written).arg(series_.parts->count);
+}
+
+QString ConverterController::withPartsKept(const QString& message) const
+{
+    const QString kept = partsKeptText();
+    return kept.isEmpty() ? message : message + QStringLiteral("\n\n") + kept;
 }
 
 void ConverterController::reportSeries()
@@ -107,21 +112,20 @@ void ConverterController::reportSeries()
     case RunPhase::Failed:
         if (!series_.refused.ok()) {
             RunPlan refused = series_.refused;
-            const std::string& more = refused.detail.empty() ? refused.subject : refused.detail;
-            const std::string kept = partsKeptText().toStdString();
-            refused.detail = more.empty() ? kept.substr(2) : more + kept;
+            const std::string more = refused.detail.empty() ? refused.subject : refused.detail;
+            refused.detail = (more.empty() ? partsKeptText() : withPartsKept(text(more))).toStdString();
             showRunRefusal(refused);
         } else {
             QString message = localized(key::partFailed).arg(series_.index + 1).arg(series_.parts->count);
             if (!last_.engineError.empty())
                 message += QStringLiteral("\n\n") + text(last_.engineError);
-            platform::runAlertPanel(QString(), message + partsKeptText());
+            platform::runAlertPanel(QString(), withPartsKept(message));
         }
         return;
     default:
         // A cancelled single cut is not reported; a series is when it leaves parts behind.
         if (series_.written > 0)
-            platform::runAlertPanel(QString(), localized(key::partsCancelled) + partsKeptText());
+            platform::runAlertPanel(QString(), withPartsKept(localized(key::partsCancelled)));
         return;
     }
 }
