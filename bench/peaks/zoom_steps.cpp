@@ -93,12 +93,15 @@ int main(int argc, char** argv)
         const double pinned = where * view.viewRange().total();
         for (int n = 0; n < 40 && view.viewRange().span() > view.viewRange().minimumSpan() * 1.0001; ++n) {
             const double x = view.viewRange().xAt(pinned);
+            const std::shared_ptr<const FinePeaks> had = view.finePeaks()->latest();
             QElapsedTimer clock;
             clock.start();
             view.zoomAround(x, customViewWaveForm::kZoomStep);
-            const bool decoded = view.finePeaks()->busy();
+            const bool busy = view.finePeaks()->busy();
             waitFor([&] { return !view.finePeaks()->busy(); });
             QCoreApplication::processEvents(); // the decoded stretch's notice
+            // A short stretch may be decoded before the loader is first asked whether it is busy.
+            const bool decoded = busy || view.finePeaks()->latest() != had;
             const double redraw = render(view, image);
             Step step{view.viewRange().span(), msSince(clock), redraw, 0, decoded};
             step.kept = render(view, image);
