@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fine peaks of a stretch, decoded after a seek, against the whole file decoded from its start
 // by the ffmpeg command line (as a gapless player plays it): the same min and max, bucket by
-// bucket, down to single samples, wherever the stretch starts. (AAC is not in the table: the noise
-// its encoder substitutes for noisy bands is drawn by the decoder from a running random state,
-// so after any seek it differs from a decode from the start, though every sample lies in place.)
+// bucket, down to single samples, wherever the stretch starts. (AAC is in the table encoded
+// without noise substitution: the noise an encoder substitutes for noisy bands is drawn by
+// FFmpeg's decoder from a random state that a seek does not reset, so after a seek it differs
+// from a decode from the start. Encoded with it, stretches after a seek differ from the full
+// decode by small amounts; without it, every sample matches.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(PeaksRange, PeaksRangeTable,
                                          RangeCase{"cbr-noheader.mp3", false, true},
                                          RangeCase{"mono22-8k.mp3", false, true}, RangeCase{"tagged.mp3", false, true},
                                          RangeCase{"tagged-v23.mp3", false, true}, RangeCase{"tone.ogg", false},
-                                         RangeCase{"tagged.opus", false}),
+                                         RangeCase{"tagged.opus", false}, RangeCase{"tone-nopns.m4a", false}),
                          caseName);
 
 // A seek by the frame index to any frame gives that frame as a decode from the start does,
