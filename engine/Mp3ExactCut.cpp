@@ -7,30 +7,6 @@ extern "C" {
 #include <libavutil/intreadwrite.h>
 }
 
-namespace {
-
-// A decoded sample depends on the 16 subband slots of 32 samples up to its own (the synthesis
-// filter), and each slot on its granule and the granule before it (the transform's overlap).
-constexpr int64_t kSlot = 32;
-constexpr int64_t kSynthesisSlots = 15;
-constexpr int64_t kGranule = 576;
-constexpr int64_t kSlotsPerGranule = kGranule / kSlot;
-
-int64_t floorDiv(int64_t a, int64_t b) {
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-
-// The first frame whose granules must decode as in the source for raw sample `raw` to: the one
-// holding the granule before the oldest slot the synthesis filter reads, with one granule more
-// to spare.
-int64_t firstFrameNeeded(int64_t raw, int samplesPerFrame) {
-    const int64_t oldestSlot = raw / kSlot - kSynthesisSlots;
-    const int64_t granule = floorDiv(oldestSlot, kSlotsPerGranule) - 2;
-    return std::max<int64_t>(0, floorDiv(granule * kGranule, samplesPerFrame));
-}
-
-} // namespace
-
 std::optional<Mp3CutPlan> planMp3Cut(const Mp3FrameIndex& index, int64_t start, int64_t end) {
     if (start < 0 || end <= start || end > index.playedSamples())
         return std::nullopt;
@@ -38,7 +14,7 @@ std::optional<Mp3CutPlan> planMp3Cut(const Mp3FrameIndex& index, int64_t start, 
     Mp3CutPlan plan;
     plan.rawStart = start + index.startSkip();
     plan.rawEnd = end + index.startSkip();
-    plan.firstFrame = firstFrameNeeded(plan.rawStart, spf);
+    plan.firstFrame = mp3FirstFrameNeeded(plan.rawStart, spf);
     plan.lastFrame = (plan.rawEnd - 1) / spf;
     plan.startSkip = spf + plan.rawStart - plan.firstFrame * spf;
     plan.endSkip = (plan.lastFrame + 1) * spf - plan.rawEnd;

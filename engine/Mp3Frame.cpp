@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/Mp3Frame.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kBitRates[2][16] = {
@@ -10,6 +12,17 @@ constexpr int kBitRates[2][16] = {
 constexpr int kSampleRates[3] = {44100, 48000, 32000};
 // Sync word, version, layer and sample rate: what stays the same along one stream.
 constexpr uint32_t kStreamBits = 0xFFFE0C00u;
+
+// A decoded sample depends on the 16 subband slots of 32 samples up to its own (the synthesis
+// filter), and each slot on its granule and the granule before it (the transform's overlap).
+constexpr int64_t kSlot = 32;
+constexpr int64_t kSynthesisSlots = 15;
+constexpr int64_t kGranule = 576;
+constexpr int64_t kSlotsPerGranule = kGranule / kSlot;
+
+int64_t floorDiv(int64_t a, int64_t b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
 
 } // namespace
 
@@ -60,4 +73,12 @@ std::optional<Mp3Frame> readMp3Frame(const uint8_t* data, int size) {
     const uint8_t* side = data + 4 + (header->crc ? 2 : 0);
     frame.mainDataBegin = header->mpeg1 ? (side[0] << 1 | side[1] >> 7) : side[0];
     return frame;
+}
+
+// The frame holding the granule before the oldest slot the synthesis filter reads, with one
+// granule more to spare.
+int64_t mp3FirstFrameNeeded(int64_t raw, int samplesPerFrame) {
+    const int64_t oldestSlot = raw / kSlot - kSynthesisSlots;
+    const int64_t granule = floorDiv(oldestSlot, kSlotsPerGranule) - 2;
+    return std::max<int64_t>(0, floorDiv(granule * kGranule, samplesPerFrame));
 }

@@ -38,3 +38,10 @@ struct Mp3Frame {
 
 // The frame that fills the whole packet, or nothing when the packet is no single frame.
 std::optional<Mp3Frame> readMp3Frame(const uint8_t* data, int size);
+
+// The first frame whose granules must decode as in a decode from the start for raw sample `raw`
+// (counted from the first decoded sample, no skip applied) to decode so too.
+int64_t mp3FirstFrameNeeded(int64_t raw, int samplesPerFrame);
+
+// The most bytes a frame's main data reaches back into the frames before it (the bit reservoir).
+inline int mp3ReservoirBytes(const Mp3Header& header) { return header.mpeg1 ? 511 : 255; }

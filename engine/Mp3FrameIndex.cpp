@@ -209,6 +209,10 @@ private:
     // same, so its frames are the ones the decoder plays.
     static bool readFrames(ByteWindow& window, int64_t pos, Mp3FrameIndex& index) {
         const Mp3Header& stream = index.first_;
+        // Room for as many frames as the file holds at the first frame's size, made once: growing
+        // the list frame by frame costs a long file more than reading it.
+        const int64_t estimate = (window.fileSize() - pos) / std::max(stream.bytes, 1) + 1;
+        index.frames_.reserve(size_t(std::clamp<int64_t>(estimate, 1, int64_t(kMaxFrames))));
         std::optional<Mp3Header> header = headerAt(window, pos, stream);
         while (header || window.at(pos, 4)) {
             const int64_t next = header ? pos + header->bytes : pos + 1;

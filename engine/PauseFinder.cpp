@@ -85,8 +85,10 @@ public:
 
 private:
     // The decoder settles on the frames before `begin` (bit reservoir, overlap); a seek that
-    // lands after it is tried again from further back.
+    // lands after it is tried again from further back. One by an MP3's frame index lands exactly.
     bool seekBefore(int64_t begin) {
+        if (input_.seeksExactly())
+            return !input_.seekBefore(std::max<int64_t>(begin, 0)) && input_.nextFrame(cancel_);
         for (int attempt = 0;; ++attempt) {
             const int64_t target = attempt >= 3 ? 0 : begin - (int64_t(input_.sampleRate()) / 20 << (2 * attempt));
             if (input_.seekBefore(std::max<int64_t>(target, 0)))
@@ -236,6 +238,7 @@ PauseSearch findPauses(const std::string& path, const Peaks& peaks, const PauseS
         out.error = error.reason;
         return out;
     }
+    input.seekByFrames(input.indexMp3Frames());
     const Limits limits = limitsOf(settings, peaks.format.sampleRate);
     out.sampleRate = peaks.format.sampleRate;
     out.totalSamples = peaks.bucketCount() * peaks.format.samplesPerBucket;
@@ -250,6 +253,7 @@ PauseSearch findPausesInFile(const std::string& path, const PauseSettings& setti
         out.error = error.reason;
         return out;
     }
+    input.seekByFrames(input.indexMp3Frames());
     const int rate = input.sampleRate();
     const Limits limits = limitsOf(settings, rate);
     // Probing pays when its windows lie well apart and seeks land where the time says.

@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/PeaksInput.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 extern "C" {
 #include <libavutil/mathematics.h>
+#include <libavutil/samplefmt.h>
 }
+
+#include "engine/OpenInput.h"
 
 StepError PeaksInput::open(const std::string& path) {
     if (!frame_)
@@ -12,6 +17,7 @@ StepError PeaksInput::open(const std::string& path) {
     // The workers are the parallelism; decoder threads would only compete.
     if (StepError error = openBestAudio(input_, path, {.threadCount = 1}))
         return error;
+    path_ = path;
     stream_ = input_.selectedStream();
     decoder_ = input_.selectedDecoder();
     reader_.emplace(input_.inputFormat.get(), stream_->index, decoder_);
@@ -41,7 +47,47 @@ bool PeaksInput::canStartAnywhere() const {
 
 void PeaksInput::allowFastSeek() { input_.inputFormat->flags |= AVFMT_FLAG_FAST_SEEK; }
 
+namespace {
+
+// MP3 read by the MP3 demuxer: the only input whose frames the index describes as FFmpeg reads them.
+bool readsMp3File(const AVFormatContext* format, const AVCodecContext* decoder) {
+    return format->iformat && std::strcmp(format->iformat->name, "mp3") == 0 && decoder->codec_id == AV_CODEC_ID_MP3;
+}
+
+} // namespace
+
+std::shared_ptr<const Mp3FrameIndex> PeaksInput::indexMp3Frames() const {
+    if (!readsMp3File(input_.inputFormat.get(), decoder_))
+        return nullptr;
+    ff::IoContextPtr pb = ff::openReadFile(path_);
+    std::optional<Mp3FrameIndex> index = pb ? Mp3FrameIndex::scan(pb.get()) : std::nullopt;
+    return index ? std::make_shared<const Mp3FrameIndex>(std::move(*index)) : nullptr;
+}
+
+bool PeaksInput::seekByFrames(std::shared_ptr<const Mp3FrameIndex> frames) {
+    if (!frames || !readsMp3File(input_.inputFormat.get(), decoder_) || frames->sampleRate() != sampleRate() ||
+        (frames->firstHeader().mono ? 1 : 2) != channels())
+        return false;
+    packet_ = ff::makePacket();
+    feed_ = packet_ ? Mp3FrameFeed::open(path_, std::move(frames)) : nullptr;
+    if (!feed_)
+        return false;
+    feed_->moveTo(0);
+    firstWanted_ = 0;
+    avcodec_flush_buffers(decoder_);
+    drained_ = false;
+    return true;
+}
+
 StepError PeaksInput::seekBefore(int64_t sampleIndex) {
+    if (feed_) {
+        const int64_t last = std::max<int64_t>(feed_->index().playedSamples() - 1, 0);
+        firstWanted_ = feed_->frameOf(std::clamp<int64_t>(sampleIndex, 0, last));
+        feed_->moveTo(feed_->settleFrame(firstWanted_));
+        avcodec_flush_buffers(decoder_);
+        drained_ = false;
+        return {};
+    }
     const int64_t origin = stream_->start_time == AV_NOPTS_VALUE ? 0 : stream_->start_time;
     int64_t target = origin;
     if (sampleIndex > 0)
@@ -55,6 +101,8 @@ StepError PeaksInput::seekBefore(int64_t sampleIndex) {
 }
 
 bool PeaksInput::nextFrame(const std::atomic<bool>& cancel) {
+    if (feed_)
+        return nextIndexedFrame(cancel);
     // A failure (a read error, no memory) ends the peaks where the audio could be read.
     if (reader_->next(frame_.get(), &cancel).status != FrameReader::Status::Frame)
         return false;
@@ -79,4 +127,62 @@ void PeaksInput::placeFrame() {
     }
     frameStart_ = start < 0 ? 0 : start;
     nextStart_ = frameStart_ + frame->nb_samples;
+}
+
+bool PeaksInput::nextIndexedFrame(const std::atomic<bool>& cancel) {
+    for (;;) {
+        av_frame_unref(frame_.get());
+        const int ret = avcodec_receive_frame(decoder_, frame_.get());
+        if (ret >= 0) {
+            if (placeIndexedFrame())
+                return true;
+            continue;
+        }
+        // A refused frame is damage the next packet may decode past; only the end and running
+        // out of memory stop here.
+        if (ret == AVERROR_EOF || ret == AVERROR(ENOMEM) || cancel.load(std::memory_order_relaxed))
+            return false;
+        if (!feedDecoder())
+            return false;
+    }
+}
+
+// Sends the next frame's packet, or the decoder's end after the last frame; false on a read
+// error (the peaks end where the audio could be read) or once the end was sent.
+bool PeaksInput::feedDecoder() {
+    if (drained_)
+        return false;
+    bool got = false;
+    if (feed_->read(packet_.get(), got))
+        return false;
+    if (!got) {
+        avcodec_send_packet(decoder_, nullptr);
+        drained_ = true;
+        return true;
+    }
+    const int ret = avcodec_send_packet(decoder_, packet_.get());
+    av_packet_unref(packet_.get());
+    return ret != AVERROR(ENOMEM); // a refused packet is skipped
+}
+
+// The frame's samples by its number, less those a gapless decoder drops at either end; false
+// for a frame that only settles the decoder or holds no sample played.
+bool PeaksInput::placeIndexedFrame() {
+    AVFrame* frame = frame_.get();
+    if (frame->pts == AV_NOPTS_VALUE || frame->pts < firstWanted_ || frame->nb_samples <= 0)
+        return false;
+    const int64_t start = feed_->firstSampleOf(frame->pts);
+    const int64_t played = feed_->index().playedSamples();
+    const int64_t from = std::max<int64_t>(start, 0);
+    const int64_t to = std::min<int64_t>(start + frame->nb_samples, played);
+    if (from >= to || av_frame_make_writable(frame) < 0)
+        return false;
+    if (from > start)
+        av_samples_copy(frame->extended_data, frame->extended_data, 0, int(from - start), int(to - from),
+                        frame->ch_layout.nb_channels, AVSampleFormat(frame->format));
+    frame->nb_samples = int(to - from);
+    frameStart_ = from;
+    nextStart_ = to;
+    frameHasTime_ = true;
+    return true;
 }

@@ -5,12 +5,13 @@
 
 #include <atomic>
 #include <cstdint>
-#include <string>
-
+#include <memory>
 #include <optional>
+#include <string>
 
 #include "engine/DecodeLoop.h"
 #include "engine/InputState.h"
+#include "engine/Mp3FrameFeed.h"
 
 class PeaksInput {
 public:
@@ -28,6 +29,16 @@ public:
     // Lets seeks trade exactness for speed (a byte estimate where the format has one).
     void allowFastSeek();
 
+    // The frame index of the file when it is an MP3 file (read from the start, all of it: once
+    // per file, kept by the caller for later openings); null for any other file.
+    std::shared_ptr<const Mp3FrameIndex> indexMp3Frames() const;
+    // From now on seeks go by the index's frames: to the frame holding the sample, with the
+    // decoder settled on the frames before it, each frame placed by its number. False, and seeks
+    // stay the demuxer's, when the index does not describe this input.
+    bool seekByFrames(std::shared_ptr<const Mp3FrameIndex> frames);
+    // Whether a seek lands exactly: the first frame after it holds the sample sought.
+    bool seeksExactly() const { return feed_ != nullptr; }
+
     // Moves to a frame at or before `sampleIndex` (0 is the stream's start) and resets the decoder.
     StepError seekBefore(int64_t sampleIndex);
     // Next decoded frame into frame_(); false at the end of the stream or once `cancel` is set.
@@ -40,7 +51,11 @@ public:
 
 private:
     void placeFrame();
+    bool nextIndexedFrame(const std::atomic<bool>& cancel);
+    bool feedDecoder();
+    bool placeIndexedFrame();
 
+    std::string path_;
     InputState input_;
     AVStream* stream_ = nullptr;
     AVCodecContext* decoder_ = nullptr;
@@ -49,4 +64,10 @@ private:
     int64_t frameStart_ = 0;
     int64_t nextStart_ = -1; // where the next frame follows on; -1 after a seek
     bool frameHasTime_ = false;
+    // Seeks by frame index: the frames, the first one returned after a seek (those before it
+    // settle the decoder), and whether the decoder was sent its end.
+    std::unique_ptr<Mp3FrameFeed> feed_;
+    ff::PacketPtr packet_;
+    int64_t firstWanted_ = 0;
+    bool drained_ = false;
 };

@@ -19,18 +19,35 @@ StepError RangeDecoder::openAtStart() {
         input_.reset();
         return error;
     }
+    if (!indexed_) {
+        frames_ = input_->indexMp3Frames();
+        indexed_ = true;
+    }
+    if (frames_ && !input_->seekByFrames(frames_))
+        frames_.reset(); // the file is no longer the one indexed
     return {};
+}
+
+StepError RangeDecoder::prepare() {
+    if (input_)
+        return {};
+    return openAtStart();
 }
 
 // The decoder settles on some frames before the stretch (bit reservoir, overlap); a seek that
 // lands after the stretch's start is tried again from further back, and at last from the start.
 // One that lands far before it (a demuxer that seeks by reading may fall back to the start when
 // asked to go back) is tried once more on a fresh opening, where reading on costs less than
-// decoding all the way.
+// decoding all the way. A seek by the frame index lands exactly and settles the decoder itself.
 StepError RangeDecoder::settleBefore(int64_t first, const std::atomic<bool>& cancel, bool& more) {
-    if (!input_)
-        if (StepError error = openAtStart())
+    if (StepError error = prepare())
+        return error;
+    if (input_->seeksExactly()) {
+        if (StepError error = input_->seekBefore(first))
             return error;
+        more = input_->nextFrame(cancel);
+        return {};
+    }
     const bool anywhere = input_->canStartAnywhere();
     bool reopened = false;
     for (int attempt = 0;; ++attempt) {
@@ -98,6 +115,11 @@ StepError RangeDecoder::decode(int64_t first, int64_t count, int samplesPerBucke
         }
         reached = std::max(reached, to);
     }
+    const int rate = input.sampleRate();
+    // Sought again after the stream's end, a demuxer may place frames past it (Ogg Vorbis does):
+    // the next stretch reads a fresh opening.
+    if (!more && !input.seeksExactly())
+        input_.reset();
     if (cancel.load())
         return {};
     const int64_t kept = (reached - first + spb - 1) / spb;
@@ -106,7 +128,7 @@ StepError RangeDecoder::decode(int64_t first, int64_t count, int samplesPerBucke
         if (values[i] > values[i + 1])
             values[i] = values[i + 1] = 0; // no sample reached it
     out.firstSample = first;
-    out.peaks.format = {input.sampleRate(), channels, int(spb)};
+    out.peaks.format = {rate, channels, int(spb)};
     out.peaks.values = std::move(values);
     return {};
 }

@@ -20,10 +20,18 @@ struct RangePeaks {
     int64_t endSample() const { return firstSample + peaks.bucketCount() * peaks.format.samplesPerBucket; }
 };
 
-// One file kept open for stretch after stretch, so a seek can use what earlier ones learnt.
+// One file kept open for stretch after stretch, so a seek can use what earlier ones learnt. An
+// MP3 file's frames are indexed once, at the first use, and every seek then goes straight to
+// the frame's bytes.
 class RangeDecoder {
 public:
     explicit RangeDecoder(std::string path) : path_(std::move(path)) {}
+
+    // Opens the file and indexes an MP3 file's frames, as the first stretch would; done ahead,
+    // it spares the first stretch that wait.
+    StepError prepare();
+    // Whether seeks go by an MP3 file's frame index (after prepare or a decode).
+    bool seeksByFrames() const { return frames_ != nullptr; }
 
     // Decodes samples [first, first + count) into buckets of `samplesPerBucket` (bucket k holds
     // samples first + k * samplesPerBucket onwards). The buckets stop where the stream does; a
@@ -37,4 +45,6 @@ private:
 
     std::string path_;
     std::unique_ptr<PeaksInput> input_;
+    std::shared_ptr<const Mp3FrameIndex> frames_;
+    bool indexed_ = false; // frames_ was looked for (it stays null for a file without an index)
 };

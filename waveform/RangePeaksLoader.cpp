@@ -11,8 +11,8 @@ struct RangePeaksLoader::Worker {
     QString path;
     std::unique_ptr<RangeDecoder> decoder;
 
-    RangeDecoder& decoderFor(const QString& wanted) {
-        if (!decoder || path != wanted) {
+    RangeDecoder& decoderFor(const QString& wanted, bool afresh) {
+        if (!decoder || path != wanted || afresh) {
             decoder = std::make_unique<RangeDecoder>(QFile::encodeName(wanted).toStdString());
             path = wanted;
         }
@@ -32,6 +32,15 @@ RangePeaksLoader::~RangePeaksLoader() {
     }
     wake_.notify_all();
     thread_.join();
+}
+
+// Afresh: what was kept of a file by the same name may describe an older version of it.
+void RangePeaksLoader::prepare(const QString& path) {
+    {
+        std::lock_guard lock(mutex_);
+        pending_ = std::make_unique<Request>(Request{path, 0, 0, 1, true});
+    }
+    wake_.notify_all();
 }
 
 void RangePeaksLoader::request(const QString& path, int64_t first, int64_t count, int samplesPerBucket) {
@@ -77,29 +86,39 @@ void RangePeaksLoader::run() {
             abandon_ = false;
             decoding_ = true;
         }
-        auto fine = std::make_shared<FinePeaks>();
-        fine->path = request.path;
-        RangePeaks range;
-        bool decoded = false;
-        RangeDecoder& decoder = worker_->decoderFor(request.path);
-        if (StepError error = decoder.decode(request.first, request.count, request.samplesPerBucket, abandon_, range))
-            qCWarning(splicerLog).noquote() << "fine peaks:" << request.path << QString::fromStdString(error.reason);
-        else
-            decoded = range.peaks.bucketCount() > 0;
-        if (decoded) {
-            fine->firstSample = range.firstSample;
-            fine->buckets = std::make_shared<PeakBuckets>(std::move(range.peaks));
-        }
-        bool fresh = false;
-        {
+        if (request.prepareOnly) {
+            worker_->decoderFor(request.path, true).prepare(); // a failure shows with the first stretch
             std::lock_guard lock(mutex_);
             decoding_ = false;
-            fresh = decoded && serial == serial_;
-            if (fresh)
-                latest_ = std::move(fine);
+            continue;
         }
-        if (fresh)
-            QMetaObject::invokeMethod(this, &RangePeaksLoader::changed, Qt::QueuedConnection);
+        decode(request, serial);
     }
     worker_->decoder.reset();
+}
+
+void RangePeaksLoader::decode(const Request& request, uint64_t serial) {
+    auto fine = std::make_shared<FinePeaks>();
+    fine->path = request.path;
+    RangePeaks range;
+    bool decoded = false;
+    RangeDecoder& decoder = worker_->decoderFor(request.path, false);
+    if (StepError error = decoder.decode(request.first, request.count, request.samplesPerBucket, abandon_, range))
+        qCWarning(splicerLog).noquote() << "fine peaks:" << request.path << QString::fromStdString(error.reason);
+    else
+        decoded = range.peaks.bucketCount() > 0;
+    if (decoded) {
+        fine->firstSample = range.firstSample;
+        fine->buckets = std::make_shared<PeakBuckets>(std::move(range.peaks));
+    }
+    bool fresh = false;
+    {
+        std::lock_guard lock(mutex_);
+        decoding_ = false;
+        fresh = decoded && serial == serial_;
+        if (fresh)
+            latest_ = std::move(fine);
+    }
+    if (fresh)
+        QMetaObject::invokeMethod(this, &RangePeaksLoader::changed, Qt::QueuedConnection);
 }

@@ -26,12 +26,16 @@ public:
     explicit RangePeaksLoader(QObject* parent = nullptr);
     ~RangePeaksLoader() override; // abandons the decode and waits for its thread
 
+    // Opens `path` afresh on the loader's thread and indexes an MP3 file's frames, so that the
+    // first stretch of a file just opened does not wait for that (done while its peaks load).
+    void prepare(const QString& path);
     // Samples [first, first + count) of `path` in buckets of `samplesPerBucket`.
     void request(const QString& path, int64_t first, int64_t count, int samplesPerBucket);
     // Forgets the file and what was decoded of it.
     void clear();
     // The newest finished stretch; null before one.
     std::shared_ptr<const FinePeaks> latest() const;
+    // A stretch or a preparation under way or waiting.
     bool busy() const;
 
 signals:
@@ -44,9 +48,11 @@ private:
         int64_t first = 0;
         int64_t count = 0;
         int samplesPerBucket = 1;
+        bool prepareOnly = false;
     };
     struct Worker;
     void run();
+    void decode(const Request& request, uint64_t serial);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;

@@ -28,9 +28,10 @@ void customViewWaveForm::openAudioURL(const QUrl& url)
     fine_->clear();
     view_ = ViewRange();
     // The waveform comes in the background; playback does not wait for it.
-    if (url.isLocalFile())
+    if (url.isLocalFile()) {
         peaks_->start(url.toLocalFile());
-    else
+        fine_->prepare(url.toLocalFile());
+    } else
         peaks_->clear();
     startAudio();
     syncView();

@@ -3,7 +3,9 @@
 // whole file down to a sample per pixel (around points early, midway and late in the file), from
 // the step to its complete picture (the decode of the stretch in view included, where the
 // whole file's peaks do not reach), and a redraw at each zoom, both with the picture worked out
-// afresh (after a step) and as the playhead moves (the picture kept).
+// afresh (after a step) and as the playhead moves (the picture kept). First, what the strip's
+// fine-peaks reader does on its own thread when the file is opened: opening it and, for an MP3,
+// indexing its frames.
 // Usage: zoom_steps FILE
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "bench/peaks/EventLoopWait.h"
+#include "engine/PeaksRange.h"
 #include "waveform/PeaksLoader.h"
 #include "waveform/RangePeaksLoader.h"
 #include "waveform/customViewWaveForm.h"
@@ -53,6 +56,23 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: zoom_steps FILE\n");
         return 2;
     }
+    std::vector<double> prepared;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        RangeDecoder reader(argv[1]);
+        if (reader.prepare()) {
+            std::fprintf(stderr, "zoom_steps: cannot open %s\n", argv[1]);
+            return 1;
+        }
+        prepared.push_back(msSince(clock));
+        if (run == 0 && !reader.seeksByFrames())
+            std::printf("no frame index: seeks go through the demuxer\n");
+    }
+    std::sort(prepared.begin(), prepared.end());
+    std::printf("opening and indexing the file (5 runs): median %.1f ms, range %.1f to %.1f ms\n", prepared[2],
+                prepared.front(), prepared.back());
+
     customViewWaveForm view;
     view.resize(kStripWidth, kStripHeight);
     view.openAudioURL(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1])));
@@ -73,12 +93,15 @@ int main(int argc, char** argv)
         const double pinned = where * view.viewRange().total();
         for (int n = 0; n < 40 && view.viewRange().span() > view.viewRange().minimumSpan() * 1.0001; ++n) {
             const double x = view.viewRange().xAt(pinned);
+            const std::shared_ptr<const FinePeaks> had = view.finePeaks()->latest();
             QElapsedTimer clock;
             clock.start();
             view.zoomAround(x, customViewWaveForm::kZoomStep);
-            const bool decoded = view.finePeaks()->busy();
+            const bool busy = view.finePeaks()->busy();
             waitFor([&] { return !view.finePeaks()->busy(); });
             QCoreApplication::processEvents(); // the decoded stretch's notice
+            // A short stretch may be decoded before the loader is first asked whether it is busy.
+            const bool decoded = busy || view.finePeaks()->latest() != had;
             const double redraw = render(view, image);
             Step step{view.viewRange().span(), msSince(clock), redraw, 0, decoded};
             step.kept = render(view, image);

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fine peaks of a stretch, decoded after a seek, against the whole file decoded from its start
 // by the ffmpeg command line (as a gapless player plays it): the same min and max, bucket by
-// bucket, down to single samples, wherever the stretch starts. (AAC is not in the table: the noise
-// its encoder substitutes for noisy bands is drawn by the decoder from a running random state,
-// so after any seek it differs from a decode from the start, though every sample lies in place.)
+// bucket, down to single samples, wherever the stretch starts. (AAC is in the table encoded
+// without noise substitution: the noise an encoder substitutes for noisy bands is drawn by
+// FFmpeg's decoder from a random state that a seek does not reset, so after a seek it differs
+// from a decode from the start. Encoded with it, stretches after a seek differ from the full
+// decode by small amounts; without it, every sample matches.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@ namespace {
 struct RangeCase {
     const char* file;
     bool integerSamples; // the decoder gives integers, whose top 16 bits the peaks keep
+    bool byFrames = false; // an MP3 file, sought by its frame index
 };
 
 std::string caseName(const testing::TestParamInfo<RangeCase>& info) { return testNameOf(info.param.file); }
@@ -38,10 +41,11 @@ TEST_P(PeaksRangeTable, EveryBucketHoldsTheDecodedSamplesOfItsStretch) {
     RangeDecoder decoder(mediaFile(c.file));
     const std::atomic<bool> cancel{false};
     const int64_t total = int64_t(whole.frames());
-    // Starts at the beginning, inside the stream at odd places, and a stretch running off the end.
+    // Starts at the beginning and just after it (an MP3's first frames are partly skipped),
+    // inside the stream at odd places, and stretches running off the end.
     const struct { int64_t first; int64_t count; int spb; } stretches[] = {
-        {0, 3000, 1}, {whole.rate * 3 + 517, 4410, 1}, {whole.rate * 7 + 1, 2000, 1},
-        {whole.rate * 5 + 40, 40000, 64}, {total - 1000, 5000, 16},
+        {0, 3000, 1}, {1200, 2000, 1}, {whole.rate * 3 + 517, 4410, 1}, {whole.rate * 7 + 1, 2000, 1},
+        {whole.rate * 5 + 40, 40000, 64}, {total - 1000, 5000, 16}, {total - 3, 100, 1},
     };
     for (const auto& s : stretches) {
         SCOPED_TRACE(testing::Message() << c.file << " from " << s.first << " spb " << s.spb);
@@ -68,14 +72,50 @@ TEST_P(PeaksRangeTable, EveryBucketHoldsTheDecodedSamplesOfItsStretch) {
         }
         EXPECT_EQ(wrong, 0);
     }
+    EXPECT_EQ(decoder.seeksByFrames(), c.byFrames);
 }
 
 INSTANTIATE_TEST_SUITE_P(PeaksRange, PeaksRangeTable,
                          testing::Values(RangeCase{"gap.flac", true}, RangeCase{"stereo44.wav", true},
-                                         RangeCase{"cbr.mp3", false}, RangeCase{"vbr.mp3", false},
-                                         RangeCase{"cbr-noheader.mp3", false}, RangeCase{"tone.ogg", false},
-                                         RangeCase{"tagged.opus", false}),
+                                         RangeCase{"cbr.mp3", false, true}, RangeCase{"vbr.mp3", false, true},
+                                         RangeCase{"cbr-noheader.mp3", false, true},
+                                         RangeCase{"mono22-8k.mp3", false, true}, RangeCase{"tagged.mp3", false, true},
+                                         RangeCase{"tagged-v23.mp3", false, true}, RangeCase{"tone.ogg", false},
+                                         RangeCase{"tagged.opus", false}, RangeCase{"tone-nopns.m4a", false}),
                          caseName);
+
+// A seek by the frame index to any frame gives that frame as a decode from the start does,
+// float for float: the decoder has settled on the frames before it, however far back their bit
+// reservoir reaches (8 kbit/s frames reach back over about 20 frames).
+TEST(PeaksRange, AnMp3FrameSoughtByItsIndexDecodesAsFromTheStart) {
+    for (const char* file : {"cbr.mp3", "vbr.mp3", "mono22-8k.mp3"}) {
+        SCOPED_TRACE(file);
+        const InterleavedAudio whole = decodeAllChannels(mediaFile(file));
+        ASSERT_GT(whole.frames(), 0u);
+        PeaksInput input;
+        ASSERT_FALSE(input.open(mediaFile(file)));
+        ASSERT_TRUE(input.seekByFrames(input.indexMp3Frames()));
+        const std::atomic<bool> cancel{false};
+        int wrong = 0;
+        for (int64_t sought = 0; sought < int64_t(whole.frames()); sought += 401) {
+            ASSERT_FALSE(input.seekBefore(sought));
+            ASSERT_TRUE(input.nextFrame(cancel));
+            const AVFrame* frame = input.frame();
+            ASSERT_EQ(frame->format, AV_SAMPLE_FMT_FLTP);
+            const int64_t start = input.frameStart();
+            ASSERT_LE(start, sought);
+            ASSERT_GT(start + frame->nb_samples, sought);
+            ASSERT_LE(start + frame->nb_samples, int64_t(whole.frames()));
+            for (int i = 0; i < frame->nb_samples; ++i)
+                for (int ch = 0; ch < whole.channels; ++ch)
+                    if (reinterpret_cast<const float*>(frame->extended_data[ch])[i] !=
+                            whole.samples[size_t((start + i) * whole.channels + ch)] &&
+                        wrong++ < 3)
+                        ADD_FAILURE() << "sample " << start + i << " channel " << ch << " after a seek to " << sought;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
 
 TEST(PeaksRange, NothingIsKeptOnceCancelledAndAStretchPastTheEndIsEmpty) {
     RangeDecoder decoder(mediaFile("cbr.mp3"));

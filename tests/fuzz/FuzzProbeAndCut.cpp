@@ -3,7 +3,8 @@
 // probe accepts it, cut twice as the command line would: a packet copy and an MP3 re-encode of
 // a short span. The same file then goes through the steps of the strip's peaks loader: the
 // cache entry's waveform data read from the bytes, and the peaks built as the loader builds them
-// (sketch, then ranges on two workers). Any crash, sanitizer report, leak, hang or memory past
+// (sketch, then ranges on two workers), and the zoomed strip's stretches decoded one after another
+// on one reading (an MP3 by its frame index). Any crash, sanitizer report, leak, hang or memory past
 // the limit (a length claimed by a damaged header) is a finding.
 
 #include <unistd.h>
@@ -20,6 +21,7 @@ extern "C" {
 #include "engine/ConversionContext.h"
 #include "engine/MediaProbe.h"
 #include "engine/PeaksBuilder.h"
+#include "engine/PeaksRange.h"
 #include "engine/Transcoder.h"
 #include "engine/WaveformDataFile.h"
 
@@ -69,6 +71,16 @@ void buildPeaks(const std::filesystem::path& input, const uint8_t* data, size_t 
     builder.build(2, 0.05); // short ranges: many seeks and range edges in a small file
 }
 
+// Stretches near the start, further in and far past the end, sample by sample.
+void decodeStretches(const std::filesystem::path& input) {
+    RangeDecoder decoder(input.string());
+    const std::atomic<bool> running{false};
+    RangePeaks range;
+    for (int64_t first : {int64_t(100), int64_t(4000), int64_t(1) << 30})
+        if (decoder.decode(first, 3000, 1, running, range))
+            return;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -98,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         runCut(ctx, input.string(), (workDir / "encoded.mp3").string(), true, start, span);
     }
     buildPeaks(input, data, size);
+    decodeStretches(input);
     std::filesystem::remove(input);
     return 0;
 }

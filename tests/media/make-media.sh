@@ -48,8 +48,12 @@ make silence200.flac ff -f lavfi -i "anullsrc=r=8000:cl=mono" -t 200 -c:a flac s
 make short1s.wav     ff -i stereo44.wav -t 1.5 -c:a pcm_s16le short1s.wav
 # Copy cuts: the same constant-bit-rate MP3 without its Info header.
 make long10min-noheader.mp3 ff -i long10min.mp3 -c copy -write_xing 0 long10min-noheader.mp3
-# Fine peaks: a short MP3 without a Xing/Info header, so a seek has neither a TOC nor a byte count.
+# Fine peaks: a short MP3 without a Xing/Info header, so a seek has neither a TOC nor a byte count;
+# and 8 kbit/s mono at 22.05 kHz, whose frames reach back over the most frames for their data.
 make cbr-noheader.mp3 ff -i cbr.mp3 -c copy -write_xing 0 cbr-noheader.mp3
+make mono22-8k.mp3  ff -f lavfi -i "$(signal 10 22050 1)" -c:a libmp3lame -b:a 8k mono22-8k.mp3
+# AAC without perceptual noise substitution, whose noise a decoder draws afresh after a seek.
+make tone-nopns.m4a ff -i stereo44.wav -c:a aac -aac_pns 0 -b:a 128k tone-nopns.m4a
 # Peaks: a tone at 0.2, silence from 4 s to 6 s, the tone again, and at 0.8 from 9 s to 12 s.
 gap_signal='if(between(t\,4\,6)\,0\,if(gte(t\,9)\,0.8\,0.2))*sin(2*PI*440*t)'
 make gap.flac        ff -f lavfi -i "aevalsrc=$gap_signal|$gap_signal:s=44100:d=12" -c:a flac gap.flac
