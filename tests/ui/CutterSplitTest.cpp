@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Split points through the real window: placed at the pauses, shown on the strip and in the
+// list, removed and brought back by undo, dragged on a zoomed strip, and written as parts;
+// the key M and the refusals of the ways of placing points.
+#include "tests/ui/MainWindowFixture.h"
+
+#include "platform/Alert.h"
+#include "platform/Localization.h"
+#include "platform/ModalSession.h"
+#include "player/PreviewPlayer.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "ui/CutterSplits.h"
+#include "ui/SplitPointsDialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <functional>
+
+using platform::localized;
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 30000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+class CutterSplitTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        QApplication::setActiveWindow(controller->window());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+    }
+
+    SplitEditor& editor() { return controller->cutter().splits().editor(); }
+    const SplitPlan& plan() { return editor().plan(); }
+    QTableView* list() { return widget<QTableView>("mSplitList"); }
+
+    // Opens the dialog of the ways from the menu, lets `fill` choose, and presses OK.
+    void placePoints(SplitRequest::Way way, const std::function<void(SplitPointsDialog*)>& fill = {})
+    {
+        widget<QAction>("actionSplitWays")->trigger();
+        auto* dialog = widget<SplitPointsDialog>("SplitPointsDialog");
+        widgetOf<QComboBox>(dialog, "mSplitWay")->setCurrentIndex(int(way));
+        if (fill)
+            fill(dialog);
+        widgetOf<QDialogButtonBox>(dialog, "mSplitButtons")->button(QDialogButtonBox::Ok)->click();
+        QCoreApplication::processEvents();
+    }
+
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : controller->window();
+        QTest::keyClick(target, key, modifiers);
+    }
+
+    QTemporaryDir out;
+};
+
+long sampleOf(long ms, int rate) { return std::lround(double(ms) * rate / 1000); }
+
+} // namespace
+
+TEST_F(CutterSplitTest, PausesBecomePointsThatCanBeRemovedUndoneAndWrittenAsParts)
+{
+    openThroughPanel(media("split-tones.mp3"));
+    widget<QToolButton>("mButCutStop")->click();
+    placePoints(SplitRequest::Way::Pauses);
+    ASSERT_TRUE(waitUntil([&] { return editor().hasPoints(); })) << "the search never ended";
+    ASSERT_EQ(plan().points().size(), 3u);
+    const int32_t middles[] = {6500, 13500, 20500};
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(plan().points()[i], middles[i], 10) << i;
+    EXPECT_EQ(wave()->splitMarks().pointsMs, plan().points());
+    EXPECT_EQ(list()->model()->rowCount(), 4);
+    EXPECT_TRUE(list()->isVisible());
+    const std::vector<int32_t> found = plan().points();
+
+    // The third part selected, Delete joins it to the second; Ctrl+Z brings the point back.
+    list()->setFocus();
+    list()->selectRow(2);
+    press(Qt::Key_Delete);
+    EXPECT_EQ(plan().points(), (std::vector<int32_t>{found[0], found[2]}));
+    EXPECT_EQ(wave()->splitMarks().pointsMs.size(), 2u);
+    EXPECT_EQ(list()->model()->rowCount(), 3);
+    wave()->setFocus();
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(plan().points(), found);
+    EXPECT_EQ(list()->model()->rowCount(), 4);
+
+    widget<QLineEdit>("mTextOutput")->setText(out.path());
+    platform::AlertResponder alerts;
+    platform::ModalSessionObserver progress({});
+    widget<QPushButton>("mButCutConvert")->click();
+    const QStringList written = QDir(out.path()).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(written.size(), 4) << written.join(", ").toStdString();
+    for (int i = 0; i < 4; ++i) {
+        const SplitPart part = plan().part(i);
+        const QString name = QStringLiteral("split-tones(%1-%2).mp3")
+                                 .arg(QString::fromStdString(msToTimeCode(part.startMs)),
+                                      QString::fromStdString(msToTimeCode(part.endMs)));
+        ASSERT_EQ(written[i], name);
+        const InterleavedAudio audio = decodeAllChannels(out.filePath(name).toStdString());
+        EXPECT_EQ(long(audio.frames()), sampleOf(part.endMs, 44100) - sampleOf(part.startMs, 44100)) << name.toStdString();
+    }
+}
+
+TEST_F(CutterSplitTest, MAddsAPointAtThePlayheadAndADragOnAZoomedStripMovesOnlyThatPoint)
+{
+    openThroughPanel(media("long60s.flac"));
+    widget<QToolButton>("mButCutStop")->click();
+    wave()->setFocus();
+    for (int second : {10, 30, 50}) {
+        wave()->player()->seekToTime(qint64(second) * 1000000000);
+        press(Qt::Key_M);
+    }
+    ASSERT_EQ(plan().points(), (std::vector<int32_t>{10000, 30000, 50000}));
+
+    // Zoomed to about 28-32 s, the middle point is dragged by 50 px; its neighbours stay.
+    wave()->zoomAround(wave()->xOfMs(30000), 8);
+    const double x = wave()->xOfMs(30000);
+    const double msPerPixel = wave()->viewRange().secondsPerPixel() * 1000;
+    const int y = wave()->waveArea().center().y();
+    QTest::mousePress(wave(), Qt::LeftButton, {}, QPoint(int(std::round(x)), y));
+    QTest::mouseMove(wave(), QPoint(int(std::round(x)) + 50, y));
+    QTest::mouseRelease(wave(), Qt::LeftButton, {}, QPoint(int(std::round(x)) + 50, y));
+    ASSERT_EQ(plan().points().size(), 3u);
+    EXPECT_EQ(plan().points()[0], 10000);
+    EXPECT_NEAR(plan().points()[1], 30000 + 50 * msPerPixel, msPerPixel + 1);
+    EXPECT_EQ(plan().points()[2], 50000);
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(plan().points()[1], 30000);
+    press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_NE(plan().points()[1], 30000);
+
+    // Another file starts with no points and nothing to undo.
+    openThroughPanel(media("cbr.mp3"));
+    EXPECT_FALSE(editor().hasPoints());
+    EXPECT_EQ(editor().undoStack()->count(), 0);
+    EXPECT_TRUE(wave()->splitMarks().pointsMs.empty());
+    EXPECT_FALSE(list()->isVisible());
+}
+
+TEST_F(CutterSplitTest, WaysThatCannotPlacePointsAreRefusedWithAnAlertAndChangeNothing)
+{
+    openThroughPanel(media("long60s.flac"));
+    placePoints(SplitRequest::Way::Parts, [](SplitPointsDialog* d) { widgetOf<QSpinBox>(d, "mSplitCount")->setValue(4); });
+    ASSERT_EQ(plan().points(), (std::vector<int32_t>{15000, 30000, 45000}));
+    const struct {
+        SplitRequest::Way way;
+        const char* field;
+        const char* text;
+        const char* key;
+    } refusals[] = {
+        {SplitRequest::Way::At, "mSplitAt", "00:00:20.000, 00:00:10.000", "fgsx"},
+        {SplitRequest::Way::At, "mSplitAt", "00:00:20.000, 00:02:00.000", "fgdyj"},
+        {SplitRequest::Way::At, "mSplitAt", "soon", "fgdyj"},
+        {SplitRequest::Way::Every, "mSplitEvery", "00:01:00.000", "fgjg"},
+        {SplitRequest::Way::Cue, "mCueFile", "/nonexistent/sheet.cue", "cuedq"},
+    };
+    for (const auto& refusal : refusals) {
+        platform::AlertResponder alerts;
+        placePoints(refusal.way, [&](SplitPointsDialog* d) { widgetOf<QLineEdit>(d, refusal.field)->setText(refusal.text); });
+        ASSERT_EQ(alerts.requests().size(), 1u) << refusal.text;
+        EXPECT_TRUE(alerts.requests()[0].message.startsWith(localized(refusal.key))) << refusal.text;
+        EXPECT_EQ(plan().points(), (std::vector<int32_t>{15000, 30000, 45000})) << refusal.text;
+    }
+    // Every part unticked: Start refuses before any run.
+    for (int part = 0; part < 4; ++part)
+        editor().setTicked(part, false);
+    widget<QLineEdit>("mTextOutput")->setText(out.path());
+    platform::AlertResponder alerts;
+    platform::ModalSessionObserver progress({});
+    widget<QPushButton>("mButCutConvert")->click();
+    ASSERT_EQ(alerts.requests().size(), 1u);
+    EXPECT_EQ(alerts.requests()[0].message, localized("fgwx"));
+    EXPECT_EQ(progress.sessionsStarted(), 0);
+}
