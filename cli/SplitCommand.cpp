@@ -14,6 +14,7 @@
 #include "engine/CodecFrameSize.h"
 #include "model/CueSheet.h"
 #include "model/OutputFolder.h"
+#include "model/PartSeries.h"
 #include "model/RunPlan.h"
 #include "model/SplitParts.h"
 #include "model/TemporaryOutput.h"
@@ -74,26 +75,15 @@ std::string writeSheet(const std::string& path, const std::string& text) {
     return problem;
 }
 
-// Each part's run is planned just before it is written, so a name an earlier part took is
-// numbered.
-int writeParts(CliIo& io, const SplitPlan& plan, const AddOutcome& added, const std::string& folder, int32_t id3v2) {
-    for (const TickedPart& part : tickedParts(plan)) {
-        CutRequest request;
-        request.folder = folder;
-        request.startText = msToTimeCode(part.part.startMs);
-        request.endText = msToTimeCode(part.part.endMs);
-        request.parseTime = parseLongTimeCodeToMs;
-        request.durationMs = added.durationMs;
-        request.fileName = added.fileName;
-        request.extension = added.extension;
-        request.id3v2Version = id3v2;
-        request.part = labelsForPart(plan, part);
-        const RunPlan run = planCut(request);
+int writeParts(CliIo& io, const PartSeries& series) {
+    for (int index = 0; index < series.count; ++index) {
+        const RunPlan run = series.plan(index);
         if (!run.ok())
             return refuse(io, run.subject, run.key, run.detail);
-        io.err << "splicer-cli: part " << part.number << " of " << part.count << ": " << request.startText << "-"
-               << request.endText << "\n";
-        if (int status = runAndReport(io, run.info); status != kExitOk)
+        const ConverterInfo& info = run.info;
+        io.err << "splicer-cli: part " << info.part().number << " of " << info.part().count << ": "
+               << msToTimeCode(int32_t(info.startTime())) << "-" << msToTimeCode(int32_t(info.endTime())) << "\n";
+        if (int status = runAndReport(io, info); status != kExitOk)
             return status;
     }
     return kExitOk;
@@ -152,7 +142,8 @@ int splitCommand(const std::vector<std::string>& words, CliIo& io) {
         resetModel();
         return kExitOk;
     }
-    int status = writeParts(io, planned.plan, added, folder, id3v2);
+    const SplitSource source{added.durationMs, added.fileName, added.extension};
+    int status = writeParts(io, partSeries(planned.plan, source, folder, id3v2));
     resetModel();
     if (status == kExitOk && !sheetOut.empty()) {
         if (std::string failure = writeSheet(sheetOut, writeCueSheet(planned.plan, path)); !failure.empty())

@@ -2,11 +2,13 @@
 #include "ui/ConverterController.h"
 
 #include "model/MessageKeys.h"
+#include "model/PartSeries.h"
 #include "platform/Alert.h"
 #include "platform/Appearance.h"
 #include "platform/Localization.h"
 #include "platform/ModalSession.h"
 #include "platform/SystemLog.h"
+#include "ui/RunRefusal.h"
 #include "ui_ConverterFrom.h"
 
 #include <QApplication>
@@ -89,6 +91,20 @@ RunPhase ConverterController::showConverterFrom(const ConverterInfo& info)
     run_.reset();
     report(ended);
     return ended.phase;
+}
+
+RunPhase ConverterController::showPartsFrom(const PartSeries& series)
+{
+    RunPhase phase = RunPhase::Succeeded;
+    for (int index = 0; index < series.count && phase == RunPhase::Succeeded; ++index) {
+        const RunPlan plan = series.plan(index);
+        if (!plan.ok()) {
+            showRunRefusal(plan);
+            return RunPhase::Failed;
+        }
+        phase = showConverterFrom(plan.info);
+    }
+    return phase;
 }
 
 // Over the middle of the window it stands for, whatever the window manager would choose.

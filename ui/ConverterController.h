@@ -12,6 +12,7 @@
 #include "model/ConversionRun.h"
 #include "model/ConverterInfo.h"
 
+struct PartSeries;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -33,6 +34,10 @@ public:
     // Returns once the window has closed, the report was answered and the worker has
     // returned; the records then hold each file's status. Returns how the run ended.
     RunPhase showConverterFrom(const ConverterInfo& info);
+    // Runs the parts of a split one after another under one progress window: the first bar
+    // follows the current part, the second counts the parts. Cancel or a failure stops the
+    // rest; parts already written stay. One report at the end. Returns how the series ended.
+    RunPhase showPartsFrom(const PartSeries& series);
 
     // One timer tick: texts, bars, end detection.
     void refreshProgree();

@@ -27,6 +27,7 @@ class cTextField;
 class cuImageView;
 class customViewWaveForm;
 struct AddOutcome;
+struct PartSeries;
 
 namespace Ui {
 class CutterView;
@@ -55,6 +56,8 @@ public:
         std::function<QString()> outputFolder;
         // Runs the progress window; returns after the run and its worker have ended.
         std::function<void(const ConverterInfo&)> showConverterFrom;
+        // Runs the parts of a split under one progress window; returns once the series ended.
+        std::function<void(const PartSeries&)> showPartsFrom;
         std::function<void()> openHelpPage;
     };
 

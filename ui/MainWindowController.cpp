@@ -4,6 +4,7 @@
 #include "model/AddStep.h"
 #include "model/CommonAction.h"
 #include "model/ConverterInfo.h"
+#include "model/PartSeries.h"
 #include "model/RunPlan.h"
 #include "platform/Alert.h"
 #include "platform/Localization.h"
@@ -71,6 +72,7 @@ void MainWindowController::createCutter()
     host.addToJoiner = [this](const QString& path) { joiner_->addFiles({path}); };
     host.outputFolder = [this] { return outputBar_->outputFolder(); };
     host.showConverterFrom = [this](const ConverterInfo& info) { converterController().showConverterFrom(info); };
+    host.showPartsFrom = [this](const PartSeries& series) { converterController().showPartsFrom(series); };
     host.openHelpPage = [this] { openHelpPage(); };
     cutter_ = std::make_unique<CutterController>(outlets, std::move(host));
 }
