@@ -6,10 +6,8 @@
 #include <QFile>
 
 #include "engine/CodecFrameSize.h"
-#include "engine/ConversionContext.h"
-#include "model/CommonAction.h"
+#include "model/PartSeries.h"
 #include "model/RunPlan.h"
-#include "model/SplitParts.h"
 #include "ui/CutterSplits.h"
 #include "ui/RunRefusal.h"
 #include "waveform/cTextField.h"
@@ -35,8 +33,8 @@ void CutterController::button_cutter_convert(QObject*)
         showRunRefusal(plan);
 }
 
-// Each part's run is planned just before it is written, so a name an earlier part took is
-// numbered; the first refusal stops the series.
+// Every ticked part under one progress window; checked first as a whole, so no part is
+// written of a plan that cannot be written entirely.
 void CutterController::writeParts()
 {
     const SplitPlan& plan = splits_->editor().plan();
@@ -45,23 +43,6 @@ void CutterController::writeParts()
         checkPlanForWriting(plan, codecFrameSize(QFile::encodeName(mUrl.toLocalFile()).toStdString()).milliseconds(), detail);
     if (!problem.empty())
         return showRefusal(problem, detail);
-    const SplitPlan written = plan; // the modal runs keep the window still, but not this copy's source
-    for (const TickedPart& part : tickedParts(written)) {
-        CutRequest request;
-        request.folder = host_.outputFolder().toStdString();
-        request.startText = msToTimeCode(part.part.startMs);
-        request.endText = msToTimeCode(part.part.endMs);
-        request.parseTime = parseLongTimeCodeToMs;
-        request.durationMs = mDurationValue;
-        request.fileName = mFileName.toStdString();
-        request.extension = mExtension.toStdString();
-        request.part = labelsForPart(written, part);
-        const RunPlan run = planCut(request);
-        if (!run.ok())
-            return showRunRefusal(run);
-        host_.showConverterFrom(run.info);
-        const NodeList& list = CommonAction::cutArray();
-        if (list.empty() || list.front()->converteState() != kStatusConverted)
-            return; // failed or cancelled: the parts after it are not begun
-    }
+    const SplitSource source{mDurationValue, mFileName.toStdString(), mExtension.toStdString()};
+    host_.showPartsFrom(partSeries(plan, source, host_.outputFolder().toStdString()));
 }
