@@ -19,6 +19,7 @@
 #include "model/SplitParts.h"
 #include "model/TemporaryOutput.h"
 #include "model/TimeCode.h"
+#include "model/WholeFileWrite.h"
 
 namespace {
 
@@ -58,21 +59,9 @@ bool sameFile(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, error);
 }
 
-// The sheet goes in whole or not at all, through a hidden temporary beside it; "" when
-// written, else the reason.
 std::string writeSheet(const std::string& path, const std::string& text) {
     RunInProgress writing; // a stop signal waits until the temporary is renamed or gone
-    std::string problem;
-    TemporaryFile temporary = createTemporaryFor(path, problem);
-    if (temporary.empty())
-        return problem;
-    std::ofstream file(temporary.path(), std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    problem = file.fail() ? "the file could not be written" : replaceWithOutput(temporary.path(), path);
-    if (!problem.empty())
-        std::remove(temporary.path().c_str());
-    return problem;
+    return writeWholeFile(path, text);
 }
 
 int writeParts(CliIo& io, const PartSeries& series) {

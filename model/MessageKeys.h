@@ -52,6 +52,7 @@ inline constexpr const char* pauseSearchFailed = "tdsb";     // split at pauses:
 inline constexpr const char* cueUnreadable = "cuedq";        // cue sheet: cannot be read or decoded
 inline constexpr const char* cueOtherFile = "cueqt";         // cue sheet: names another file than the source
 inline constexpr const char* cueNoTracks = "cuewg";          // cue sheet: holds no track
+inline constexpr const char* cueNotWritten = "cuebx";        // cue sheet: cannot be saved (or would replace the audio)
 inline constexpr const char* cueBeyondFile = "cuecc";        // cue sheet: a track starts past the file's end
 } // namespace key
 

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
 #include <QProgressDialog>
@@ -14,6 +15,8 @@
 #include "model/MessageKeys.h"
 #include "model/SplitWays.h"
 #include "model/TimeCode.h"
+#include "model/WholeFileWrite.h"
+#include "platform/SavePanel.h"
 #include "platform/Localization.h"
 #include "ui/PauseSearchRun.h"
 #include "ui/RunRefusal.h"
@@ -208,7 +211,24 @@ void CutterSplits::finishPauseSearch(const PauseSearch& search)
     applyOrRefuse(planFromPauses(search, editor_.plan().durationMs()));
 }
 
+// The sheet describes the plan as it was when asked; it never takes the audio file's place.
 void CutterSplits::saveCueSheet()
 {
-    // Written once the sheet writer is shared (see the other front end).
+    if (!editor_.hasPoints() || path_.isEmpty())
+        return;
+    const QFileInfo source(path_);
+    platform::SavePanelOptions options;
+    options.directory = source.absolutePath();
+    options.suggestedName = source.completeBaseName() + QStringLiteral(".cue");
+    options.allowedFileType = QStringLiteral("cue");
+    const std::string sheet = writeCueSheet(editor_.plan(), QFile::encodeName(path_).toStdString());
+    platform::beginSaveSheetForWindow(o_.window, options, [source, sheet](int response, const QString& path) {
+        if (response != platform::OpenPanelOK || path.isEmpty())
+            return;
+        const QFileInfo target(path);
+        if (target.exists() && target.canonicalFilePath() == source.canonicalFilePath())
+            return showRefusal(key::cueNotWritten, QFile::encodeName(path).toStdString());
+        if (const std::string problem = writeWholeFile(QFile::encodeName(path).toStdString(), sheet); !problem.empty())
+            showRefusal(key::cueNotWritten, problem);
+    });
 }

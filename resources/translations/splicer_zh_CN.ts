@@ -528,5 +528,10 @@
         <source>The file could not be searched for pauses.</source>
         <translation>无法在此文件中查找停顿。</translation>
     </message>
+    <message id="cuebx">
+        <extracomment>alert: the cue sheet could not be saved (or the name chosen is the audio file's); the reason follows</extracomment>
+        <source>The cue sheet cannot be written.</source>
+        <translation>无法写入 CUE 表。</translation>
+    </message>
 </context>
 </TS>

@@ -7,9 +7,11 @@
 #include "platform/Alert.h"
 #include "platform/Localization.h"
 #include "platform/ModalSession.h"
+#include "platform/SavePanel.h"
 #include "player/PreviewPlayer.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "ui/CutterSplits.h"
+#include "ui/SplitPartsModel.h"
 #include "ui/SplitPointsDialog.h"
 
 #include <QAction>
@@ -17,6 +19,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -194,4 +198,55 @@ TEST_F(CutterSplitTest, WaysThatCannotPlacePointsAreRefusedWithAnAlertAndChangeN
     ASSERT_EQ(alerts.requests().size(), 1u);
     EXPECT_EQ(alerts.requests()[0].message, localized("fgwx"));
     EXPECT_EQ(progress.sessionsStarted(), 0);
+}
+
+TEST_F(CutterSplitTest, PointsAndTitlesSavedAsACueSheetComeBackFromIt)
+{
+    openThroughPanel(media("long60s.flac"));
+    placePoints(SplitRequest::Way::At, [](SplitPointsDialog* d) {
+        widgetOf<QLineEdit>(d, "mSplitAt")->setText(" 00:00:12.500 ,00:00:40.000");
+    });
+    ASSERT_EQ(plan().points(), (std::vector<int32_t>{12500, 40000}));
+    // Titles are typed into the list; each is an edit of its own.
+    QAbstractItemModel* parts = list()->model();
+    ASSERT_TRUE(parts->setData(parts->index(0, SplitPartsModel::Title), QStringLiteral("Вступление")));
+    ASSERT_TRUE(parts->setData(parts->index(2, SplitPartsModel::Title), QStringLiteral("終わり")));
+    ASSERT_TRUE(parts->setData(parts->index(1, SplitPartsModel::Start), QStringLiteral("00:00:13.000")));
+    EXPECT_EQ(plan().points(), (std::vector<int32_t>{13000, 40000})) << "a part's start moves the point before it";
+    EXPECT_EQ(editor().undoStack()->count(), 4);
+
+    const QString sheet = out.filePath("concert.cue");
+    {
+        platform::SavePanelResponder panel;
+        panel.choose(sheet);
+        widget<QAction>("actionSaveCueSheet")->trigger();
+        ASSERT_EQ(panel.requests().size(), 1u);
+        EXPECT_EQ(panel.requests()[0].suggestedName, "long60s.cue");
+    }
+    ASSERT_TRUE(QFile::exists(sheet));
+    // The sheet never replaces the audio it describes.
+    {
+        platform::SavePanelResponder panel;
+        panel.choose(media("long60s.flac"));
+        platform::AlertResponder alerts;
+        widget<QAction>("actionSaveCueSheet")->trigger();
+        ASSERT_EQ(alerts.requests().size(), 1u);
+        EXPECT_TRUE(alerts.requests()[0].message.startsWith(localized("cuebx")));
+        EXPECT_GT(QFileInfo(media("long60s.flac")).size(), 100000);
+    }
+
+    editor().applyPlan(splitIntoParts(plan().durationMs(), 5).plan);
+    platform::OpenPanelResponder panel;
+    panel.choose({sheet});
+    placePoints(SplitRequest::Way::Cue, [&](SplitPointsDialog* d) {
+        widgetOf<QToolButton>(d, "mCueChoose")->click();
+        EXPECT_EQ(widgetOf<QLineEdit>(d, "mCueFile")->text(), sheet);
+        EXPECT_EQ(widgetOf<QComboBox>(d, "mCueEncoding")->currentText(), "UTF-8") << "the detected encoding first";
+        EXPECT_TRUE(widgetOf<QLabel>(d, "mCuePreview")->text().contains(QStringLiteral("Вступление")));
+    });
+    EXPECT_EQ(plan().points(), (std::vector<int32_t>{13000, 40000}));
+    EXPECT_EQ(plan().part(0).title, "Вступление");
+    EXPECT_EQ(plan().part(2).title, "終わり");
+    editor().undoStack()->undo();
+    EXPECT_EQ(plan().points().size(), 4u) << "the sheet came in as one edit";
 }
