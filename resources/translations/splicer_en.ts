@@ -50,8 +50,8 @@
     </message>
     <message id="ksjq">
         <extracomment>tooltip of the cutter's convert button</extracomment>
-        <source>Cut the marked span into a new file</source>
-        <translation>Cut the marked span into a new file</translation>
+        <source>Cut the marked span into a new file (with split points: write every ticked part)</source>
+        <translation>Cut the marked span into a new file (with split points: write every ticked part)</translation>
     </message>
     <message id="tjspwj">
         <extracomment>tooltip of the add buttons</extracomment>

@@ -50,8 +50,8 @@
     </message>
     <message id="ksjq">
         <extracomment>tooltip of the cutter's convert button</extracomment>
-        <source>Cut the marked span into a new file</source>
-        <translation>开始剪切，将标记的片段保存为新文件</translation>
+        <source>Cut the marked span into a new file (with split points: write every ticked part)</source>
+        <translation>开始剪切，将标记的片段保存为新文件（有分割点时：写出每个勾选的段）</translation>
     </message>
     <message id="tjspwj">
         <extracomment>tooltip of the add buttons</extracomment>

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -249,4 +250,22 @@ TEST_F(CutterSplitTest, PointsAndTitlesSavedAsACueSheetComeBackFromIt)
     EXPECT_EQ(plan().part(2).title, "終わり");
     editor().undoStack()->undo();
     EXPECT_EQ(plan().points().size(), 4u) << "the sheet came in as one edit";
+}
+
+TEST_F(CutterSplitTest, ACancelledPauseSearchChangesNothing)
+{
+    openThroughPanel(media("long10min.mp3"));
+    widget<QToolButton>("mButCutStop")->click();
+    ASSERT_TRUE(editor().addPoint(60000));
+    platform::AlertResponder alerts;
+    placePoints(SplitRequest::Way::Pauses);
+    auto* searching = widget<QProgressDialog>("mPauseSearchProgress");
+    EXPECT_TRUE(searching->isVisible());
+    // The search runs on a worker: the window goes on drawing meanwhile.
+    wave()->repaint();
+    QTest::mouseClick(searching->findChild<QPushButton*>(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return controller->window()->findChild<QProgressDialog*>() == nullptr; }));
+    EXPECT_EQ(plan().points(), std::vector<int32_t>{60000});
+    EXPECT_EQ(editor().undoStack()->count(), 1);
+    EXPECT_TRUE(alerts.requests().empty());
 }
