@@ -13,6 +13,8 @@
 #include "waveform/customViewWaveForm.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -28,6 +30,22 @@ void loadOnce(QIcon& field, const char* name)
 {
     if (field.isNull())
         field = platform::namedImage(QString::fromLatin1(name));
+}
+
+// A tool button's icon drawn from a glyph of the font, light on the dark look.
+QIcon glyphIcon(const QString& glyph, QSize size)
+{
+    const qreal ratio = 2;
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QFont font = painter.font();
+    font.setPixelSize(size.height());
+    painter.setFont(font);
+    painter.setPen(QColor(230, 230, 230));
+    painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, glyph);
+    return QIcon(pixmap);
 }
 
 } // namespace
@@ -119,7 +137,7 @@ void CutterController::initButImage()
     mButCutAdd->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
     mButCutRemove->setIcon(style->standardIcon(QStyle::SP_TrashIcon));
     mButCutHelp->setIcon(style->standardIcon(QStyle::SP_DialogHelpButton));
-    ui_->mButSplitAdd->setText(QStringLiteral("\u2702")); // scissors: divide here
+    ui_->mButSplitAdd->setIcon(glyphIcon(QStringLiteral("\u2702"), ui_->mButSplitAdd->iconSize())); // divide here
     ui_->mButSplitWays->setIcon(style->standardIcon(QStyle::SP_FileDialogDetailedView));
 }
 

@@ -37,7 +37,10 @@ CutterSplits::CutterSplits(const Outlets& outlets, QObject* parent)
 {
     o_.list->setModel(model_);
     o_.list->verticalHeader()->hide();
-    o_.list->horizontalHeader()->setStretchLastSection(true);
+    o_.list->verticalHeader()->setDefaultSectionSize(o_.list->fontMetrics().height() + 6);
+    QHeaderView* columns = o_.list->horizontalHeader();
+    columns->setSectionResizeMode(QHeaderView::ResizeToContents);
+    columns->setSectionResizeMode(SplitPartsModel::Title, QHeaderView::Stretch);
     o_.list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed);
     o_.splitter->setStretchFactor(0, 1);
@@ -113,8 +116,6 @@ void CutterSplits::showPlan()
     } else if (!show) {
         o_.list->hide();
     }
-    o_.list->resizeColumnsToContents();
-    o_.list->horizontalHeader()->setStretchLastSection(true);
 }
 
 void CutterSplits::addPointAt(int32_t ms) { editor_.addPoint(ms); }

@@ -13,9 +13,17 @@ QString timeText(int32_t ms) { return QString::fromStdString(msToTimeCode(ms)); 
 
 SplitPartsModel::SplitPartsModel(SplitEditor& editor, QObject* parent) : QAbstractTableModel(parent), editor_(editor)
 {
-    // A plan changes as a whole (an undo may add or take several rows): the view asks again.
+    // An undo may add or take several rows at once: then the view asks everything again.
+    // With the rows as they were, only their texts changed, and an editor being committed
+    // stays the view's.
     connect(&editor_, &SplitEditor::changed, this, [this] {
+        if (rowCount() == shownRows_) {
+            if (shownRows_ > 0)
+                emit dataChanged(index(0, 0), index(shownRows_ - 1, ColumnCount - 1));
+            return;
+        }
         beginResetModel();
+        shownRows_ = rowCount();
         endResetModel();
     });
 }

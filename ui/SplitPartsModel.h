@@ -27,4 +27,5 @@ private:
     bool setTime(int part, bool start, const QString& text);
 
     SplitEditor& editor_;
+    int shownRows_ = 0;
 };
