@@ -269,3 +269,27 @@ TEST_F(CutterSplitTest, ACancelledPauseSearchChangesNothing)
     EXPECT_EQ(editor().undoStack()->count(), 1);
     EXPECT_TRUE(alerts.requests().empty());
 }
+
+TEST_F(CutterSplitTest, AtTheWindowsSmallestSizeTheControlsTheStripAndTheListAllFit)
+{
+    QWidget* window = controller->window();
+    window->resize(window->minimumSize());
+    openThroughPanel(media("long60s.flac"));
+    placePoints(SplitRequest::Way::Parts, [](SplitPointsDialog* d) { widgetOf<QSpinBox>(d, "mSplitCount")->setValue(6); });
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window->size(), window->minimumSize());
+    std::vector<QRect> taken;
+    for (const char* name : {"mButCutPlay", "mButCutStop", "mButCutStart", "mButCutEnd", "mButCutClip", "mButSplitAdd",
+                             "mButSplitWays", "mButCutAdd", "mButCutRemove", "mButCutHelp"}) {
+        auto* button = widget<QToolButton>(name);
+        const QRect place(button->mapTo(window, QPoint(0, 0)), button->size());
+        EXPECT_GE(button->width(), button->minimumSizeHint().width()) << name;
+        EXPECT_TRUE(window->rect().contains(place)) << name;
+        for (const QRect& other : taken)
+            EXPECT_FALSE(other.intersects(place)) << name;
+        taken.push_back(place);
+    }
+    EXPECT_GE(wave()->height(), 100);
+    EXPECT_TRUE(list()->isVisible());
+    EXPECT_GE(list()->height(), 60);
+}
