@@ -34,7 +34,7 @@ start_display
 trap 'stop_display; stop_music_folder' EXIT
 open_app "$SPLICER_APP" "$(in_music_folder "$side" "Side A.flac")"
 sleep 3
-click 745 414; sleep 0.6  # the split button's menu
+click 761 414; sleep 0.6  # the split button's menu
 xdotool key Down Return; sleep 1.2 # "Place split points…"
 click 440 152             # the ways
 click 245 219             # "At pauses", with the defaults
