@@ -41,8 +41,8 @@ CutterSplits::CutterSplits(const Outlets& outlets, QObject* parent)
     QHeaderView* columns = o_.list->horizontalHeader();
     columns->setSectionResizeMode(QHeaderView::ResizeToContents);
     columns->setSectionResizeMode(SplitPartsModel::Title, QHeaderView::Stretch);
-    o_.list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                             QAbstractItemView::AnyKeyPressed);
+    // Not on any key: the cutter's letter keys (M, I, O, P) stay the window's in the list too.
+    o_.list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     o_.splitter->setStretchFactor(0, 1);
     o_.splitter->setStretchFactor(1, 0);
     o_.list->hide();

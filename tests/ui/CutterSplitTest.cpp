@@ -156,6 +156,14 @@ TEST_F(CutterSplitTest, MAddsAPointAtThePlayheadAndADragOnAZoomedStripMovesOnlyT
     EXPECT_EQ(plan().points()[1], 30000);
     press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_NE(plan().points()[1], 30000);
+    // A click on a point selects it (and its part in the list) without seeking; Delete removes it.
+    const double playhead = wave()->player()->currentTime();
+    QTest::mouseClick(wave(), Qt::LeftButton, {}, QPoint(int(std::round(wave()->xOfMs(plan().points()[1]))), y));
+    EXPECT_EQ(wave()->splitMarks().selected, 1);
+    EXPECT_EQ(list()->selectionModel()->selectedRows().value(0).row(), 2);
+    EXPECT_EQ(wave()->player()->currentTime(), playhead);
+    QTest::keyClick(wave(), Qt::Key_Delete);
+    EXPECT_EQ(plan().points(), (std::vector<int32_t>{10000, 50000}));
 
     // Another file starts with no points and nothing to undo.
     openThroughPanel(media("cbr.mp3"));
@@ -181,24 +189,40 @@ TEST_F(CutterSplitTest, WaysThatCannotPlacePointsAreRefusedWithAnAlertAndChangeN
         {SplitRequest::Way::At, "mSplitAt", "soon", "fgdyj"},
         {SplitRequest::Way::Every, "mSplitEvery", "00:01:00.000", "fgjg"},
         {SplitRequest::Way::Cue, "mCueFile", "/nonexistent/sheet.cue", "cuedq"},
+        {SplitRequest::Way::Cue, "mCueFile", "other.cue", "cueqt"},
     };
+    QFile other(out.filePath("other.cue"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("FILE \"another.flac\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 00:10:00\n");
+    other.close();
     for (const auto& refusal : refusals) {
         platform::AlertResponder alerts;
-        placePoints(refusal.way, [&](SplitPointsDialog* d) { widgetOf<QLineEdit>(d, refusal.field)->setText(refusal.text); });
+        const QString text = refusal.way == SplitRequest::Way::Cue && refusal.text[0] != '/' ? out.filePath(refusal.text)
+                                                                                          : QString(refusal.text);
+        placePoints(refusal.way, [&](SplitPointsDialog* d) { widgetOf<QLineEdit>(d, refusal.field)->setText(text); });
         ASSERT_EQ(alerts.requests().size(), 1u) << refusal.text;
         EXPECT_TRUE(alerts.requests()[0].message.startsWith(localized(refusal.key))) << refusal.text;
         EXPECT_EQ(plan().points(), (std::vector<int32_t>{15000, 30000, 45000})) << refusal.text;
     }
-    // Every part unticked: Start refuses before any run.
-    for (int part = 0; part < 4; ++part)
-        editor().setTicked(part, false);
+    // Start refuses before any run: a part shorter than an MP3 frame (1152 samples, 27 ms), or
+    // every part unticked.
+    openThroughPanel(media("cbr.mp3"));
     widget<QLineEdit>("mTextOutput")->setText(out.path());
     platform::AlertResponder alerts;
     platform::ModalSessionObserver progress({});
+    ASSERT_TRUE(editor().addPoint(5000));
+    ASSERT_TRUE(editor().addPoint(5020));
     widget<QPushButton>("mButCutConvert")->click();
-    ASSERT_EQ(alerts.requests().size(), 1u);
-    EXPECT_EQ(alerts.requests()[0].message, localized("fgwx"));
+    editor().undoStack()->undo();
+    for (int part = 0; part < 2; ++part) // unticked in the list
+        list()->model()->setData(list()->model()->index(part, SplitPartsModel::Number), Qt::Unchecked, Qt::CheckStateRole);
+    EXPECT_EQ(plan().tickedCount(), 0);
+    widget<QPushButton>("mButCutConvert")->click();
+    ASSERT_EQ(alerts.requests().size(), 2u);
+    EXPECT_TRUE(alerts.requests()[0].message.startsWith(localized("fgdd")));
+    EXPECT_EQ(alerts.requests()[1].message, localized("fgwx"));
     EXPECT_EQ(progress.sessionsStarted(), 0);
+    EXPECT_TRUE(QDir(out.path()).entryList({"*.mp3"}, QDir::Files).isEmpty());
 }
 
 TEST_F(CutterSplitTest, PointsAndTitlesSavedAsACueSheetComeBackFromIt)
