@@ -7,7 +7,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QProgressDialog>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QSplitter>
 #include <QTableView>
 #include <QToolButton>
@@ -16,8 +16,9 @@
 #include "model/SplitWays.h"
 #include "model/TimeCode.h"
 #include "model/WholeFileWrite.h"
-#include "platform/SavePanel.h"
+#include "platform/FunctionEventFilter.h"
 #include "platform/Localization.h"
+#include "platform/SavePanel.h"
 #include "ui/PauseSearchRun.h"
 #include "ui/RunRefusal.h"
 #include "ui/SplitPartsModel.h"
@@ -54,8 +55,18 @@ CutterSplits::CutterSplits(const Outlets& outlets, QObject* parent)
     saveCueAction_->setObjectName(QStringLiteral("actionSaveCueSheet"));
     o_.waysButton->setMenu(menu);
 
-    auto* remove = new QShortcut(QKeySequence::Delete, o_.list, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(remove, &QShortcut::activated, this, &CutterSplits::removeSelectedPart);
+    // Delete (or Backspace) in the list: the key reaches the list only while it has the focus.
+    o_.list->installEventFilter(new platform::FunctionEventFilter(
+        [this](QObject*, QEvent* event) {
+            if (event->type() != QEvent::KeyPress)
+                return false;
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Delete && key != Qt::Key_Backspace)
+                return false;
+            removeSelectedPart();
+            return true;
+        },
+        this));
     connect(&editor_, &SplitEditor::changed, this, &CutterSplits::showPlan);
     connect(o_.strip, &customViewWaveForm::splitPointMoved, this,
             [this](int index, int ms) { editor_.movePoint(index, ms); });

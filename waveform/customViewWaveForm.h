@@ -6,7 +6,8 @@
 // of the whole file and a time ruler above the waveform. It zooms from the whole file down to a
 // sample per pixel (Ctrl+wheel around the pointer, Ctrl+= and Ctrl+- around the playhead,
 // Ctrl+0 for the whole file); the wheel, a scroll bar and dragging the overview move along, and
-// while playing the view follows the playhead.
+// while playing the view follows the playhead. Split points, when the cutter has any, are drawn
+// over the waveform with their parts' numbers and can be dragged, selected and removed.
 //
 // Notifications it posts on the default notification centre:
 //   "dropFileChange" - object: QString, the path of the first dropped audio file

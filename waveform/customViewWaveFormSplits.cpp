@@ -18,8 +18,10 @@ void customViewWaveForm::setSplitMarks(SplitMarks marks)
 {
     if (draggedPoint_ >= 0 && marks.pointsMs.size() != marks_.pointsMs.size())
         draggedPoint_ = -1; // the plan changed under the drag: the point dragged may be gone
+    // A selection outlives edits of times and labels, not a point added or removed (it would
+    // land on another point, which a second Delete would take).
     if (marks.selected < 0 || marks.selected >= int(marks.pointsMs.size()))
-        marks.selected = marks_.selected < int(marks.pointsMs.size()) ? marks_.selected : -1;
+        marks.selected = marks.pointsMs.size() == marks_.pointsMs.size() ? marks_.selected : -1;
     marks_ = std::move(marks);
     update();
 }

@@ -101,12 +101,12 @@ TEST_F(CutterSplitTest, PausesBecomePointsThatCanBeRemovedUndoneAndWrittenAsPart
     const std::vector<int32_t> found = plan().points();
 
     // The third part selected, Delete joins it to the second; Ctrl+Z brings the point back.
-    list()->setFocus();
     list()->selectRow(2);
-    press(Qt::Key_Delete);
+    QTest::keyClick(list(), Qt::Key_Delete);
     EXPECT_EQ(plan().points(), (std::vector<int32_t>{found[0], found[2]}));
     EXPECT_EQ(wave()->splitMarks().pointsMs.size(), 2u);
     EXPECT_EQ(list()->model()->rowCount(), 3);
+    QApplication::setActiveWindow(controller->window());
     wave()->setFocus();
     press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(plan().points(), found);
