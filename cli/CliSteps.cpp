@@ -65,7 +65,7 @@ int usageError(CliIo& io, const std::string& command, const std::string& problem
 }
 
 int runAndReport(CliIo& io, const ConverterInfo& info) {
-    ProgressReporter progress(io.err, io.errIsTerminal);
+    ProgressReporter progress(io.err, io.errIsTerminal, info.part().number, info.part().count);
     RunInProgress going;
     ConversionRun run(info);
     RunSnapshot s;

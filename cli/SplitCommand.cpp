@@ -1,8 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 
 #include "cli/AddForCli.h"
 #include "cli/CliArgs.h"
@@ -16,10 +12,9 @@
 #include "model/OutputFolder.h"
 #include "model/PartSeries.h"
 #include "model/RunPlan.h"
+#include "model/SheetFile.h"
 #include "model/SplitParts.h"
-#include "model/TemporaryOutput.h"
 #include "model/TimeCode.h"
-#include "model/WholeFileWrite.h"
 
 namespace {
 
@@ -54,14 +49,10 @@ const char* kSplitHelp =
 const std::set<std::string> kValueOptions = {"parts", "every", "at", "threshold", "min-silence", "min-length",
                                              "cue", "cue-encoding", "out", "write-cue", "id3v2"};
 
-bool sameFile(const std::string& a, const std::string& b) {
-    std::error_code error;
-    return std::filesystem::equivalent(a, b, error);
-}
-
-std::string writeSheet(const std::string& path, const std::string& text) {
-    RunInProgress writing; // a stop signal waits until the temporary is renamed or gone
-    return writeWholeFile(path, text);
+// A stop signal waits until the sheet's temporary is renamed or gone.
+std::string writeSheetHoldingSignals(const std::string& path, const std::string& text) {
+    RunInProgress writing;
+    return writeSheet(path, text);
 }
 
 int writeParts(CliIo& io, const PartSeries& series) {
@@ -135,7 +126,7 @@ int splitCommand(const std::vector<std::string>& words, CliIo& io) {
     int status = writeParts(io, partSeries(planned.plan, source, folder, id3v2));
     resetModel();
     if (status == kExitOk && !sheetOut.empty()) {
-        if (std::string failure = writeSheet(sheetOut, writeCueSheet(planned.plan, path)); !failure.empty())
+        if (std::string failure = writeSheetHoldingSignals(sheetOut, writeCueSheet(planned.plan, path)); !failure.empty())
             return refuse(io, sheetOut, clikey::cueNotWritten, failure), kExitFailed;
         io.out << sheetOut << io.recordEnd << std::flush;
     }

@@ -2,13 +2,11 @@
 #include "ui/ConverterController.h"
 
 #include "model/MessageKeys.h"
-#include "model/PartSeries.h"
 #include "platform/Alert.h"
 #include "platform/Appearance.h"
 #include "platform/Localization.h"
 #include "platform/ModalSession.h"
 #include "platform/SystemLog.h"
-#include "ui/RunRefusal.h"
 #include "ui_ConverterFrom.h"
 
 #include <QApplication>
@@ -64,6 +62,14 @@ void ConverterController::loadLayout()
 
 RunPhase ConverterController::showConverterFrom(const ConverterInfo& info)
 {
+    series_ = SeriesState();
+    runModally(info);
+    report(last_);
+    return last_.phase;
+}
+
+void ConverterController::runModally(const ConverterInfo& info)
+{
     loadLayout();
     asking_ = cancelling_ = finished_ = false;
     last_ = RunSnapshot();
@@ -72,6 +78,8 @@ RunPhase ConverterController::showConverterFrom(const ConverterInfo& info)
     singleProgress->setValue(0);
     singleTxt->clear();
     totleTxt->clear();
+    if (series_.parts)
+        showPartCount();
     run_ = std::make_unique<ConversionRun>(info);
     refreshTimer->start();
     placeOverOwner();
@@ -79,32 +87,16 @@ RunPhase ConverterController::showConverterFrom(const ConverterInfo& info)
     platform::runModalForWindow(ConverterFrom);
 
     // The session only ends by finish(), which waits for the worker; this covers a window
-    // that went away some other way, so no worker outlives the call.
+    // that went away some other way, so no worker outlives the call (nor starts after it).
     refreshTimer->stop();
     if (!finished_) {
+        cancelling_ = true;
         run_->cancel();
         run_->wait();
-        finish(run_->poll());
+        endRun(run_->poll());
     }
     ConverterFrom->hide();
-    const RunSnapshot ended = last_;
     run_.reset();
-    report(ended);
-    return ended.phase;
-}
-
-RunPhase ConverterController::showPartsFrom(const PartSeries& series)
-{
-    RunPhase phase = RunPhase::Succeeded;
-    for (int index = 0; index < series.count && phase == RunPhase::Succeeded; ++index) {
-        const RunPlan plan = series.plan(index);
-        if (!plan.ok()) {
-            showRunRefusal(plan);
-            return RunPhase::Failed;
-        }
-        phase = showConverterFrom(plan.info);
-    }
-    return phase;
 }
 
 // Over the middle of the window it stands for, whatever the window manager would choose.
@@ -128,7 +120,15 @@ void ConverterController::refreshProgree()
     // worker: the output is final (complete or removed) only once it has returned.
     if (snapshot.phase == RunPhase::Running || asking_ || !run_->workerReturned())
         return;
-    finish(run_->poll());
+    endRun(run_->poll());
+}
+
+// A series goes on with its next part under the same window; anything else ends here.
+void ConverterController::endRun(const RunSnapshot& s)
+{
+    countWrittenPart(s);
+    if (!startNextPart(s))
+        finish(s);
 }
 
 void ConverterController::showRunState(const RunSnapshot& s)
@@ -140,13 +140,22 @@ void ConverterController::showRunState(const RunSnapshot& s)
                            + QStringLiteral("%1 %2% ").arg(text(s.currentFile)).arg(s.fileProgress)
                            + localized(key::fileDone));
     }
+    if (series_.parts) {
+        showPartCount();
+    } else {
+        showFileCount(s);
+    }
+    if (s.fileProgress >= 0 && s.fileProgress <= 100)
+        singleProgress->setValue(s.fileProgress);
+}
+
+void ConverterController::showFileCount(const RunSnapshot& s)
+{
     const int32_t done = std::max(s.currentIndex, 0);
     totleTxt->setText(QStringLiteral("%1 ").arg(done) + localized(key::filesDoneOf)
                       + QStringLiteral(" %1 ").arg(s.jobCount) + localized(key::files));
     if (s.jobCount > 0)
         totleProgress->setValue(std::min(done, s.jobCount) * 100 / s.jobCount);
-    if (s.fileProgress >= 0 && s.fileProgress <= 100)
-        singleProgress->setValue(s.fileProgress);
 }
 
 void ConverterController::closeFrom()
@@ -179,10 +188,12 @@ void ConverterController::finish(const RunSnapshot& s)
     finished_ = true;
     refreshTimer->stop();
     last_ = s;
-    if (s.phase == RunPhase::Succeeded) {
-        totleProgress->setValue(100);
+    if (s.phase == RunPhase::Succeeded)
         singleProgress->setValue(100);
-    }
+    if (series_.parts)
+        showPartCount();
+    else if (s.phase == RunPhase::Succeeded)
+        totleProgress->setValue(100);
     ConversionRun::copyResultsToItems(s.phase);
     platform::stopModal();
 }

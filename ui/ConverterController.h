@@ -8,9 +8,12 @@
 #include <QObject>
 #include <QPointer>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "model/ConversionRun.h"
 #include "model/ConverterInfo.h"
+#include "model/RunPlan.h"
 
 struct PartSeries;
 class QLabel;
@@ -59,11 +62,34 @@ private:
     QTimer* refreshTimer = nullptr;
 
     void loadLayout();
+    void runModally(const ConverterInfo& info);
     void placeOverOwner();
     void showRunState(const RunSnapshot& snapshot);
+    void showFileCount(const RunSnapshot& snapshot);
     void beginCancel();
+    void endRun(const RunSnapshot& snapshot);
     void finish(const RunSnapshot& snapshot);
     void report(const RunSnapshot& snapshot);
+
+    // ---- A split's parts under the one window (ConverterControllerParts.cpp) ----
+    void countWrittenPart(const RunSnapshot& snapshot);
+    bool startNextPart(const RunSnapshot& snapshot);
+    void showPartCount();
+    RunPhase seriesPhase() const;
+    void reportSeries();
+    void reportSeriesSuccess();
+    QString partsKeptText() const;
+    QString withPartsKept(const QString& message) const;
+
+    struct SeriesState {
+        const PartSeries* parts = nullptr; // nullptr: a single run
+        int index = 0;                     // the part running, 0-based
+        int written = 0;
+        RunPlan refused;                   // the plan of a later part that refused it
+        std::string lastOutput;
+        std::vector<std::string> notes;    // each part's engine note, with its number
+    };
+    SeriesState series_;
 
     QPointer<QWidget> owner_;
     std::unique_ptr<Ui::ConverterFrom> ui_;

@@ -15,7 +15,7 @@
 #include "model/MessageKeys.h"
 #include "model/SplitWays.h"
 #include "model/TimeCode.h"
-#include "model/WholeFileWrite.h"
+#include "model/SheetFile.h"
 #include "platform/FunctionEventFilter.h"
 #include "platform/Localization.h"
 #include "platform/SavePanel.h"
@@ -237,10 +237,10 @@ void CutterSplits::saveCueSheet()
     platform::beginSaveSheetForWindow(o_.window, options, [source, sheet](int response, const QString& path) {
         if (response != platform::OpenPanelOK || path.isEmpty())
             return;
-        const QFileInfo target(path);
-        if (target.exists() && target.canonicalFilePath() == source.canonicalFilePath())
-            return showRefusal(key::cueNotWritten, QFile::encodeName(path).toStdString());
-        if (const std::string problem = writeWholeFile(QFile::encodeName(path).toStdString(), sheet); !problem.empty())
+        const std::string target = QFile::encodeName(path).toStdString();
+        if (sameFile(target, QFile::encodeName(source.filePath()).toStdString()))
+            return showRefusal(key::cueNotWritten, target);
+        if (const std::string problem = writeSheet(target, sheet); !problem.empty())
             showRefusal(key::cueNotWritten, problem);
     });
 }

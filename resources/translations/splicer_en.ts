@@ -248,6 +248,31 @@
         <source>Cancelling, finishing the current step…</source>
         <translation>Cancelling, finishing the current step…</translation>
     </message>
+    <message id="fgdjg">
+        <extracomment>progress of a split: the part running and the number of parts</extracomment>
+        <source>Part %1 of %2</source>
+        <translation>Part %1 of %2</translation>
+    </message>
+    <message id="fgqbwc">
+        <extracomment>report of a split whose parts were all written; the folder follows</extracomment>
+        <source>All %1 parts were written to this folder:</source>
+        <translation>All %1 parts were written to this folder:</translation>
+    </message>
+    <message id="fgdsb">
+        <extracomment>report of a split stopped by a part that failed; the reason follows</extracomment>
+        <source>Part %1 of %2 could not be written.</source>
+        <translation>Part %1 of %2 could not be written.</translation>
+    </message>
+    <message id="fgybl">
+        <extracomment>a split that stopped short: the parts written before stay</extracomment>
+        <source>%1 of %2 parts were written before it stopped and stay in the output folder.</source>
+        <translation>%1 of %2 parts were written before it stopped and stay in the output folder.</translation>
+    </message>
+    <message id="fgyqx">
+        <extracomment>report of a split cancelled after some parts were written</extracomment>
+        <source>The split was cancelled.</source>
+        <translation>The split was cancelled.</translation>
+    </message>
     <message id="audioFiles">
         <extracomment>file type filter of the open panels</extracomment>
         <source>Audio files</source>

@@ -248,6 +248,31 @@
         <source>Cancelling, finishing the current step…</source>
         <translation>正在取消，等待当前步骤结束…</translation>
     </message>
+    <message id="fgdjg">
+        <extracomment>progress of a split: the part running and the number of parts</extracomment>
+        <source>Part %1 of %2</source>
+        <translation>第 %1 段，共 %2 段</translation>
+    </message>
+    <message id="fgqbwc">
+        <extracomment>report of a split whose parts were all written; the folder follows</extracomment>
+        <source>All %1 parts were written to this folder:</source>
+        <translation>全部 %1 段已写入此文件夹：</translation>
+    </message>
+    <message id="fgdsb">
+        <extracomment>report of a split stopped by a part that failed; the reason follows</extracomment>
+        <source>Part %1 of %2 could not be written.</source>
+        <translation>第 %1 段（共 %2 段）无法写入。</translation>
+    </message>
+    <message id="fgybl">
+        <extracomment>a split that stopped short: the parts written before stay</extracomment>
+        <source>%1 of %2 parts were written before it stopped and stay in the output folder.</source>
+        <translation>停止前已写入 %2 段中的 %1 段，它们保留在输出文件夹中。</translation>
+    </message>
+    <message id="fgyqx">
+        <extracomment>report of a split cancelled after some parts were written</extracomment>
+        <source>The split was cancelled.</source>
+        <translation>分割已取消。</translation>
+    </message>
     <message id="audioFiles">
         <extracomment>file type filter of the open panels</extracomment>
         <source>Audio files</source>

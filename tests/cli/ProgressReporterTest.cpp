@@ -40,4 +40,16 @@ TEST(ProgressReporter, TerminalBarIsRedrawnInPlaceAndEndedOnce) {
     EXPECT_EQ(err.str(), "\r[###############---------------] Converting a.mp3 50% done  0 of 3 files done\033[K\n");
 }
 
+TEST(ProgressReporter, APartOfASplitCountsThePartsNotItsOneFile) {
+    RunSnapshot s = at(0, 40, "long.flac");
+    s.jobCount = 1;
+    std::ostringstream plain, terminal;
+    ProgressReporter lines(plain, false, 3, 10), bar(terminal, true, 3, 10);
+    lines.update(s);
+    bar.update(s);
+    bar.finish();
+    EXPECT_EQ(plain.str(), "Converting long.flac 40% done  part 3 of 10\n");
+    EXPECT_EQ(terminal.str(), "\r[############------------------] Converting long.flac 40% done  part 3 of 10\033[K\n");
+}
+
 } // namespace

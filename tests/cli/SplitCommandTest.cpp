@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // splicer-cli split, end to end: the parts laid end to end are the source, pauses are found to
 // the sample, cue sheets name and tag the parts, and refused input writes nothing.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -57,6 +58,13 @@ TEST_F(Split, PartsLaidEndToEndAreTheSourceToTheSample) {
         ASSERT_EQ(r.status, 0) << r.err;
         const auto written = lines(r.out);
         ASSERT_EQ(written.size(), 10u) << r.out;
+        // Each part is one run of one file: the progress counts the parts instead.
+        EXPECT_NE(r.err.find("part 10 of 10: "), std::string::npos) << r.err;
+        const auto errLines = lines(r.err);
+        EXPECT_TRUE(std::any_of(errLines.begin(), errLines.end(),
+                                [](const std::string& line) { return line.ends_with("part 10 of 10"); }))
+            << r.err;
+        EXPECT_EQ(r.err.find("files done"), std::string::npos) << r.err;
         std::vector<float> joined;
         for (const std::string& path : written) {
             const auto [startMs, endMs] = spanOfName(path);

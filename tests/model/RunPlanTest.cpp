@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <filesystem>
+#include <fstream>
 
 #include "model/MessageKeys.h"
+#include "model/PartSeries.h"
 #include "model/RunPlan.h"
 #include "tests/model/ModelFixture.h"
 
@@ -91,3 +93,27 @@ TEST_F(Plans, AReadyJoinIsNamedInTheFolder) {
 }
 
 } // namespace
+
+TEST_F(Plans, ASplitsTickedPartsArePlannedEachWhenItsTurnComes) {
+    SplitPlan plan = splitAt(10000, {2000, 5000}).plan;
+    plan.setTitle(0, "Intro");
+    plan.setTicked(1, false);
+    const PartSeries series = partSeries(plan, {10000, "song", "wav"}, folder.string(), 4);
+    plan.setTitle(0, "Edited later"); // the series keeps what it was given
+
+    ASSERT_EQ(series.count, 2);
+    const RunPlan first = series.plan(0), second = series.plan(1);
+    ASSERT_TRUE(first.ok() && second.ok()) << first.key << second.key;
+    EXPECT_EQ(first.info.fullPath(), (folder / "01 - Intro.wav").string());
+    EXPECT_EQ(first.info.part().title, "Intro");
+    EXPECT_EQ(second.info.fullPath(), (folder / "song(00:00:05.000-00:00:10.000).wav").string());
+    EXPECT_EQ(second.info.part().number, 2);
+    EXPECT_EQ(second.info.part().count, 2);
+    EXPECT_DOUBLE_EQ(second.info.startTime(), 5000);
+    EXPECT_DOUBLE_EQ(second.info.endTime(), 10000);
+    EXPECT_EQ(second.info.id3v2Version(), 4);
+
+    std::ofstream(first.info.fullPath()) << "taken";
+    EXPECT_EQ(series.plan(0).info.fullPath(), (folder / "01 - Intro_0.wav").string());
+    EXPECT_FALSE(series.plan(2).ok());
+}

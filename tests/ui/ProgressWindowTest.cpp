@@ -1,8 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The progress window over real runs of the engine: the end reports, the cancel question,
-// the close button, and the statuses copied back to the records.
+// the close button, and the statuses copied back to the records; and a split's parts run as
+// one series under it.
 #include "tests/ui/MainWindowFixture.h"
 
+#include "engine/ConversionContext.h"
+#include "engine/EngineError.h"
+#include "engine/Transcoder.h"
+#include "model/ConverterThread.h"
+#include "model/MessageKeys.h"
+#include "model/PartSeries.h"
+#include "model/SplitPlan.h"
 #include "platform/Alert.h"
 #include "platform/Localization.h"
 #include "platform/ModalSession.h"
@@ -13,6 +21,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using platform::localized;
 
@@ -146,4 +158,151 @@ TEST_F(ProgressWindowTest, AFailureReportsTheEnginesReason)
     EXPECT_TRUE(message.startsWith(localized("jqsb"))) << message.toStdString();
     EXPECT_GT(message.size(), localized("jqsb").size() + 2) << "no reason given";
     EXPECT_TRUE(written().isEmpty()) << written().join(' ').toStdString();
+}
+
+namespace {
+
+// A split of the loaded cbr.mp3 (10 s) into three parts, with an engine that counts the parts
+// it is handed and does to each what `partEngine` says (the real engine unless told).
+class PartSeriesTest : public ProgressWindowTest {
+protected:
+    void SetUp() override
+    {
+        ProgressWindowTest::SetUp();
+        openThroughPanel(media("cbr.mp3"));
+        ConverterThread::setEngine([this](ConversionContext* ctx) {
+            const int part = ++begun;
+            while (released < part && !ctx->abortRequested)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (partEngine)
+                partEngine(ctx, part);
+            else
+                runConversion(ctx);
+        });
+    }
+    void TearDown() override
+    {
+        ConverterThread::setEngine(nullptr);
+        ProgressWindowTest::TearDown();
+    }
+
+    PartSeries threeParts()
+    {
+        const CutterController& cutter = controller->cutter();
+        const SplitSource source{cutter.mDurationValue, cutter.mFileName.toStdString(), cutter.mExtension.toStdString()};
+        return partSeries(splitIntoParts(int32_t(cutter.mDurationValue), 3).plan, source, out.path().toStdString());
+    }
+
+    RunPhase runParts(const PartSeries& series, platform::ModalSessionObserver::Started onShown = {})
+    {
+        platform::ModalSessionObserver observer([&](QWidget* window) {
+            if (onShown)
+                onShown(window);
+        });
+        const RunPhase phase = converter().showPartsFrom(series);
+        sessions = observer.sessionsStarted();
+        return phase;
+    }
+
+    QString overallLine() const { return widget<QLabel>("totleTxt")->text(); }
+    static QString partOf(int number, int count) { return localized("fgdjg").arg(number).arg(count); }
+    static QString kept(int written, int count) { return "\n\n" + localized("fgybl").arg(written).arg(count); }
+
+    std::atomic<int> begun{0};
+    std::atomic<int> released{1000}; // parts up to this number run at once
+    std::function<void(ConversionContext*, int part)> partEngine;
+};
+
+} // namespace
+
+TEST_F(PartSeriesTest, EveryPartIsWrittenUnderOneWindowThatCountsTheParts)
+{
+    Answers alerts;
+    released = 0;
+    std::vector<QString> lines;
+    std::vector<int> overallBar;
+    const RunPhase phase = runParts(threeParts(), [&](QWidget*) {
+        for (int part = 1; part <= 3; ++part) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return begun == part && overallLine() == partOf(part, 3); }));
+            lines.push_back(overallLine());
+            overallBar.push_back(widget<QProgressBar>("totleProgress")->value());
+            released = part;
+        }
+    });
+
+    EXPECT_EQ(phase, RunPhase::Succeeded);
+    EXPECT_EQ(sessions, 1);
+    EXPECT_EQ(lines, (std::vector<QString>{partOf(1, 3), partOf(2, 3), partOf(3, 3)}));
+    EXPECT_EQ(overallBar, (std::vector<int>{0, 33, 66}));
+    EXPECT_EQ(widget<QProgressBar>("totleProgress")->value(), 100);
+    EXPECT_EQ(written().size(), 3) << written().join(' ').toStdString();
+    ASSERT_EQ(alerts.requests().size(), 1u);
+    EXPECT_EQ(alerts.requests()[0].title, localized("wc"));
+    EXPECT_EQ(alerts.requests()[0].message, localized("fgqbwc").arg(3) + "\n\n" + out.path());
+}
+
+TEST_F(PartSeriesTest, CancelDuringTheSecondPartKeepsTheFirstAndWritesNothingMore)
+{
+    partEngine = [](ConversionContext* ctx, int part) {
+        if (part != 2)
+            return runConversion(ctx);
+        ctx->currentIndex = 0;
+        ctx->fileProgress = 10;
+        while (!ctx->abortRequested)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    Answers alerts({platform::AlertAlternateReturn});
+    const RunPhase phase = runParts(threeParts(), [&](QWidget*) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return begun == 2 && overallLine() == partOf(2, 3); }));
+        widget<QPushButton>("btCancel")->click(); // "Yes"
+    });
+
+    EXPECT_EQ(phase, RunPhase::Cancelled);
+    EXPECT_EQ(begun, 2);
+    EXPECT_EQ(written().size(), 1) << written().join(' ').toStdString(); // no temporary of part 2 left
+    ASSERT_EQ(alerts.requests().size(), 2u);
+    EXPECT_EQ(alerts.requests()[0].message, localized("task"));
+    EXPECT_EQ(alerts.requests()[1].message, localized("fgyqx") + kept(1, 3));
+}
+
+TEST_F(PartSeriesTest, AFailingPartStopsTheRestAndTheReportNamesIt)
+{
+    partEngine = [](ConversionContext* ctx, int part) {
+        if (part != 2)
+            return runConversion(ctx);
+        ctx->currentIndex = 0;
+        ctx->fileStatus[0] = kStatusFailed;
+        setEngineError("/in/cbr.mp3", "Invalid data found when processing input");
+        ctx->currentIndex = 1;
+    };
+    Answers alerts;
+
+    EXPECT_EQ(runParts(threeParts()), RunPhase::Failed);
+
+    EXPECT_EQ(begun, 2);
+    EXPECT_EQ(written().size(), 1) << written().join(' ').toStdString();
+    ASSERT_EQ(alerts.requests().size(), 1u);
+    EXPECT_TRUE(alerts.requests()[0].title.isEmpty());
+    EXPECT_EQ(alerts.requests()[0].message, localized("fgdsb").arg(2).arg(3)
+                                                + "\n\n/in/cbr.mp3: Invalid data found when processing input"
+                                                + kept(1, 3));
+}
+
+TEST_F(PartSeriesTest, APartItsPlanRefusesEndsTheSeriesWithTheRefusal)
+{
+    const PartSeries parts = threeParts();
+    PartSeries series{3, [&](int index) {
+                          RunPlan plan = parts.plan(index);
+                          if (index == 1)
+                              plan.key = key::folderMissing, plan.subject = "/gone";
+                          return plan;
+                      }};
+    Answers alerts;
+
+    EXPECT_EQ(runParts(series), RunPhase::Failed);
+
+    EXPECT_EQ(begun, 1);
+    EXPECT_EQ(written().size(), 1);
+    ASSERT_EQ(alerts.requests().size(), 1u);
+    EXPECT_EQ(alerts.requests()[0].message, localized(key::folderMissing) + "\n\n/gone" + kept(1, 3));
 }

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "model/WholeFileWrite.h"
+#include "model/SheetFile.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "model/TemporaryOutput.h"
 
-std::string writeWholeFile(const std::string& path, const std::string& text)
+std::string writeSheet(const std::string& path, const std::string& text)
 {
     std::string problem;
     TemporaryFile temporary = createTemporaryFor(path, problem);
@@ -19,4 +21,10 @@ std::string writeWholeFile(const std::string& path, const std::string& text)
     if (!problem.empty())
         std::remove(temporary.path().c_str());
     return problem;
+}
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error);
 }
