@@ -17,6 +17,7 @@
 #include "engine/PauseFinder.h"
 #include "model/CueSheet.h"
 #include "model/MessageKeys.h"
+#include "model/SplitWays.h"
 #include "model/TimeCode.h"
 
 namespace {
@@ -35,29 +36,6 @@ std::optional<double> decimal(const std::string& text) {
 }
 
 PlanOutcome refused(const char* key, std::string detail = "") { return {SplitPlan(), key, std::move(detail)}; }
-
-std::vector<std::string> commaSeparated(const std::string& text) {
-    std::vector<std::string> items;
-    size_t from = 0;
-    for (;;) {
-        const size_t comma = text.find(',', from);
-        items.push_back(text.substr(from, comma - from));
-        if (comma == std::string::npos)
-            return items;
-        from = comma + 1;
-    }
-}
-
-PlanOutcome planAt(const std::string& list, int32_t durationMs) {
-    std::vector<int32_t> times;
-    for (const std::string& item : commaSeparated(list)) {
-        const int32_t ms = parseLongTimeCodeToMs(item);
-        if (ms < 0)
-            return refused(key::splitPointOutside, "'" + item + "' is no time HH:MM:SS.mmm");
-        times.push_back(ms);
-    }
-    return splitAt(durationMs, times);
-}
 
 // Reads the pause settings; a usage problem in `problem`.
 PauseSettings pauseSettings(const SplitOptions& options, std::string& problem) {
@@ -106,28 +84,12 @@ PlanOutcome planAtPauses(const SplitOptions& options, const std::string& path, i
         return refused(clikey::cancelled);
     if (search.status == PauseSearch::Status::Failed)
         return refused(clikey::pauseSearchFailed, search.error);
-    if (search.points.empty())
-        return refused(key::splitNoPauses);
-    std::vector<int32_t> times;
-    for (int64_t sample : search.points)
-        times.push_back(int32_t((sample * 1000 + search.sampleRate / 2) / search.sampleRate));
-    return splitAt(durationMs, times);
+    return planFromPauses(search, durationMs);
 }
 
 PlanOutcome planFromCueFile(const SplitOptions& options, const std::string& path, int32_t durationMs) {
-    const std::string& sheetPath = options.at("cue");
-    std::ifstream file(sheetPath, std::ios::binary);
-    if (!file)
-        return refused(key::cueUnreadable, sheetPath);
-    // A sheet is a page of text; anything much larger is no sheet.
-    constexpr std::streamsize kLargestSheet = 1 << 20;
-    std::string bytes(size_t(kLargestSheet) + 1, '\0');
-    file.read(bytes.data(), kLargestSheet + 1);
-    bytes.resize(size_t(file.gcount()));
-    if (bytes.size() > size_t(kLargestSheet))
-        return refused(key::cueUnreadable, "larger than 1 MiB");
     auto encoding = options.find("cue-encoding");
-    CueOutcome sheet = parseCueSheet(bytes, encoding == options.end() ? "" : encoding->second);
+    CueOutcome sheet = readCueSheetFile(options.at("cue"), encoding == options.end() ? "" : encoding->second);
     if (!sheet.ok())
         return refused(sheet.key.c_str(), sheet.detail);
     return planFromCue(sheet.sheet, path, durationMs);
@@ -163,7 +125,7 @@ PlanOutcome planForOptions(const SplitOptions& options, const std::string& path,
                       : splitEvery(durationMs, ms);
     }
     if (auto at = options.find("at"); at != options.end())
-        return planAt(at->second, durationMs);
+        return splitAtList(durationMs, at->second);
     if (options.count("silence"))
         return planAtPauses(options, path, durationMs, io);
     return planFromCueFile(options, path, durationMs);

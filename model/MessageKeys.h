@@ -53,9 +53,11 @@ inline constexpr const char* splitTimesOutOfOrder = "fgsx";  // split: points or
 inline constexpr const char* splitPartTooShort = "fgdd";     // split: a part shorter than one frame of the codec
 inline constexpr const char* splitNothingTicked = "fgwx";    // split: every part unticked
 inline constexpr const char* splitNoPauses = "fgwtd";        // split at pauses: none found
+inline constexpr const char* pauseSearchFailed = "tdsb";     // split at pauses: the file could not be searched
 inline constexpr const char* cueUnreadable = "cuedq";        // cue sheet: cannot be read or decoded
 inline constexpr const char* cueOtherFile = "cueqt";         // cue sheet: names another file than the source
 inline constexpr const char* cueNoTracks = "cuewg";          // cue sheet: holds no track
+inline constexpr const char* cueNotWritten = "cuebx";        // cue sheet: cannot be saved (or would replace the audio)
 inline constexpr const char* cueBeyondFile = "cuecc";        // cue sheet: a track starts past the file's end
 } // namespace key
 

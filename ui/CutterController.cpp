@@ -5,6 +5,7 @@
 #include "platform/NamedImage.h"
 #include "platform/NotificationCenter.h"
 #include "ui/NamedPicture.h"
+#include "ui/CutterSplits.h"
 #include "ui/StartButton.h"
 #include "ui_CutterView.h"
 #include "waveform/cTextField.h"
@@ -12,6 +13,8 @@
 #include "waveform/customViewWaveForm.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -27,6 +30,22 @@ void loadOnce(QIcon& field, const char* name)
 {
     if (field.isNull())
         field = platform::namedImage(QString::fromLatin1(name));
+}
+
+// A tool button's icon drawn from a glyph of the font, light on the dark look.
+QIcon glyphIcon(const QString& glyph, QSize size)
+{
+    const qreal ratio = 2;
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QFont font = painter.font();
+    font.setPixelSize(size.height());
+    painter.setFont(font);
+    painter.setPen(QColor(230, 230, 230));
+    painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, glyph);
+    return QIcon(pixmap);
 }
 
 } // namespace
@@ -85,6 +104,15 @@ void CutterController::connectOutlets()
 
     // The placeholder picture lies over the drop targets; drops must reach what lies below.
     mImageViewBgTitle->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    CutterSplits::Outlets splits;
+    splits.window = o_.window;
+    splits.strip = mCustomWaveForm;
+    splits.list = ui_->mSplitList;
+    splits.splitter = ui_->mSplitSplitter;
+    splits.addButton = ui_->mButSplitAdd;
+    splits.waysButton = ui_->mButSplitWays;
+    splits_ = new CutterSplits(splits, this);
 }
 
 void CutterController::initButImage()
@@ -109,6 +137,8 @@ void CutterController::initButImage()
     mButCutAdd->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
     mButCutRemove->setIcon(style->standardIcon(QStyle::SP_TrashIcon));
     mButCutHelp->setIcon(style->standardIcon(QStyle::SP_DialogHelpButton));
+    ui_->mButSplitAdd->setIcon(glyphIcon(QStringLiteral("\u2702"), ui_->mButSplitAdd->iconSize())); // divide here
+    ui_->mButSplitWays->setIcon(style->standardIcon(QStyle::SP_FileDialogDetailedView));
 }
 
 void CutterController::setDefaultTooltips()
@@ -127,6 +157,7 @@ void CutterController::setDefaultTooltips()
     mCustomWaveForm->setToolTip(localized("djsbzj"));
     o_.mButCutConvert->setToolTip(startTooltip("ksjq"));
     o_.mButCutConvert->setText(localized("start"));
+    splits_->setTooltips();
     describeControls();
 }
 
@@ -165,6 +196,7 @@ void CutterController::connectActions()
     bind(mButCutAdd, &CutterController::button_cutter_add);
     bind(mButCutRemove, &CutterController::button_cutter_remove);
     bind(mButCutHelp, &CutterController::button_cutter_help);
+    connect(ui_->mButSplitAdd, &QAbstractButton::clicked, this, &CutterController::addSplitPointAtPlayhead);
     bind(o_.mButCutConvert, &CutterController::button_cutter_convert);
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 class ConverterInfo;
+class CutterSplits;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -64,6 +65,8 @@ public:
     ~CutterController() override;
 
     QWidget* view() const { return mCutterView; }
+    // The split points of the loaded file.
+    CutterSplits& splits() { return *splits_; }
     void initButImage();
     void setDefaultTooltips();
     // The cutter's part of the window's loaded state.
@@ -126,6 +129,7 @@ private:
     QToolButton* mButCutAdd = nullptr;
     QToolButton* mButCutRemove = nullptr;
     QToolButton* mButCutHelp = nullptr;
+    CutterSplits* splits_ = nullptr;
 
     void connectOutlets();
     void connectActions();
@@ -147,6 +151,8 @@ private:
     void setTimeFieldsEditable(bool editable);
     void cleanTypedField(QLineEdit* field);
     void followTypedTimes(QObject* edited);
+    void writeParts();
+    void addSplitPointAtPlayhead();
 
     Outlets o_;
     Host host_;

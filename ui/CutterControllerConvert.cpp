@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The cut: the typed span of the loaded file, written under the progress window.
+// The cut: the typed span of the loaded file, or with split points every ticked part, written
+// under the progress window.
 #include "ui/CutterController.h"
 
+#include <QFile>
+
+#include "engine/CodecFrameSize.h"
+#include "model/PartSeries.h"
 #include "model/RunPlan.h"
+#include "ui/CutterSplits.h"
 #include "ui/RunRefusal.h"
 #include "waveform/cTextField.h"
 
@@ -11,6 +17,8 @@ void CutterController::button_cutter_convert(QObject*)
     fileStop();
     if (!host_.fileLoaded())
         return;
+    if (splits_->editor().hasPoints())
+        return writeParts();
     CutRequest request;
     request.folder = host_.outputFolder().toStdString();
     request.startText = mTextStartPoint->text().toStdString();
@@ -23,4 +31,18 @@ void CutterController::button_cutter_convert(QObject*)
         host_.showConverterFrom(plan.info);
     else
         showRunRefusal(plan);
+}
+
+// Every ticked part under one progress window; checked first as a whole, so no part is
+// written of a plan that cannot be written entirely.
+void CutterController::writeParts()
+{
+    const SplitPlan& plan = splits_->editor().plan();
+    std::string detail;
+    const std::string problem =
+        checkPlanForWriting(plan, codecFrameSize(QFile::encodeName(mUrl.toLocalFile()).toStdString()).milliseconds(), detail);
+    if (!problem.empty())
+        return showRefusal(problem, detail);
+    const SplitSource source{mDurationValue, mFileName.toStdString(), mExtension.toStdString()};
+    host_.showPartsFrom(partSeries(plan, source, host_.outputFolder().toStdString()));
 }

@@ -9,6 +9,7 @@
 #include "platform/Localization.h"
 #include "platform/OpenPanel.h"
 #include "platform/SystemLog.h"
+#include "ui/CutterSplits.h"
 #include "ui/NamedPicture.h"
 #include "waveform/AcceptedExtensions.h"
 #include "waveform/PlayerStatus.h"
@@ -70,6 +71,7 @@ bool CutterController::acceptAsCurrentFile(const QUrl& url)
 void CutterController::showCutterLoadedLook()
 {
     removeAudio();
+    splits_->reset(int32_t(mDurationValue), mUrl.toLocalFile());
     host_.setFileLoaded(true);
     storeUrl(mUrl);
     mCustomWaveForm->openAudioURL(mUrl);
@@ -113,6 +115,7 @@ void CutterController::removeAudio()
         mCustomWaveForm->stopAudio();
     mCustomWaveForm->update();
     host_.setFileLoaded(false);
+    splits_->reset(0, QString());
     removeObject();
 }
 

@@ -18,6 +18,7 @@
 #include "model/TimeCode.h"
 #include "platform/Localization.h"
 #include "player/PreviewPlayer.h"
+#include "ui/CutterSplits.h"
 #include "waveform/PlayerStatus.h"
 #include "waveform/cTextField.h"
 #include "waveform/customViewWaveForm.h"
@@ -47,6 +48,9 @@ void CutterController::installKeys()
         {QKeySequence(Qt::Key_BracketRight), [this] { jumpToMark(mTextEndPoint); }},
         {QKeySequence(Qt::Key_P), [this] { button_play_clip(mButCutClip); }},
         {QKeySequence(Qt::SHIFT | Qt::Key_P), [this] { playAcrossTheCut(); }},
+        {QKeySequence(Qt::Key_M), [this] { addSplitPointAtPlayhead(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { splits_->undo(); }},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { splits_->redo(); }},
     };
     for (const auto& [sequence, action] : keys) {
         auto* shortcut = new QShortcut(sequence, o_.window);
@@ -97,6 +101,12 @@ void CutterController::markAtPlayhead(bool start)
     if (!start && (other < 0 || at <= other))
         mTextStartPoint->setText(QString::fromStdString(msToTimeCode(0)));
     followTypedTimes(field);
+}
+
+void CutterController::addSplitPointAtPlayhead()
+{
+    if (keysLive())
+        splits_->addPointAt(int32_t(std::min<double>(playheadMs(), mDurationValue)));
 }
 
 void CutterController::jumpToMark(QLineEdit* field)

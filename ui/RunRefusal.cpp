@@ -7,9 +7,13 @@
 
 void showRunRefusal(const RunPlan& plan)
 {
-    QString message = platform::localized(plan.key.c_str());
-    const std::string& more = plan.detail.empty() ? plan.subject : plan.detail;
-    if (!more.empty())
-        message += QStringLiteral("\n\n") + QString::fromStdString(more);
+    showRefusal(plan.key, plan.detail.empty() ? plan.subject : plan.detail);
+}
+
+void showRefusal(const std::string& key, const std::string& detail)
+{
+    QString message = platform::localized(key.c_str());
+    if (!detail.empty())
+        message += QStringLiteral("\n\n") + QString::fromStdString(detail);
     platform::runAlertPanel(QString(), message);
 }

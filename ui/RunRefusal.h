@@ -2,7 +2,11 @@
 #pragma once
 // How a view tells the user why a run was refused before it started.
 
+#include <string>
+
 struct RunPlan;
 
 // An alert with the refusal's text and, under it, the detail or else what it is about.
 void showRunRefusal(const RunPlan& plan);
+// The same for any refusal by its message key, with a detail under it when there is one.
+void showRefusal(const std::string& key, const std::string& detail);

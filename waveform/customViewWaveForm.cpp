@@ -110,6 +110,7 @@ void customViewWaveForm::paintEvent(QPaintEvent*)
     peaksPainter_->paint(painter, waveArea(), devicePixelRatioF(), peaks_->buckets().get(), currentDuration(), shown);
     drawRuler(painter);
     drawAnchor(painter);
+    marksPainter_.paint(painter, waveArea(), marks_, [this](double ms) { return xOfMs(ms); });
     if (!mCustomKnob_.isNull()) {
         const int x = view_.isWhole() ? wavegeometry::playheadX(playProgress_, width())
                                       : int(std::clamp(std::floor(view_.xAt(playheadSeconds())), -1e6, 1e6));

@@ -6,7 +6,8 @@
 // of the whole file and a time ruler above the waveform. It zooms from the whole file down to a
 // sample per pixel (Ctrl+wheel around the pointer, Ctrl+= and Ctrl+- around the playhead,
 // Ctrl+0 for the whole file); the wheel, a scroll bar and dragging the overview move along, and
-// while playing the view follows the playhead.
+// while playing the view follows the playhead. Split points, when the cutter has any, are drawn
+// over the waveform with their parts' numbers and can be dragged, selected and removed.
 //
 // Notifications it posts on the default notification centre:
 //   "dropFileChange" - object: QString, the path of the first dropped audio file
@@ -19,6 +20,7 @@
 #include <memory>
 
 #include "waveform/PlayerStatus.h"
+#include "waveform/SplitMarksPainter.h"
 #include "waveform/ViewRange.h"
 
 class PreviewPlayer;
@@ -100,12 +102,30 @@ public:
     PreviewPlayer* player() const { return player_.get(); }
     PeaksLoader* peaks() const { return peaks_.get(); }
 
+    // ---- Split points (customViewWaveFormSplits.cpp) ----
+    // What the strip shows of the split points; the owner of the plan sets it after each edit.
+    // A drag, the Delete key and the context menu only ask the owner (the signals below).
+    void setSplitMarks(SplitMarks marks);
+    const SplitMarks& splitMarks() const { return marks_; }
+    void selectSplitPoint(int index);
+    // The point drawn within grip of x, or -1.
+    int splitPointAt(double x) const;
+    // Where a time in milliseconds lies on the strip, in any zoom.
+    double xOfMs(double ms) const;
+
     // The playhead image's size, fixed at the first drawing (invalid before).
     QSize knobSize() const { return mCustomKnob_.isNull() ? QSize() : mCustomKnob_.size(); }
     // Height of the playhead and of the shading, fixed at the first drawing (-1 before).
     int knobHeight() const { return knobHeight_; }
 
+signals:
+    // A point dragged to a new time (released there), in whole milliseconds.
+    void splitPointMoved(int index, int ms);
+    void splitPointRemoveRequested(int index);
+    void splitPointSelected(int index);
+
 protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -138,6 +158,11 @@ private:
     void drawRuler(QPainter& painter);
     void drawOverview(QPainter& painter);
     void describeForAssistiveTools();
+    // ---- Split points ----
+    bool pressSplitPoint(QMouseEvent* event);
+    bool dragSplitPoint(QMouseEvent* event);
+    bool releaseSplitPoint();
+    bool splitPointKey(QKeyEvent* event);
 
     std::unique_ptr<PreviewPlayer> player_;
     float playProgress_ = 0;
@@ -164,4 +189,8 @@ private:
     bool draggingOverview_ = false;
     bool placingScrollBar_ = false;
     QString described_;
+    SplitMarks marks_;
+    SplitMarksPainter marksPainter_;
+    int draggedPoint_ = -1;
+    int32_t draggedFromMs_ = 0;
 };

@@ -71,6 +71,8 @@ void customViewWaveForm::mousePressEvent(QMouseEvent* event)
         return;
     }
     syncView();
+    if (pressSplitPoint(event))
+        return;
     if (overviewRect().contains(event->position().toPoint()) && view_.total() > 0) {
         draggingOverview_ = true;
         dragOverviewTo(event->position().x());

@@ -167,12 +167,15 @@ void customViewWaveForm::dragOverviewTo(double x)
 
 void customViewWaveForm::mouseMoveEvent(QMouseEvent* event)
 {
+    if (dragSplitPoint(event))
+        return;
     if (draggingOverview_)
         dragOverviewTo(event->position().x());
 }
 
 void customViewWaveForm::mouseReleaseEvent(QMouseEvent*)
 {
+    releaseSplitPoint();
     draggingOverview_ = false;
 }
 
@@ -193,6 +196,8 @@ void customViewWaveForm::wheelEvent(QWheelEvent* event)
 
 void customViewWaveForm::keyPressEvent(QKeyEvent* event)
 {
+    if (splitPointKey(event))
+        return;
     if (event->modifiers() & Qt::ControlModifier) {
         switch (event->key()) {
         case Qt::Key_Equal:

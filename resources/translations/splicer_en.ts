@@ -50,8 +50,8 @@
     </message>
     <message id="ksjq">
         <extracomment>tooltip of the cutter's convert button</extracomment>
-        <source>Cut the marked span into a new file</source>
-        <translation>Cut the marked span into a new file</translation>
+        <source>Cut the marked span into a new file (with split points: write every ticked part)</source>
+        <translation>Cut the marked span into a new file (with split points: write every ticked part)</translation>
     </message>
     <message id="tjspwj">
         <extracomment>tooltip of the add buttons</extracomment>
@@ -417,6 +417,146 @@
         <extracomment>alert: a cue sheet track starts past the file's end</extracomment>
         <source>A track of the cue sheet starts past the end of the file.</source>
         <translation>A track of the cue sheet starts past the end of the file.</translation>
+    </message>
+    <message id="scfgd">
+        <extracomment>context menu of a split point on the strip</extracomment>
+        <source>Remove split point</source>
+        <translation>Remove split point</translation>
+    </message>
+    <message id="fgbh">
+        <extracomment>split list column: tick and part number</extracomment>
+        <source>Part</source>
+        <translation>Part</translation>
+    </message>
+    <message id="fgks">
+        <extracomment>split list column: start of the part</extracomment>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message id="fgjs">
+        <extracomment>split list column: end of the part</extracomment>
+        <source>End</source>
+        <translation>End</translation>
+    </message>
+    <message id="fgcd">
+        <extracomment>split list column: length of the part</extracomment>
+        <source>Length</source>
+        <translation>Length</translation>
+    </message>
+    <message id="fgbt">
+        <extracomment>split list column: title of the part (editable)</extracomment>
+        <source>Title</source>
+        <translation>Title</translation>
+    </message>
+    <message id="fgfx">
+        <extracomment>title of the dialog of the ways of placing split points; tooltip of its button</extracomment>
+        <source>Split points</source>
+        <translation>Split points</translation>
+    </message>
+    <message id="fgfxm">
+        <extracomment>menu item: opens the dialog of the ways of placing split points</extracomment>
+        <source>Place split points…</source>
+        <translation>Place split points…</translation>
+    </message>
+    <message id="bccue">
+        <extracomment>menu item: saves the split points as a cue sheet</extracomment>
+        <source>Save as cue sheet…</source>
+        <translation>Save as cue sheet…</translation>
+    </message>
+    <message id="fglb">
+        <extracomment>tooltip of the list of parts</extracomment>
+        <source>Tick the parts to write; double-click a title or a time to edit it; Delete removes the point before the selected part</source>
+        <translation>Tick the parts to write; double-click a title or a time to edit it; Delete removes the point before the selected part</translation>
+    </message>
+    <message id="tjfgd">
+        <extracomment>tooltip of the add-split-point button</extracomment>
+        <source>Add a split point at the play position (M; Ctrl+Z undoes)</source>
+        <translation>Add a split point at the play position (M; Ctrl+Z undoes)</translation>
+    </message>
+    <message id="fgdfs">
+        <extracomment>way of placing split points: equal parts</extracomment>
+        <source>Equal parts</source>
+        <translation>Equal parts</translation>
+    </message>
+    <message id="fgmg">
+        <extracomment>way of placing split points: a part every so long</extracomment>
+        <source>A part every…</source>
+        <translation>A part every…</translation>
+    </message>
+    <message id="fgzsj">
+        <extracomment>way of placing split points: at typed times</extracomment>
+        <source>At given times</source>
+        <translation>At given times</translation>
+    </message>
+    <message id="fgtd">
+        <extracomment>way of placing split points: at the pauses</extracomment>
+        <source>At pauses</source>
+        <translation>At pauses</translation>
+    </message>
+    <message id="fgcue">
+        <extracomment>way of placing split points: from a cue sheet</extracomment>
+        <source>From a cue sheet</source>
+        <translation>From a cue sheet</translation>
+    </message>
+    <message id="fgsl">
+        <extracomment>label: number of equal parts</extracomment>
+        <source>Number of parts</source>
+        <translation>Number of parts</translation>
+    </message>
+    <message id="fgjgsj">
+        <extracomment>label: length of each part (HH:MM:SS.mmm)</extracomment>
+        <source>Length of each part</source>
+        <translation>Length of each part</translation>
+    </message>
+    <message id="fgsjlb">
+        <extracomment>label: split times, separated by commas</extracomment>
+        <source>Times (HH:MM:SS.mmm, separated by commas)</source>
+        <translation>Times (HH:MM:SS.mmm, separated by commas)</translation>
+    </message>
+    <message id="tdmx">
+        <extracomment>label: the level below which the audio counts as quiet</extracomment>
+        <source>Quiet below (dBFS)</source>
+        <translation>Quiet below (dBFS)</translation>
+    </message>
+    <message id="tdzd">
+        <extracomment>label: the shortest pause that divides</extracomment>
+        <source>Shortest pause (s)</source>
+        <translation>Shortest pause (s)</translation>
+    </message>
+    <message id="fgzd">
+        <extracomment>label: the shortest part a pause may leave</extracomment>
+        <source>Shortest part (s)</source>
+        <translation>Shortest part (s)</translation>
+    </message>
+    <message id="xzcue">
+        <extracomment>tooltip of the button that chooses a cue sheet</extracomment>
+        <source>Choose a cue sheet</source>
+        <translation>Choose a cue sheet</translation>
+    </message>
+    <message id="cuewj">
+        <extracomment>label: the cue sheet file</extracomment>
+        <source>Cue sheet</source>
+        <translation>Cue sheet</translation>
+    </message>
+    <message id="cuebm">
+        <extracomment>label: the encoding the cue sheet is read in; the detected one comes first</extracomment>
+        <source>Encoding (pick another if the titles look wrong)</source>
+        <translation>Encoding (pick another if the titles look wrong)</translation>
+    </message>
+    <message id="zztd">
+        <extracomment>progress panel while the pauses are searched</extracomment>
+        <source>Finding the pauses…</source>
+        <translation>Finding the pauses…</translation>
+    </message>
+    <message id="tdsb">
+        <extracomment>alert: the file could not be searched for pauses</extracomment>
+        <source>The file could not be searched for pauses.</source>
+        <translation>The file could not be searched for pauses.</translation>
+    </message>
+    <message id="cuebx">
+        <extracomment>alert: the cue sheet could not be saved (or the name chosen is the audio file's); the reason follows</extracomment>
+        <source>The cue sheet cannot be written.</source>
+        <translation>The cue sheet cannot be written.</translation>
     </message>
 </context>
 </TS>

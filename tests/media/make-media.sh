@@ -58,6 +58,10 @@ make tone-nopns.m4a ff -i stereo44.wav -c:a aac -aac_pns 0 -b:a 128k tone-nopns.
 gap_signal='if(between(t\,4\,6)\,0\,if(gte(t\,9)\,0.8\,0.2))*sin(2*PI*440*t)'
 make gap.flac        ff -f lavfi -i "aevalsrc=$gap_signal|$gap_signal:s=44100:d=12" -c:a flac gap.flac
 make gap.mp3         ff -i gap.flac -c:a libmp3lame -b:a 128k gap.mp3
+# Splitting at pauses: four tones of 6 s with a second of silence between them (middles at
+# 6.5, 13.5 and 20.5 s), so the default shortest part of 5 s keeps every pause.
+tones_signal='0.5*sin(2*PI*(440+110*floor(t/7))*t)*lt(mod(t\,7)\,6)'
+make split-tones.mp3  ff -f lavfi -i "aevalsrc=$tones_signal:s=44100:d=27" -c:a libmp3lame -b:a 128k split-tones.mp3
 
 # Tags: the same title, artist, album, track, date, genre, comment and front cover in each
 # container, in scripts a player must not garble; chapters at 0-4 s, 4-7 s and 7-10 s.

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/SplitWays.h"
+
+#include <fstream>
+#include <vector>
+
+#include "model/MessageKeys.h"
+#include "model/TimeCode.h"
+
+namespace {
+
+std::string trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+} // namespace
+
+PlanOutcome splitAtList(int32_t durationMs, const std::string& list)
+{
+    std::vector<int32_t> times;
+    size_t from = 0;
+    for (;;) {
+        const size_t comma = list.find(',', from);
+        const std::string item = trimmed(list.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+        const int32_t ms = parseLongTimeCodeToMs(item);
+        if (ms < 0)
+            return {SplitPlan(), key::splitPointOutside, "'" + item + "' is no time HH:MM:SS.mmm"};
+        times.push_back(ms);
+        if (comma == std::string::npos)
+            break;
+        from = comma + 1;
+    }
+    return splitAt(durationMs, times);
+}
+
+PlanOutcome planFromPauses(const PauseSearch& search, int32_t durationMs)
+{
+    if (search.points.empty() || search.sampleRate <= 0)
+        return {SplitPlan(), key::splitNoPauses, ""};
+    std::vector<int32_t> times;
+    for (int64_t sample : search.points)
+        times.push_back(int32_t((sample * 1000 + search.sampleRate / 2) / search.sampleRate));
+    return splitAt(durationMs, times);
+}
+
+CueOutcome readCueSheetFile(const std::string& path, const std::string& encoding)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return {CueSheet(), key::cueUnreadable, path};
+    // A sheet is a page of text; anything much larger is no sheet.
+    constexpr std::streamsize kLargestSheet = 1 << 20;
+    std::string bytes(size_t(kLargestSheet) + 1, '\0');
+    file.read(bytes.data(), kLargestSheet + 1);
+    bytes.resize(size_t(file.gcount()));
+    if (bytes.size() > size_t(kLargestSheet))
+        return {CueSheet(), key::cueUnreadable, "larger than 1 MiB"};
+    return parseCueSheet(bytes, encoding);
+}

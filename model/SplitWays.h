@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The ways of placing split points that read what a user typed or chose, shared by the
+// command line and the cutter: a list of times, the points of a pause search, a cue sheet file.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/PauseFinder.h"
+#include "model/CueSheet.h"
+#include "model/SplitPlan.h"
+
+// Times HH:MM:SS.mmm separated by commas (blanks around each are ignored), rising.
+PlanOutcome splitAtList(int32_t durationMs, const std::string& list);
+
+// A finished search's points, each at the nearest millisecond; refused when it found none.
+PlanOutcome planFromPauses(const PauseSearch& search, int32_t durationMs);
+
+// A cue sheet from its file (a page of text: refused above 1 MiB); encoding "" detects it.
+CueOutcome readCueSheetFile(const std::string& path, const std::string& encoding = "");

@@ -1,0 +1,246 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/CutterSplits.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QKeyEvent>
+#include <QSplitter>
+#include <QTableView>
+#include <QToolButton>
+
+#include "model/MessageKeys.h"
+#include "model/SplitWays.h"
+#include "model/TimeCode.h"
+#include "model/SheetFile.h"
+#include "platform/FunctionEventFilter.h"
+#include "platform/Localization.h"
+#include "platform/SavePanel.h"
+#include "ui/PauseSearchRun.h"
+#include "ui/RunRefusal.h"
+#include "ui/SplitPartsModel.h"
+#include "ui/SplitPointsDialog.h"
+#include "waveform/PeaksLoader.h"
+#include "waveform/customViewWaveForm.h"
+
+using platform::localized;
+
+namespace {
+// The list's share of the splitter when it first shows.
+constexpr int kListHeight = 120;
+} // namespace
+
+CutterSplits::CutterSplits(const Outlets& outlets, QObject* parent)
+    : QObject(parent), o_(outlets), model_(new SplitPartsModel(editor_, this))
+{
+    o_.list->setModel(model_);
+    o_.list->verticalHeader()->hide();
+    o_.list->verticalHeader()->setDefaultSectionSize(o_.list->fontMetrics().height() + 6);
+    QHeaderView* columns = o_.list->horizontalHeader();
+    columns->setSectionResizeMode(QHeaderView::ResizeToContents);
+    columns->setSectionResizeMode(SplitPartsModel::Title, QHeaderView::Stretch);
+    // Not on any key: the cutter's letter keys (M, I, O, P) stay the window's in the list too.
+    o_.list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    o_.splitter->setStretchFactor(0, 1);
+    o_.splitter->setStretchFactor(1, 0);
+    o_.list->hide();
+
+    auto* menu = new QMenu(o_.waysButton);
+    waysAction_ = menu->addAction(QString(), this, &CutterSplits::openWays);
+    waysAction_->setObjectName(QStringLiteral("actionSplitWays"));
+    saveCueAction_ = menu->addAction(QString(), this, &CutterSplits::saveCueSheet);
+    saveCueAction_->setObjectName(QStringLiteral("actionSaveCueSheet"));
+    o_.waysButton->setMenu(menu);
+
+    // Delete (or Backspace) in the list: the key reaches the list only while it has the focus.
+    o_.list->installEventFilter(new platform::FunctionEventFilter(
+        [this](QObject*, QEvent* event) {
+            if (event->type() != QEvent::KeyPress)
+                return false;
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Delete && key != Qt::Key_Backspace)
+                return false;
+            removeSelectedPart();
+            return true;
+        },
+        this));
+    connect(&editor_, &SplitEditor::changed, this, &CutterSplits::showPlan);
+    connect(o_.strip, &customViewWaveForm::splitPointMoved, this,
+            [this](int index, int ms) { editor_.movePoint(index, ms); });
+    connect(o_.strip, &customViewWaveForm::splitPointRemoveRequested, this,
+            [this](int index) { editor_.removePoint(index); });
+    connect(o_.strip, &customViewWaveForm::splitPointSelected, this, [this](int index) {
+        o_.list->selectRow(index + 1); // the part the point begins
+    });
+    setEnabled(false);
+}
+
+CutterSplits::~CutterSplits() = default;
+
+void CutterSplits::setTooltips()
+{
+    o_.addButton->setToolTip(localized("tjfgd"));
+    o_.waysButton->setToolTip(localized("fgfx"));
+    waysAction_->setText(localized("fgfxm"));
+    saveCueAction_->setText(localized("bccue"));
+    o_.list->setToolTip(localized("fglb"));
+    for (QWidget* w : {static_cast<QWidget*>(o_.addButton), static_cast<QWidget*>(o_.waysButton)}) {
+        w->setAccessibleName(w->toolTip());
+        w->setAccessibleDescription(w->toolTip());
+    }
+}
+
+void CutterSplits::setEnabled(bool enabled)
+{
+    o_.addButton->setEnabled(enabled);
+    o_.waysButton->setEnabled(enabled);
+}
+
+void CutterSplits::reset(int32_t durationMs, const QString& path)
+{
+    search_.reset(); // a search for the previous file has nothing to say about this one
+    if (searching_)
+        searching_->deleteLater();
+    path_ = path;
+    editor_.reset(durationMs);
+    setEnabled(durationMs > 0);
+}
+
+void CutterSplits::showPlan()
+{
+    const SplitPlan& plan = editor_.plan();
+    SplitMarks marks;
+    marks.pointsMs = plan.points();
+    marks.durationMs = plan.durationMs();
+    for (const SplitPart& part : plan.parts())
+        marks.ticked.push_back(part.ticked);
+    o_.strip->setSplitMarks(std::move(marks));
+    saveCueAction_->setEnabled(editor_.hasPoints());
+    const bool show = editor_.hasPoints();
+    if (show && o_.list->isHidden()) {
+        o_.list->show();
+        const int total = o_.splitter->height();
+        o_.splitter->setSizes({std::max(0, total - kListHeight), kListHeight});
+    } else if (!show) {
+        o_.list->hide();
+    }
+}
+
+void CutterSplits::addPointAt(int32_t ms) { editor_.addPoint(ms); }
+void CutterSplits::undo() { editor_.undoStack()->undo(); }
+void CutterSplits::redo() { editor_.undoStack()->redo(); }
+
+void CutterSplits::removeSelectedPart()
+{
+    const QModelIndexList rows = o_.list->selectionModel() ? o_.list->selectionModel()->selectedRows() : QModelIndexList();
+    if (rows.isEmpty() || !editor_.hasPoints())
+        return;
+    const int part = rows.first().row();
+    editor_.removePoint(part == 0 ? 0 : part - 1);
+}
+
+void CutterSplits::openWays()
+{
+    if (editor_.plan().durationMs() <= 0 || search_)
+        return;
+    auto* dialog = new SplitPointsDialog(o_.window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] { place(dialog->request()); });
+    dialog->open();
+}
+
+void CutterSplits::place(const SplitRequest& request)
+{
+    const int32_t duration = editor_.plan().durationMs();
+    switch (request.way) {
+    case SplitRequest::Way::Parts:
+        return applyOrRefuse(splitIntoParts(duration, request.count));
+    case SplitRequest::Way::Every: {
+        const int32_t every = parseLongTimeCodeToMs(request.every.trimmed().toStdString());
+        if (every < 0)
+            return showRefusal(key::splitBadInterval, "'" + request.every.toStdString() + "' is no time HH:MM:SS.mmm");
+        return applyOrRefuse(splitEvery(duration, every));
+    }
+    case SplitRequest::Way::At:
+        return applyOrRefuse(splitAtList(duration, request.at.toStdString()));
+    case SplitRequest::Way::Pauses:
+        return searchPauses(request.pauses);
+    case SplitRequest::Way::Cue: {
+        const CueOutcome read = readCueSheetFile(QFile::encodeName(request.cuePath).toStdString(),
+                                                 request.cueEncoding.toStdString());
+        if (!read.ok())
+            return showRefusal(read.key, read.detail);
+        return applyOrRefuse(planFromCue(read.sheet, QFile::encodeName(path_).toStdString(), duration));
+    }
+    }
+}
+
+void CutterSplits::applyOrRefuse(const PlanOutcome& outcome)
+{
+    if (!outcome.ok())
+        return showRefusal(outcome.key, outcome.detail);
+    editor_.applyPlan(outcome.plan);
+}
+
+// The search runs on a worker; the window stays live and the progress panel cancels it.
+void CutterSplits::searchPauses(const PauseSettings& settings)
+{
+    const std::shared_ptr<const PeakBuckets> peaks =
+        o_.strip->peaks() && o_.strip->peaks()->complete() ? o_.strip->peaks()->buckets() : nullptr;
+    search_ = std::make_unique<PauseSearchRun>(
+        path_, peaks, settings, [this](const PauseSearch& search) { finishPauseSearch(search); }, this);
+    auto* progress = new QProgressDialog(localized("zztd"), localized("qx"), 0, 0, o_.window);
+    progress->setObjectName(QStringLiteral("mPauseSearchProgress"));
+    progress->setAttribute(Qt::WA_DeleteOnClose);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(0);
+    connect(progress, &QProgressDialog::canceled, this, [this] {
+        if (search_)
+            search_->cancel();
+    });
+    searching_ = progress;
+    progress->show();
+}
+
+void CutterSplits::finishPauseSearch(const PauseSearch& search)
+{
+    // The run is still inside its own timer's call: it goes once that has returned.
+    if (search_)
+        search_.release()->deleteLater();
+    if (searching_) {
+        searching_->blockSignals(true); // closing it is no cancel
+        searching_->close();
+        o_.window->activateWindow(); // the keys go to the window again, where the points are
+    }
+    if (search.status == PauseSearch::Status::Cancelled)
+        return;
+    if (search.status == PauseSearch::Status::Failed)
+        return showRefusal(key::pauseSearchFailed, search.error);
+    applyOrRefuse(planFromPauses(search, editor_.plan().durationMs()));
+}
+
+// The sheet describes the plan as it was when asked; it never takes the audio file's place.
+void CutterSplits::saveCueSheet()
+{
+    if (!editor_.hasPoints() || path_.isEmpty())
+        return;
+    const QFileInfo source(path_);
+    platform::SavePanelOptions options;
+    options.directory = source.absolutePath();
+    options.suggestedName = source.completeBaseName() + QStringLiteral(".cue");
+    options.allowedFileType = QStringLiteral("cue");
+    const std::string sheet = writeCueSheet(editor_.plan(), QFile::encodeName(path_).toStdString());
+    platform::beginSaveSheetForWindow(o_.window, options, [source, sheet](int response, const QString& path) {
+        if (response != platform::OpenPanelOK || path.isEmpty())
+            return;
+        const std::string target = QFile::encodeName(path).toStdString();
+        if (sameFile(target, QFile::encodeName(source.filePath()).toStdString()))
+            return showRefusal(key::cueNotWritten, target);
+        if (const std::string problem = writeSheet(target, sheet); !problem.empty())
+            showRefusal(key::cueNotWritten, problem);
+    });
+}

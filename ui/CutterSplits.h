@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The cutter's split points: the editor with its undo stack, the list of parts under the
+// strip, the marks on the strip, the dialog of the ways of placing points and the search for
+// pauses behind it. The cutter controller owns one and tells it when a file comes or goes.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "ui/SplitEditor.h"
+
+class PauseSearchRun;
+class QAction;
+class QProgressDialog;
+class QSplitter;
+class QTableView;
+class QToolButton;
+class SplitPartsModel;
+class customViewWaveForm;
+struct PauseSettings;
+struct SplitRequest;
+
+class CutterSplits : public QObject {
+    Q_OBJECT
+public:
+    struct Outlets {
+        QWidget* window = nullptr;
+        customViewWaveForm* strip = nullptr;
+        QTableView* list = nullptr;
+        QSplitter* splitter = nullptr;   // the strip above, the list below
+        QToolButton* addButton = nullptr; // a point at the playhead
+        QToolButton* waysButton = nullptr; // its menu: the ways of placing points, saving a sheet
+    };
+
+    CutterSplits(const Outlets& outlets, QObject* parent = nullptr);
+    ~CutterSplits() override;
+
+    SplitEditor& editor() { return editor_; }
+    // A new file (durationMs 0 and an empty path when none): no points, nothing to undo.
+    void reset(int32_t durationMs, const QString& path);
+    // Where the buttons and the menu are usable.
+    void setEnabled(bool enabled);
+    void setTooltips();
+
+    void addPointAt(int32_t ms);
+    void undo();
+    void redo();
+    // The dialog of the ways; the result replaces the points as one edit.
+    void openWays();
+    void saveCueSheet();
+    // Removes the point before the selected part (the one after, for the first part).
+    void removeSelectedPart();
+
+private:
+    void showPlan();
+    void place(const SplitRequest& request);
+    void searchPauses(const PauseSettings& settings);
+    void finishPauseSearch(const struct PauseSearch& search);
+    void applyOrRefuse(const struct PlanOutcome& outcome);
+
+    Outlets o_;
+    SplitEditor editor_;
+    SplitPartsModel* model_ = nullptr;
+    QAction* waysAction_ = nullptr;
+    QAction* saveCueAction_ = nullptr;
+    QString path_;
+    std::unique_ptr<PauseSearchRun> search_;
+    QPointer<QProgressDialog> searching_;
+};

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "waveform/SplitMarksPainter.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const QColor kLine(255, 140, 40);
+const QColor kSelected(255, 235, 120);
+const QColor kLeftOut(0, 0, 0, 140);
+const QColor kNumber(255, 255, 255);
+// Far outside the strip a coordinate only needs its side kept; QPainter takes ints.
+double clampX(double x) { return std::clamp(x, -1e6, 1e6); }
+} // namespace
+
+void SplitMarksPainter::paint(QPainter& painter, const QRect& area, const SplitMarks& marks,
+                              const std::function<double(double)>& xAtMs) const
+{
+    if (marks.pointsMs.empty() || area.isEmpty())
+        return;
+    painter.save();
+    painter.setClipRect(area);
+    const size_t parts = marks.pointsMs.size() + 1;
+    const QFontMetrics metrics(painter.font());
+    for (size_t part = 0; part < parts; ++part) {
+        const double from = clampX(xAtMs(part == 0 ? 0 : marks.pointsMs[part - 1]));
+        const double to = clampX(xAtMs(part + 1 == parts ? marks.durationMs : marks.pointsMs[part]));
+        if (to < area.left() || from > area.right())
+            continue;
+        const QRectF stretch(from, area.top(), to - from, area.height());
+        if (part < marks.ticked.size() && !marks.ticked[part])
+            painter.fillRect(stretch, kLeftOut);
+        const QString number = QString::number(part + 1);
+        if (metrics.horizontalAdvance(number) + 6 < to - from) {
+            painter.setPen(kNumber);
+            painter.drawText(stretch.adjusted(0, 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop, number);
+        }
+    }
+    for (size_t i = 0; i < marks.pointsMs.size(); ++i) {
+        const double x = std::floor(clampX(xAtMs(marks.pointsMs[i]))) + 0.5;
+        painter.setPen(QPen(int(i) == marks.selected ? kSelected : kLine, int(i) == marks.selected ? 2 : 1));
+        painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+    }
+    painter.restore();
+}

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Draws the split points over the strip's waveform: a line at each point (the selected one
+// brighter), the number of each part in its middle where it fits, and a dimming over parts
+// that are left out. Positions come from the caller's mapping of time to x, so the marks sit
+// where the picture, the playhead and a click put the same time in any zoom.
+
+#include <QRect>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QPainter;
+
+struct SplitMarks {
+    std::vector<int32_t> pointsMs;
+    std::vector<bool> ticked; // one per part: pointsMs.size() + 1
+    int32_t durationMs = 0;
+    int selected = -1;
+};
+
+class SplitMarksPainter {
+public:
+    // Half the width, in pixels, in which a press takes a point.
+    static constexpr int kGrip = 4;
+
+    // `xAtMs` maps a time in milliseconds to an x of the strip.
+    void paint(QPainter& painter, const QRect& area, const SplitMarks& marks,
+               const std::function<double(double)>& xAtMs) const;
+};

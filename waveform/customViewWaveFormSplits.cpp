@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Split points on customViewWaveForm: a press on a point selects it and drags it (only that
+// point, kept between its neighbours), Delete or the context menu asks for its removal. The
+// strip never changes the plan itself: it tells its owner, who edits the plan and sets the
+// marks again.
+#include "waveform/customViewWaveForm.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Localization.h"
+
+void customViewWaveForm::setSplitMarks(SplitMarks marks)
+{
+    if (draggedPoint_ >= 0 && marks.pointsMs.size() != marks_.pointsMs.size())
+        draggedPoint_ = -1; // the plan changed under the drag: the point dragged may be gone
+    // A selection outlives edits of times and labels, not a point added or removed (it would
+    // land on another point, which a second Delete would take).
+    if (marks.selected < 0 || marks.selected >= int(marks.pointsMs.size()))
+        marks.selected = marks.pointsMs.size() == marks_.pointsMs.size() ? marks_.selected : -1;
+    marks_ = std::move(marks);
+    update();
+}
+
+void customViewWaveForm::selectSplitPoint(int index)
+{
+    marks_.selected = index >= 0 && index < int(marks_.pointsMs.size()) ? index : -1;
+    update();
+}
+
+double customViewWaveForm::xOfMs(double ms) const
+{
+    syncView();
+    return view_.xAt(ms / 1000.0);
+}
+
+int customViewWaveForm::splitPointAt(double x) const
+{
+    int nearest = -1;
+    double distance = SplitMarksPainter::kGrip + 0.5;
+    for (size_t i = 0; i < marks_.pointsMs.size(); ++i) {
+        const double d = std::abs(xOfMs(marks_.pointsMs[i]) - x);
+        if (d < distance) {
+            distance = d;
+            nearest = int(i);
+        }
+    }
+    return nearest;
+}
+
+bool customViewWaveForm::pressSplitPoint(QMouseEvent* event)
+{
+    if (!waveArea().contains(event->position().toPoint()))
+        return false;
+    const int index = splitPointAt(event->position().x());
+    if (index < 0)
+        return false;
+    selectSplitPoint(index);
+    emit splitPointSelected(index);
+    if (event->button() == Qt::LeftButton) {
+        draggedPoint_ = index;
+        draggedFromMs_ = marks_.pointsMs[size_t(index)];
+    }
+    return true; // a press on a point never seeks
+}
+
+bool customViewWaveForm::dragSplitPoint(QMouseEvent* event)
+{
+    if (draggedPoint_ < 0)
+        return false;
+    const auto& points = marks_.pointsMs;
+    const size_t i = size_t(draggedPoint_);
+    const int32_t low = i == 0 ? 0 : points[i - 1];
+    const int32_t high = i + 1 == points.size() ? marks_.durationMs : points[i + 1];
+    if (high - low < 2)
+        return true;
+    const double ms = std::round(view_.timeAt(event->position().x()) * 1000);
+    marks_.pointsMs[i] = int32_t(std::clamp(ms, double(low + 1), double(high - 1)));
+    update();
+    return true;
+}
+
+bool customViewWaveForm::releaseSplitPoint()
+{
+    if (draggedPoint_ < 0)
+        return false;
+    const int index = draggedPoint_;
+    draggedPoint_ = -1;
+    const int32_t to = marks_.pointsMs[size_t(index)];
+    if (to == draggedFromMs_)
+        return true;
+    // Back where the plan has it until the owner has taken the move.
+    marks_.pointsMs[size_t(index)] = draggedFromMs_;
+    update();
+    emit splitPointMoved(index, to);
+    return true;
+}
+
+bool customViewWaveForm::splitPointKey(QKeyEvent* event)
+{
+    if ((event->key() != Qt::Key_Delete && event->key() != Qt::Key_Backspace) || marks_.selected < 0)
+        return false;
+    emit splitPointRemoveRequested(marks_.selected);
+    return true;
+}
+
+void customViewWaveForm::contextMenuEvent(QContextMenuEvent* event)
+{
+    const int index = splitPointAt(event->pos().x());
+    if (index < 0 || !waveArea().contains(event->pos()))
+        return QWidget::contextMenuEvent(event);
+    QMenu menu(this);
+    QAction* remove = menu.addAction(platform::localized("scfgd"));
+    if (menu.exec(event->globalPos()) == remove)
+        emit splitPointRemoveRequested(index);
+}
