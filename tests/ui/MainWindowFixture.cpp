@@ -4,6 +4,20 @@
 #include "ui/SegmentedControl.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QTest>
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
 
 void MainWindowTest::clickSegment(int segment)
 {

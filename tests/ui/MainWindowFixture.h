@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -26,6 +27,10 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << tex
 
 // The widget (or action) of that object name and type under `root`, windows it owns included.
 // A missing name ends the test at once with its name rather than at a null pointer later.
+// Waits until `done` holds, running the event loop (the app's timers and the workers' reports);
+// false after `timeoutMs`.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 30000);
+
 template <class W>
 W* widgetOf(const QObject* root, const char* objectName)
 {
