@@ -119,11 +119,8 @@ PlanOutcome planForOptions(const SplitOptions& options, const std::string& path,
         const auto count = wholeNumber(parts->second);
         return count && *count < INT32_MAX ? splitIntoParts(durationMs, int(*count)) : refused(key::splitBadCount);
     }
-    if (auto every = options.find("every"); every != options.end()) {
-        const int32_t ms = parseLongTimeCodeToMs(every->second);
-        return ms < 0 ? refused(key::splitBadInterval, "'" + every->second + "' is no time HH:MM:SS.mmm")
-                      : splitEvery(durationMs, ms);
-    }
+    if (auto every = options.find("every"); every != options.end())
+        return splitEveryText(durationMs, every->second);
     if (auto at = options.find("at"); at != options.end())
         return splitAtList(durationMs, at->second);
     if (options.count("silence"))

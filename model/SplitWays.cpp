@@ -19,6 +19,15 @@ std::string trimmed(const std::string& text)
 
 } // namespace
 
+PlanOutcome splitEveryText(int32_t durationMs, const std::string& every)
+{
+    const std::string text = trimmed(every);
+    const int32_t ms = parseLongTimeCodeToMs(text);
+    if (ms < 0)
+        return {SplitPlan(), key::splitBadInterval, "'" + text + "' is no time HH:MM:SS.mmm"};
+    return splitEvery(durationMs, ms);
+}
+
 PlanOutcome splitAtList(int32_t durationMs, const std::string& list)
 {
     std::vector<int32_t> times;

@@ -10,6 +10,9 @@
 #include "model/CueSheet.h"
 #include "model/SplitPlan.h"
 
+// A point every HH:MM:SS.mmm as typed (blanks around it ignored).
+PlanOutcome splitEveryText(int32_t durationMs, const std::string& every);
+
 // Times HH:MM:SS.mmm separated by commas (blanks around each are ignored), rising.
 PlanOutcome splitAtList(int32_t durationMs, const std::string& list);
 

@@ -14,7 +14,6 @@
 
 #include "model/MessageKeys.h"
 #include "model/SplitWays.h"
-#include "model/TimeCode.h"
 #include "model/SheetFile.h"
 #include "platform/FunctionEventFilter.h"
 #include "platform/Localization.h"
@@ -159,12 +158,8 @@ void CutterSplits::place(const SplitRequest& request)
     switch (request.way) {
     case SplitRequest::Way::Parts:
         return applyOrRefuse(splitIntoParts(duration, request.count));
-    case SplitRequest::Way::Every: {
-        const int32_t every = parseLongTimeCodeToMs(request.every.trimmed().toStdString());
-        if (every < 0)
-            return showRefusal(key::splitBadInterval, "'" + request.every.toStdString() + "' is no time HH:MM:SS.mmm");
-        return applyOrRefuse(splitEvery(duration, every));
-    }
+    case SplitRequest::Way::Every:
+        return applyOrRefuse(splitEveryText(duration, request.every.toStdString()));
     case SplitRequest::Way::At:
         return applyOrRefuse(splitAtList(duration, request.at.toStdString()));
     case SplitRequest::Way::Pauses:

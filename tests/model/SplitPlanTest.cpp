@@ -12,6 +12,7 @@
 #include "model/RunPlan.h"
 #include "model/SplitParts.h"
 #include "model/SplitPlan.h"
+#include "model/SplitWays.h"
 
 namespace fs = std::filesystem;
 
@@ -73,6 +74,7 @@ TEST(SplitPlan, WaysOfPlacingPoints) {
     EXPECT_EQ(starts(splitEvery(10000, 4000).plan), (std::vector<int32_t>{0, 4000, 8000}));
     EXPECT_EQ(starts(splitEvery(8000, 4000).plan), (std::vector<int32_t>{0, 4000}));
     EXPECT_EQ(starts(splitAt(10000, {1, 9999}).plan), (std::vector<int32_t>{0, 1, 9999}));
+    EXPECT_EQ(starts(splitEveryText(10000, " 00:00:04.000 ").plan), (std::vector<int32_t>{0, 4000, 8000}));
 
     struct Refused {
         PlanOutcome outcome;
@@ -83,6 +85,7 @@ TEST(SplitPlan, WaysOfPlacingPoints) {
         {splitIntoParts(5, 6), key::splitBadCount},
         {splitEvery(10000, 0), key::splitBadInterval},
         {splitEvery(10000, 10000), key::splitBadInterval},
+        {splitEveryText(10000, "4,5"), key::splitBadInterval},
         {splitAt(10000, {0}), key::splitPointOutside},
         {splitAt(10000, {10000}), key::splitPointOutside},
         {splitAt(10000, {-5}), key::splitPointOutside},
