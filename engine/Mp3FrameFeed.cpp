@@ -22,7 +22,9 @@ std::unique_ptr<Mp3FrameFeed> Mp3FrameFeed::open(const std::string& path, std::s
 // so what it keeps of them is the file's own bytes.
 int64_t Mp3FrameFeed::settleFrame(int64_t wanted) const {
     const Mp3Header& stream = index_->firstHeader();
-    int64_t frame = mp3FirstFrameNeeded(wanted * index_->samplesPerFrame(), index_->samplesPerFrame());
+    // Past the last frame (a start skip claiming more than the file holds) nothing is decoded.
+    int64_t frame = std::min(mp3FirstFrameNeeded(wanted * index_->samplesPerFrame(), index_->samplesPerFrame()),
+                             frameCount());
     int reservoir = 0;
     while (frame > 0 && reservoir < mp3ReservoirBytes(stream)) {
         --frame;
