@@ -8,7 +8,25 @@
 
 namespace {
 constexpr int kPollMs = 20;
+
+PauseSearch findFromPeaksOrFile(const std::string& path, const Peaks& peaks, const PauseSettings& settings,
+                                const std::atomic<bool>& cancel)
+{
+    return peaks.bucketCount() > 0 ? findPauses(path, peaks, settings, cancel)
+                                   : findPausesInFile(path, settings, cancel);
+}
+
+PauseSearchRun::Finder& finder()
+{
+    static PauseSearchRun::Finder current = findFromPeaksOrFile;
+    return current;
+}
 } // namespace
+
+void PauseSearchRun::setFinder(Finder replacement)
+{
+    finder() = replacement ? std::move(replacement) : Finder(findFromPeaksOrFile);
+}
 
 Peaks wholePeaks(const PeakBuckets& buckets)
 {
@@ -29,10 +47,9 @@ PauseSearchRun::PauseSearchRun(const QString& path, std::shared_ptr<const PeakBu
     : QObject(parent), completion_(std::move(completion))
 {
     const std::string file = QFile::encodeName(path).toStdString();
-    worker_ = std::thread([this, file, peaks = std::move(peaks), settings] {
+    worker_ = std::thread([this, file, peaks = std::move(peaks), settings, find = finder()] {
         const Peaks whole = peaks ? wholePeaks(*peaks) : Peaks();
-        result_ = whole.bucketCount() > 0 ? findPauses(file, whole, settings, cancel_)
-                                          : findPausesInFile(file, settings, cancel_);
+        result_ = find(file, whole, settings, cancel_);
         done_.store(true);
     });
     poll_.setInterval(kPollMs);

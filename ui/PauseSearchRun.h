@@ -29,6 +29,12 @@ public:
     void cancel() { cancel_.store(true); }
     bool running() const { return worker_.joinable(); }
 
+    // The search the worker runs, given the strip's peaks (empty when not complete); tests
+    // replace it to hold a search open. nullptr restores the real one.
+    using Finder = std::function<PauseSearch(const std::string& path, const Peaks& peaks, const PauseSettings&,
+                                             const std::atomic<bool>& cancel)>;
+    static void setFinder(Finder finder);
+
 private:
     void poll();
 

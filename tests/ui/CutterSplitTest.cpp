@@ -11,6 +11,7 @@
 #include "player/PreviewPlayer.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "ui/CutterSplits.h"
+#include "ui/PauseSearchRun.h"
 #include "ui/SplitPartsModel.h"
 #include "ui/SplitPointsDialog.h"
 
@@ -27,8 +28,10 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <thread>
 
 using platform::localized;
 
@@ -41,6 +44,12 @@ protected:
         MainWindowTest::SetUp();
         QApplication::setActiveWindow(controller->window());
         ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+    }
+
+    void TearDown() override
+    {
+        PauseSearchRun::setFinder(nullptr);
+        MainWindowTest::TearDown();
     }
 
     SplitEditor& editor() { return controller->cutter().splits().editor(); }
@@ -269,6 +278,14 @@ TEST_F(CutterSplitTest, ACancelledPauseSearchChangesNothing)
     widget<QToolButton>("mButCutStop")->click();
     ASSERT_TRUE(editor().addPoint(60000));
     platform::AlertResponder alerts;
+    // A search that lasts until it is cancelled, however fast the real one would be.
+    PauseSearchRun::setFinder([](const std::string&, const Peaks&, const PauseSettings&, const std::atomic<bool>& cancel) {
+        while (!cancel.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        PauseSearch search;
+        search.status = PauseSearch::Status::Cancelled;
+        return search;
+    });
     placePoints(SplitRequest::Way::Pauses);
     auto* searching = widget<QProgressDialog>("mPauseSearchProgress");
     EXPECT_TRUE(searching->isVisible());
