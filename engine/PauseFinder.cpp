@@ -226,19 +226,23 @@ int16_t peakLevel(double thresholdDb) {
     return int16_t(std::clamp(std::lround(level), 0L, 32767L));
 }
 
-PauseSearch findPauses(const std::string& path, const Peaks& peaks, const PauseSettings& settings,
-                       const std::atomic<bool>& cancel) {
+namespace {
+
+// The file opened for the scans, with an MP3's seeks by its frame index.
+StepError openForScans(PeaksInput& input, const std::string& path) {
+    if (StepError error = input.open(path))
+        return error;
+    input.seekByFrames(input.indexMp3Frames());
+    return {};
+}
+
+PauseSearch findPausesFromPeaks(PeaksInput& input, const Peaks& peaks, const PauseSettings& settings,
+                                const std::atomic<bool>& cancel) {
     PauseSearch out;
-    PeaksInput input;
     if (!peaks.format.isValid()) {
         out.error = "no peaks";
         return out;
     }
-    if (StepError error = input.open(path)) {
-        out.error = error.reason;
-        return out;
-    }
-    input.seekByFrames(input.indexMp3Frames());
     const Limits limits = limitsOf(settings, peaks.format.sampleRate);
     out.sampleRate = peaks.format.sampleRate;
     out.totalSamples = peaks.bucketCount() * peaks.format.samplesPerBucket;
@@ -246,14 +250,30 @@ PauseSearch findPauses(const std::string& path, const Peaks& peaks, const PauseS
     return finish(std::move(out), scan, regionsFromPeaks(peaks, limits.level, limits.minPause), limits, cancel);
 }
 
-PauseSearch findPausesInFile(const std::string& path, const PauseSettings& settings, const std::atomic<bool>& cancel) {
+} // namespace
+
+PauseSearch findPauses(const std::string& path, const Peaks& peaks, const PauseSettings& settings,
+                       const std::atomic<bool>& cancel) {
     PauseSearch out;
+    if (!peaks.format.isValid()) { // refused before the file is opened
+        out.error = "no peaks";
+        return out;
+    }
     PeaksInput input;
-    if (StepError error = input.open(path)) {
+    if (StepError error = openForScans(input, path)) {
         out.error = error.reason;
         return out;
     }
-    input.seekByFrames(input.indexMp3Frames());
+    return findPausesFromPeaks(input, peaks, settings, cancel);
+}
+
+PauseSearch findPausesInFile(const std::string& path, const PauseSettings& settings, const std::atomic<bool>& cancel) {
+    PauseSearch out;
+    PeaksInput input;
+    if (StepError error = openForScans(input, path)) {
+        out.error = error.reason;
+        return out;
+    }
     const int rate = input.sampleRate();
     const Limits limits = limitsOf(settings, rate);
     // Probing pays when its windows lie well apart and seeks land where the time says.
@@ -267,7 +287,7 @@ PauseSearch findPausesInFile(const std::string& path, const PauseSettings& setti
             out.error = peaks.error;
             return out;
         }
-        return findPauses(path, peaks.peaks, settings, cancel);
+        return findPausesFromPeaks(input, peaks.peaks, settings, cancel);
     }
     out.sampleRate = rate;
     out.totalSamples = input.estimatedSamples();
