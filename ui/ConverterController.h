@@ -78,7 +78,6 @@ private:
     RunPhase seriesPhase() const;
     void reportSeries();
     void reportSeriesSuccess();
-    QString partsKeptText() const;
     QString withPartsKept(const QString& message) const;
 
     struct SeriesState {

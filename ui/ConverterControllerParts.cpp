@@ -90,17 +90,12 @@ RunPhase ConverterController::seriesPhase() const
 }
 
 // Said whenever a series stops short after writing parts: they are kept, not rolled back.
-QString ConverterController::partsKeptText() const
-{
-    if (series_.written == 0)
-        return {};
-    return localized(key::partsKept).arg(series_.written).arg(series_.parts->count);
-}
-
 QString ConverterController::withPartsKept(const QString& message) const
 {
-    const QString kept = partsKeptText();
-    return kept.isEmpty() ? message : message + QStringLiteral("\n\n") + kept;
+    if (series_.written == 0)
+        return message;
+    const QString kept = localized(key::partsKept).arg(series_.written).arg(series_.parts->count);
+    return message.isEmpty() ? kept : message + QStringLiteral("\n\n") + kept;
 }
 
 void ConverterController::reportSeries()
@@ -111,10 +106,7 @@ void ConverterController::reportSeries()
         return;
     case RunPhase::Failed:
         if (!series_.refused.ok()) {
-            RunPlan refused = series_.refused;
-            const std::string more = refused.detail.empty() ? refused.subject : refused.detail;
-            refused.detail = (more.empty() ? partsKeptText() : withPartsKept(text(more))).toStdString();
-            showRunRefusal(refused);
+            showRefusal(series_.refused.key, withPartsKept(text(refusalDetail(series_.refused))).toStdString());
         } else {
             QString message = localized(key::partFailed).arg(series_.index + 1).arg(series_.parts->count);
             if (!last_.engineError.empty())

@@ -5,9 +5,14 @@
 #include "platform/Alert.h"
 #include "platform/Localization.h"
 
+std::string refusalDetail(const RunPlan& plan)
+{
+    return plan.detail.empty() ? plan.subject : plan.detail;
+}
+
 void showRunRefusal(const RunPlan& plan)
 {
-    showRefusal(plan.key, plan.detail.empty() ? plan.subject : plan.detail);
+    showRefusal(plan.key, refusalDetail(plan));
 }
 
 void showRefusal(const std::string& key, const std::string& detail)
