@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUndoStack>
 #include <cstdint>
+#include <functional>
 
 #include "model/SplitPlan.h"
 
@@ -42,7 +43,7 @@ signals:
     void changed();
 
 private:
-    bool push(class SplitEdit* edit);
+    bool push(const QString& text, std::function<bool(SplitPlan&)> change);
 
     SplitPlan plan_;
     QUndoStack stack_;
