@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 #include "engine/CutCheck.h"
 #include "engine/EngineNote.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "engine/MediaProbe.h"
+#include "engine/PeaksInput.h"
 #include "engine/Transcoder.h"
 
 namespace {
@@ -205,6 +208,51 @@ TEST_P(PlayedLengthTable, ProbeGivesTheDecodedLength) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, PlayedLengthTable, testing::ValuesIn(kClasses),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The strip's fine peaks and the pause search seek an MP3 by its frame index: in every MP3 class
+// above, a frame sought that way decodes as in a decode from the start, sample for sample.
+class FrameSeekTable : public testing::TestWithParam<CodecClass> {};
+
+TEST_P(FrameSeekTable, AFrameSoughtByTheIndexDecodesAsFromTheStart) {
+    const CodecClass& codec = GetParam();
+    const std::string input = fixtureOf(codec);
+    ASSERT_FALSE(input.empty()) << "cannot make the fixture with: " << codec.command;
+    const InterleavedAudio whole = decodeAllChannels(input);
+    ASSERT_GT(whole.frames(), 0u);
+    PeaksInput reader;
+    ASSERT_FALSE(reader.open(input));
+    if (!reader.seekByFrames(reader.indexMp3Frames()))
+        GTEST_SKIP() << codec.name << ": the index does not describe this file; seeks stay the demuxer's";
+    const std::atomic<bool> cancel{false};
+    int wrong = 0;
+    for (int64_t sought = 0; sought < int64_t(whole.frames()); sought += 7919) {
+        ASSERT_FALSE(reader.seekBefore(sought));
+        ASSERT_TRUE(reader.nextFrame(cancel)) << "after a seek to " << sought;
+        const AVFrame* frame = reader.frame();
+        const int64_t start = reader.frameStart();
+        ASSERT_LE(start, sought);
+        ASSERT_GT(start + frame->nb_samples, sought);
+        ASSERT_LE(start + frame->nb_samples, int64_t(whole.frames()));
+        for (int i = 0; i < frame->nb_samples; ++i)
+            for (int ch = 0; ch < whole.channels; ++ch)
+                if (reinterpret_cast<const float*>(frame->extended_data[ch])[i] !=
+                        whole.samples[size_t((start + i) * whole.channels + ch)] &&
+                    wrong++ < 3)
+                    ADD_FAILURE() << "sample " << start + i << " channel " << ch << " after a seek to " << sought;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+std::vector<CodecClass> mp3Classes() {
+    std::vector<CodecClass> mp3;
+    for (const CodecClass& c : kClasses)
+        if (std::string_view(c.extension) == "mp3")
+            mp3.push_back(c);
+    return mp3;
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, FrameSeekTable, testing::ValuesIn(mp3Classes()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The proof a cut must pass before it is reported exact tells one sample too many or too few.
