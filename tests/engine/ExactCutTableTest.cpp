@@ -13,8 +13,8 @@
 #include "engine/CutCheck.h"
 #include "engine/EngineNote.h"
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/engine/FrameSeekCheck.h"
 #include "engine/MediaProbe.h"
-#include "engine/PeaksInput.h"
 #include "engine/Transcoder.h"
 
 namespace {
@@ -224,24 +224,7 @@ TEST_P(FrameSeekTable, AFrameSoughtByTheIndexDecodesAsFromTheStart) {
     ASSERT_FALSE(reader.open(input));
     if (!reader.seekByFrames(reader.indexMp3Frames()))
         GTEST_SKIP() << codec.name << ": the index does not describe this file; seeks stay the demuxer's";
-    const std::atomic<bool> cancel{false};
-    int wrong = 0;
-    for (int64_t sought = 0; sought < int64_t(whole.frames()); sought += 7919) {
-        ASSERT_FALSE(reader.seekBefore(sought));
-        ASSERT_TRUE(reader.nextFrame(cancel)) << "after a seek to " << sought;
-        const AVFrame* frame = reader.frame();
-        const int64_t start = reader.frameStart();
-        ASSERT_LE(start, sought);
-        ASSERT_GT(start + frame->nb_samples, sought);
-        ASSERT_LE(start + frame->nb_samples, int64_t(whole.frames()));
-        for (int i = 0; i < frame->nb_samples; ++i)
-            for (int ch = 0; ch < whole.channels; ++ch)
-                if (reinterpret_cast<const float*>(frame->extended_data[ch])[i] !=
-                        whole.samples[size_t((start + i) * whole.channels + ch)] &&
-                    wrong++ < 3)
-                    ADD_FAILURE() << "sample " << start + i << " channel " << ch << " after a seek to " << sought;
-    }
-    EXPECT_EQ(wrong, 0);
+    expectFramesAsDecodedFromTheStart(reader, whole, 7919);
 }
 
 std::vector<CodecClass> mp3Classes() {
