@@ -11,6 +11,8 @@
 #include "engine/Mp3CutCheck.h"
 #include "engine/Mp3ExactCut.h"
 #include "engine/OpenInput.h"
+#include "engine/PacketCutPlace.h"
+#include "engine/PlayedLength.h"
 #include "engine/RunOutcome.h"
 
 namespace {
@@ -65,6 +67,19 @@ StepError emptyResult(bool wroteAudio, bool audioExpected, bool cancelled) {
 // a span to the end then runs until the stream does.
 constexpr int64_t kUntilTheStreamEnds = std::numeric_limits<int64_t>::max() / 4;
 
+// Times a cut of whole packets is made again with one more packet at an end it missed.
+constexpr int kMostWidenings = 3;
+// Seconds sought before the start for each packet a cut of whole packets keeps before it.
+constexpr double kLeadSeekSeconds = 0.5;
+
+// "starts 5 ms early", "ends on the mark", from a distance in samples (positive: outward).
+std::string sideOfMark(const char* what, int64_t samples, int rate, const char* outward, const char* inward) {
+    const long ms = std::lround(double(samples) * 1000 / rate);
+    if (ms == 0)
+        return std::string(what) + " on the mark";
+    return std::string(what) + " " + std::to_string(std::labs(ms)) + " ms " + (ms > 0 ? outward : inward);
+}
+
 } // namespace
 
 EngineRun::EngineRun(ConversionContext* ctx, RunOutcome& outcome)
@@ -110,6 +125,9 @@ EngineRun::Outcome EngineRun::convertInput(int i) {
         return provenOrCopied(i, requestedStart);
     if (inputProblem)
         markFailed(i, inputProblem);
+    else if (!ctx_->abortRequested.load() && !ctx_->isJoin && !ctx_->reEncode && inputCount_ == 1 &&
+             ctx_->spanSeconds[i] > 0)
+        return measuredPacketCut(i, requestedStart);
     else if (!ctx_->abortRequested.load())
         ctx_->fileStatus[i].store(kStatusConverted);
     return Outcome::Next;
@@ -254,6 +272,8 @@ void EngineRun::seekToCutStart(int i, InputState& input) {
         target = std::max(target - kDecoderPreroll, ctx_->inputStartTime);
     else if (method_ == CutMethod::OggOpus)
         target = std::max(target - OggOpusCut::prerollSeconds(), 0.0);
+    else if (method_ == CutMethod::Packets && leadPackets_ > 0)
+        target = std::max(target - kLeadSeekSeconds * leadPackets_, ctx_->inputStartTime);
     readFrom_ = target;
     // A failed seek leaves reading at the start; the cut window still drops what lies before.
     av_seek_frame(format, -1, static_cast<int64_t>(target * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
@@ -302,23 +322,45 @@ InputResult EngineRun::reencodeInput(int i, InputState& input) {
 }
 
 InputResult EngineRun::copyInput(int i, InputState& input) {
-    const bool cut = !ctx_->isJoin;
-    copier_.startInput(cut ? std::max(ctx_->startSeconds[i], 0.0) : 0);
-    const double span = cut ? ctx_->spanSeconds[i] : HUGE_VAL;
-    bool spanReached = false;
+    copier_.startInput(ctx_->isJoin ? CopySpan() : copySpanOf(i, input));
+    if (const AVStream* stream = input.selectedStream())
+        packetOrigin_ = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time * av_q2d(stream->time_base);
     InputResult result = readPackets(input, *ctx_, [&](AVPacket* packet) {
         updateProgress(i, copier_.position());
-        StepResult step = copier_.copyPacket(input, packet, span);
-        spanReached = spanReached || (step.done && !step.error);
-        return step;
+        return copier_.copyPacket(input, packet);
     });
     if (result.runError)
         return result;
-    notePacketCut(i, spanReached);
     ctx_->position = copier_.position();
     if (!result.inputProblem)
-        result.inputProblem = emptyResult(copier_.packetsOfInput() > 0, span > 0, ctx_->abortRequested.load());
+        result.inputProblem = emptyResult(copier_.packetsOfInput() > 0, ctx_->isJoin || ctx_->spanSeconds[i] > 0,
+                                          ctx_->abortRequested.load());
     return result;
+}
+
+// The packets holding the marked samples, in the copied stream's time: from the one holding the
+// start mark's sample to the one holding the end mark's last sample.
+CopySpan EngineRun::copySpanOf(int i, const InputState& input) const {
+    CopySpan span;
+    span.lead = leadPackets_;
+    span.tail = tailPackets_;
+    const AVStream* stream = input.selectedStream();
+    const int rate = stream ? stream->codecpar->sample_rate : 0;
+    if (!stream || rate <= 0)
+        return span;
+    const int64_t played = playedSamples(input.inputFormat.get(), rate);
+    const int64_t length = played >= 0 ? played : kUntilTheStreamEnds;
+    const int64_t origin = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    span.timeBase = stream->time_base;
+    if (ctx_->spanSeconds[i] <= 0) {
+        span.from = span.to = 0; // no span: nothing is copied
+        return span;
+    }
+    if (const int64_t start = ctx_->cutFrom[i].sampleAt(rate, length); start > 0)
+        span.from = origin + av_rescale_q(start, AVRational{1, rate}, stream->time_base);
+    if (!ctx_->cutTo[i].isEnd())
+        span.to = origin + av_rescale_q(ctx_->cutTo[i].sampleAt(rate, length), AVRational{1, rate}, stream->time_base);
+    return span;
 }
 
 // The cut's frames come straight from the file by the index, the output is finished, and only
@@ -334,7 +376,7 @@ EngineRun::Outcome EngineRun::cutExactMp3(int i, InputState& input, int stream, 
     ff::IoContextPtr source = ff::openReadFile(ctx_->inputPaths[i]);
     if (!source)
         return endRun(i, {AVERROR(EIO), "cannot read the file"});
-    copier_.startInput(0);
+    copier_.startInput();
     Mp3ExactCut cut(index, source.get(), input.inputFormat->streams[stream]->time_base, stream);
     StepError error = cut.write(
         *plan, ctx_->abortRequested, [&](AVPacket* packet) { return copier_.copyWhole(input, packet); },
@@ -376,7 +418,7 @@ StepError EngineRun::planOggOpus(int i, InputState& input) {
 }
 
 InputResult EngineRun::copyOggOpus(int i, InputState& input) {
-    copier_.startInput(0);
+    copier_.startInput();
     const int stream = input.selectedAudioStream;
     const OggOpusCut::Write write = [&](AVPacket* packet) { return copier_.copyWhole(input, packet); };
     InputResult result = readPackets(input, *ctx_, [&](const AVPacket* packet) {
@@ -438,21 +480,50 @@ EngineRun::Outcome EngineRun::copyAfterRefusedExactCut(int i) {
     return convertInput(i);
 }
 
-// A cut of whole packets says how far its ends lie from the marks (in stream time).
-void EngineRun::notePacketCut(int i, bool spanReached) {
-    if (ctx_->isJoin || std::isnan(copier_.keptFrom()))
-        return;
-    const double start = std::max(ctx_->startSeconds[i], ctx_->inputStartTime);
-    const long early = std::lround((start - copier_.keptFrom()) * 1000);
-    // A span past the end of the file ends where the file does.
-    const long late = spanReached ? std::lround((copier_.keptTo() - start - ctx_->spanSeconds[i]) * 1000) : 0;
-    auto side = [](const char* what, long ms, const char* before, const char* after) {
-        if (ms == 0)
-            return std::string(what) + " on the mark";
-        return std::string(what) + " " + std::to_string(std::labs(ms)) + " ms " + (ms > 0 ? before : after);
-    };
-    outcome_.note("cut to whole packets: " + side("starts", early, "early", "late") + ", " +
-               side("ends", late, "late", "early"));
+// A cut of whole packets is measured from the written file, and says how far its ends lie from
+// the marks. One that misses asked audio at an end the source has audio beyond is made again
+// with one more packet there: no asked sample may be lost to the rounding.
+EngineRun::Outcome EngineRun::measuredPacketCut(int i, double requestedStart) {
+    SourceReader source;
+    if (StepError error = source.open(ctx_->inputPaths[i])) {
+        markFailed(i, {error.code, "cannot measure the cut: " + error.reason});
+        return Outcome::Next;
+    }
+    const int rate = source.sampleRate();
+    const int64_t played = source.playedSamples();
+    const int64_t length = played >= 0 ? played : kUntilTheStreamEnds;
+    const int64_t start = ctx_->cutFrom[i].sampleAt(rate, length);
+    const int64_t end = std::min(ctx_->cutTo[i].sampleAt(rate, length), length);
+    const int64_t guess = std::llround((copier_.keptFrom() - packetOrigin_) * rate);
+    PacketCutPlace place;
+    if (StepError error = measurePacketCut(outputPath_, source, guess, place)) {
+        markFailed(i, {error.code, "cannot measure the cut: " + error.reason});
+        return Outcome::Next;
+    }
+    if (place.played == 0) {
+        markFailed(i, {AVERROR_INVALIDDATA, "no audio could be read in the chosen span"});
+        return Outcome::Next;
+    }
+    const bool startMissed = place.from > start && place.from > 0;
+    const bool endMissed = place.to < end && place.to < length;
+    if ((startMissed || endMissed) && widenings_ < kMostWidenings) {
+        ++widenings_;
+        leadPackets_ += startMissed;
+        tailPackets_ += endMissed;
+        return copyAgainWider(i, requestedStart);
+    }
+    outcome_.note((exactRefused_ ? "the exact cut did not pass its check; " : "") + std::string("cut to whole packets: ") +
+                  sideOfMark("starts", start - place.from, rate, "early", "late") + ", " +
+                  sideOfMark("ends", place.to - end, rate, "late", "early"));
+    ctx_->fileStatus[i].store(kStatusConverted);
+    return Outcome::Next;
+}
+
+EngineRun::Outcome EngineRun::copyAgainWider(int i, double requestedStart) {
+    copier_ = StreamCopier();
+    headerWritten_ = false;
+    ctx_->startSeconds[i] = requestedStart;
+    return convertInput(i);
 }
 
 StepError EngineRun::finishOutput() {

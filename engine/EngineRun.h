@@ -56,7 +56,9 @@ private:
     InputResult recutLossless(int i, InputState& input);
     void chooseMethod(int i, const InputState& input);
     Outcome provenOrCopied(int i, double requestedStart);
-    void notePacketCut(int i, bool spanReached);
+    CopySpan copySpanOf(int i, const InputState& input) const;
+    Outcome measuredPacketCut(int i, double requestedStart);
+    Outcome copyAgainWider(int i, double requestedStart);
     StepError finishOutput();
     void updateProgress(int i, double position);
     void markFailed(int i, const StepError& error);
@@ -73,6 +75,12 @@ private:
     double readFrom_ = 0; // stream time the current input's reading starts at, seconds
     CutMethod method_ = CutMethod::Packets;
     bool exactRefused_ = false; // a cut whose exact result failed its check is redone by packets
+    // A cut of whole packets that measured late at its start or early at its end is made again
+    // with more packets there (a decoder that gives nothing for the first packet it is fed).
+    int leadPackets_ = 0;
+    int tailPackets_ = 0;
+    int widenings_ = 0;
+    double packetOrigin_ = 0; // stream time (seconds) of the copied stream's first played sample
     std::unique_ptr<LosslessRecut> lossless_;
     std::unique_ptr<OggOpusCut> oggOpus_;
 };
