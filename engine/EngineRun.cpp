@@ -8,7 +8,6 @@
 #include "engine/ConversionContext.h"
 #include "engine/CutCheck.h"
 #include "engine/InputAudio.h"
-#include "engine/Mp3CutCheck.h"
 #include "engine/Mp3ExactCut.h"
 #include "engine/OpenInput.h"
 #include "engine/PacketCutPlace.h"
@@ -110,7 +109,7 @@ EngineRun::Outcome EngineRun::convertInput(int i) {
     if (const int stream = exactCutStream(i, input); stream >= 0) {
         // A file the index cannot describe (free format, say) is copied by whole packets.
         if (std::optional<Mp3FrameIndex> index = Mp3FrameIndex::scanFile(ctx_->inputPaths[i]))
-            return cutExactMp3(i, input, stream, *index);
+            return cutExactMp3(i, input, stream, std::make_shared<const Mp3FrameIndex>(std::move(*index)));
     }
     seekToCutStart(i, input);
     const InputResult read = readInput(i, input);
@@ -365,7 +364,9 @@ CopySpan EngineRun::copySpanOf(int i, const InputState& input) const {
 
 // The cut's frames come straight from the file by the index, the output is finished, and only
 // an output that proves to hold the span is reported as converted.
-EngineRun::Outcome EngineRun::cutExactMp3(int i, InputState& input, int stream, const Mp3FrameIndex& index) {
+EngineRun::Outcome EngineRun::cutExactMp3(int i, InputState& input, int stream,
+                                           std::shared_ptr<const Mp3FrameIndex> frames) {
+    const Mp3FrameIndex& index = *frames;
     const int rate = index.sampleRate();
     const int64_t played = index.playedSamples();
     const int64_t start = ctx_->cutFrom[i].sampleAt(rate, played);
@@ -388,12 +389,7 @@ EngineRun::Outcome EngineRun::cutExactMp3(int i, InputState& input, int stream, 
     ctx_->position = double(end - start) / rate;
     if (ctx_->abortRequested.load())
         return Outcome::Next;
-    if (StepError mismatch = checkMp3Cut(outputPath_, index, source.get(), *plan)) {
-        av_log(nullptr, AV_LOG_WARNING, "%s; cut again to whole packets\n", mismatch.reason.c_str());
-        return copyAfterRefusedExactCut(i);
-    }
-    ctx_->fileStatus[i].store(kStatusConverted);
-    return Outcome::Next;
+    return provenOrCopied(i, ctx_->startSeconds[i], std::move(frames));
 }
 
 // The pre-skip goes into the header, so the first kept packet is found before it is written;
@@ -458,15 +454,15 @@ InputResult EngineRun::recutLossless(int i, InputState& input) {
 
 // An exact cut is reported only once the written file is seen to hold the span; otherwise the
 // cut is made again from whole packets, and the note says so.
-EngineRun::Outcome EngineRun::provenOrCopied(int i, double requestedStart) {
-    const bool proven =
-        lossless_   ? cutPlaysSamples(outputPath_, lossless_->samplesKept(), lossless_->sampleRate())
-        : oggOpus_  ? cutPlaysSamples(outputPath_, oggOpus_->samplesPlayed(), 48000)
-                    : false;
-    if (proven) {
+EngineRun::Outcome EngineRun::provenOrCopied(int i, double requestedStart, std::shared_ptr<const Mp3FrameIndex> index) {
+    const CutVerdict verdict =
+        runCutCheck({outputPath_, ctx_->inputPaths[i], ctx_->cutFrom[i], ctx_->cutTo[i], std::move(index)});
+    if (verdict.passed()) {
         ctx_->fileStatus[i].store(kStatusConverted);
         return Outcome::Next;
     }
+    av_log(nullptr, AV_LOG_WARNING, "%s; cut again to whole packets\n", verdict.failure.reason.c_str());
+    refusal_ = verdict.failure.reason;
     ctx_->startSeconds[i] = requestedStart;
     return copyAfterRefusedExactCut(i);
 }
@@ -512,7 +508,8 @@ EngineRun::Outcome EngineRun::measuredPacketCut(int i, double requestedStart) {
         tailPackets_ += endMissed;
         return copyAgainWider(i, requestedStart);
     }
-    outcome_.note((exactRefused_ ? "the exact cut did not pass its check; " : "") + std::string("cut to whole packets: ") +
+    outcome_.note((refusal_.empty() ? "" : "the exact cut did not pass its check (" + refusal_ + "); ") +
+                  std::string("cut to whole packets: ") +
                   sideOfMark("starts", start - place.from, rate, "early", "late") + ", " +
                   sideOfMark("ends", place.to - end, rate, "late", "early"));
     ctx_->fileStatus[i].store(kStatusConverted);

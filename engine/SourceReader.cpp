@@ -26,6 +26,9 @@ bool timesCountSamples(const AVFormatContext* format, int rate) {
 StepError SourceReader::open(const std::string& path, std::shared_ptr<const Mp3FrameIndex> index) {
     if (StepError error = input_.open(path))
         return error;
+    // An MP3 file's demuxer seeks by estimate: its frames are found by the index instead.
+    if (!index)
+        index = input_.indexMp3Frames();
     const std::shared_ptr<const Mp3FrameIndex> frames = index;
     if (input_.seekByFrames(std::move(index))) {
         played_ = frames->playedSamples();

@@ -17,8 +17,9 @@
 
 class SourceReader {
 public:
-    // Opens path; an MP3 file is read by its frame index when one is given (and describes it),
-    // so that every place is found exactly and without reading the file up to it.
+    // Opens path; an MP3 file is read by its frame index (the one given, or one made now) where
+    // the index describes it, so that every place is found exactly and without reading the file
+    // up to it.
     StepError open(const std::string& path, std::shared_ptr<const Mp3FrameIndex> index = nullptr);
 
     int sampleRate() const { return input_.sampleRate(); }

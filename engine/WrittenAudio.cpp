@@ -14,9 +14,12 @@ extern "C" {
 
 namespace {
 
-// The packets kept for the last stretch: the decoder is settled on those before it (overlap,
-// bit reservoir, predicted band energies take up to 0.4 s), and never on fewer than this many.
+// The packets kept for the last stretch: the decoder is settled on those before it, never on
+// fewer than this many (overlap, bit reservoir, synthesis filter)...
 constexpr size_t kSettlePackets = 12;
+
+// ...and, for Opus, on 0.4 s (its coarse band energies are predicted from packet to packet).
+int64_t settleSamples(AVCodecID codec, int rate) { return codec == AV_CODEC_ID_OPUS ? int64_t(rate) * 2 / 5 : 0; }
 
 // A packet's samples as its side data tells the decoder to drop them at its start and end.
 int64_t skippedSamples(const AVPacket* packet) {
@@ -54,6 +57,7 @@ private:
     ff::FramePtr frame_;
     ff::PacketPtr packet_;
     std::deque<ff::PacketPtr> ring_; // the last packets read, not yet decoded nor counted
+    std::vector<ff::PacketPtr> spare_; // packets counted and emptied, for the ring to use again
     int64_t ringSamples_ = 0;
     bool ringFollowsHead_ = true;    // no packet between the decoded head and the ring was skipped
     int64_t next_ = AV_NOPTS_VALUE;  // where the next samples should start, stream time in samples
@@ -64,6 +68,7 @@ StepError WrittenReader::open(const std::string& path) {
     out_ = WrittenAudio();
     input_ = InputState();
     ring_.clear();
+    spare_.clear();
     ringSamples_ = 0;
     ringFollowsHead_ = true;
     next_ = AV_NOPTS_VALUE;
@@ -171,15 +176,27 @@ StepError WrittenReader::keepInRing(const AVPacket* packet) {
         uncountable_ = true;
         return {};
     }
-    ff::PacketPtr kept = ff::makePacket();
+    ff::PacketPtr kept;
+    if (!spare_.empty()) {
+        kept = std::move(spare_.back());
+        spare_.pop_back();
+    } else {
+        kept = ff::makePacket();
+    }
     if (!kept || av_packet_ref(kept.get(), packet) < 0)
         return {AVERROR(ENOMEM), "out of memory"};
     ringSamples_ += samplesOf(kept.get());
     ring_.push_back(std::move(kept));
-    const int64_t settle = out_.rate / 2;
-    while (ring_.size() > kSettlePackets && ringSamples_ - samplesOf(ring_.front().get()) >= settle + edge_) {
-        ringSamples_ -= samplesOf(ring_.front().get());
-        count(ring_.front().get());
+    const int64_t settle = settleSamples(out_.codec, out_.rate);
+    for (;;) {
+        AVPacket* first = ring_.front().get();
+        const int64_t firstSamples = samplesOf(first);
+        if (ring_.size() <= kSettlePackets || ringSamples_ - firstSamples < settle + edge_)
+            break;
+        ringSamples_ -= firstSamples;
+        count(first);
+        av_packet_unref(first);
+        spare_.push_back(std::move(ring_.front()));
         ring_.pop_front();
         ringFollowsHead_ = false;
     }

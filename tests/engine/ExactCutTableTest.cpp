@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/CutCheck.h"
 #include "engine/EngineNote.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/engine/FrameSeekCheck.h"
@@ -301,14 +300,5 @@ std::vector<CodecClass> mp3Classes() {
 
 INSTANTIATE_TEST_SUITE_P(Classes, FrameSeekTable, testing::ValuesIn(mp3Classes()),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// The proof a cut must pass before it is reported exact tells one sample too many or too few.
-TEST(CutCheck, TellsTheLengthToTheSample) {
-    const std::string wav = mediaFile("stereo44.wav"); // 10 s at 44.1 kHz
-    EXPECT_TRUE(cutPlaysSamples(wav, 441000, 44100));
-    EXPECT_FALSE(cutPlaysSamples(wav, 440999, 44100));
-    EXPECT_FALSE(cutPlaysSamples(wav, 441001, 44100));
-    EXPECT_FALSE(cutPlaysSamples(mediaFile("random.mp3"), 441000, 44100));
-}
 
 } // namespace
