@@ -43,8 +43,9 @@ const char* kSplitHelp =
     "  --id3v2 3|4       ID3v2 version of MP3 outputs (default: the file's own; 2.4 when it has none)\n"
     "Prints each written part on its own line. Nothing is written when a point lies outside the\n"
     "file, a part is shorter than one frame of the codec, or a cue sheet is refused.\n"
+    "A part that plays less than its span is written as a cut is, and the parts after it too.\n"
     "Exit status: 0 done, 1 a conversion failed or was cancelled (parts written before stay),\n"
-    "2 usage error or refused input.\n";
+    "2 usage error or refused input, 3 every part written, one or more shorter than asked.\n";
 
 const std::set<std::string> kValueOptions = {"parts", "every", "at", "threshold", "min-silence", "min-length",
                                              "cue", "cue-encoding", "out", "write-cue", "id3v2"};
@@ -56,6 +57,7 @@ std::string writeSheetHoldingSignals(const std::string& path, const std::string&
 }
 
 int writeParts(CliIo& io, const PartSeries& series, int32_t lengthMs) {
+    int written = kExitOk;
     for (int index = 0; index < series.count; ++index) {
         const RunPlan run = series.plan(index);
         if (!run.ok())
@@ -64,10 +66,13 @@ int writeParts(CliIo& io, const PartSeries& series, int32_t lengthMs) {
         io.err << "splicer-cli: part " << info.part().number << " of " << info.part().count << ": "
                << msToTimeCode(int32_t(info.spanStart().wholeMs(lengthMs))) << "-"
                << msToTimeCode(int32_t(info.spanEnd().wholeMs(lengthMs))) << "\n";
-        if (int status = runAndReport(io, info); status != kExitOk)
+        const int status = runAndReport(io, info);
+        if (status == kExitShort)
+            written = kExitShort;
+        else if (status != kExitOk)
             return status;
     }
-    return kExitOk;
+    return written;
 }
 
 void printPlan(CliIo& io, const SplitPlan& plan) {
@@ -126,7 +131,7 @@ int splitCommand(const std::vector<std::string>& words, CliIo& io) {
     const SplitSource source{added.durationMs, added.fileName, added.extension};
     int status = writeParts(io, partSeries(planned.plan, source, folder, id3v2), int32_t(added.durationMs));
     resetModel();
-    if (status == kExitOk && !sheetOut.empty()) {
+    if ((status == kExitOk || status == kExitShort) && !sheetOut.empty()) {
         if (std::string failure = writeSheetHoldingSignals(sheetOut, writeCueSheet(planned.plan, path)); !failure.empty())
             return refuse(io, sheetOut, clikey::cueNotWritten, failure), kExitFailed;
         io.out << sheetOut << io.recordEnd << std::flush;

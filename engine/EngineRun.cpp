@@ -71,6 +71,25 @@ constexpr int kMostWidenings = 3;
 // Seconds sought before the start for each packet a cut of whole packets keeps before it.
 constexpr double kLeadSeekSeconds = 0.5;
 
+// What a measured cut of whole packets lacks of the span [start, end): the stretch its start
+// leaves out, the samples missing inside it, the stretch its end leaves out. Named for the span
+// it holds: the asked marks (askedFromMs, askedToMs) where its ends reach them.
+Shortfall shortfallOf(const PacketCutPlace& place, int64_t start, int64_t end, int rate, int64_t askedFromMs,
+                      int64_t askedToMs) {
+    auto msAt = [rate](int64_t sample) { return sample * 1000 / rate; };
+    auto msOf = [rate](int64_t samples) { return (samples * 1000 + rate - 1) / rate; };
+    Shortfall shortfall;
+    if (place.from > start)
+        shortfall.missing.push_back({msAt(start), msOf(place.from - start)});
+    for (const MissingStretch& stretch : place.missing)
+        shortfall.missing.push_back({stretch.at < 0 ? -1 : msAt(stretch.at), msOf(stretch.samples)});
+    if (place.to < end)
+        shortfall.missing.push_back({msAt(place.to), msOf(end - place.to)});
+    shortfall.fromMs = place.from > start ? msOf(place.from) : askedFromMs;
+    shortfall.toMs = place.to < end ? msAt(place.to) : askedToMs;
+    return shortfall;
+}
+
 // "starts 5 ms early", "ends on the mark", from a distance in samples (positive: outward).
 std::string sideOfMark(const char* what, int64_t samples, int rate, const char* outward, const char* inward) {
     const long ms = std::lround(double(samples) * 1000 / rate);
@@ -500,8 +519,9 @@ EngineRun::Outcome EngineRun::measuredPacketCut(int i, double requestedStart) {
         markFailed(i, {AVERROR_INVALIDDATA, "no audio could be read in the chosen span"});
         return Outcome::Next;
     }
+    // An end the source has no more audio past is not widened: the file ends there.
     const bool startMissed = place.from > start && place.from > 0;
-    const bool endMissed = place.to < end && place.to < length;
+    const bool endMissed = place.to < end && copier_.reachedSpanEnd();
     if ((startMissed || endMissed) && widenings_ < kMostWidenings) {
         ++widenings_;
         leadPackets_ += startMissed;
@@ -512,6 +532,9 @@ EngineRun::Outcome EngineRun::measuredPacketCut(int i, double requestedStart) {
                   std::string("cut to whole packets: ") +
                   sideOfMark("starts", start - place.from, rate, "early", "late") + ", " +
                   sideOfMark("ends", place.to - end, rate, "late", "early"));
+    const int64_t lengthMs = played >= 0 ? played * 1000 / rate : 0;
+    outcome_.shortWrite(shortfallOf(place, start, end, rate, ctx_->cutFrom[i].wholeMs(lengthMs),
+                                    ctx_->cutTo[i].wholeMs(lengthMs)));
     ctx_->fileStatus[i].store(kStatusConverted);
     return Outcome::Next;
 }

@@ -49,6 +49,7 @@ void StreamCopier::startInput(const CopySpan& span) {
     span_ = span;
     held_.clear();
     tailLeft_ = span.tail;
+    spanEnded_ = false;
     nextTime_.clear();
     packetsOfInput_ = 0;
     keptFrom_ = keptTo_ = NAN;
@@ -99,6 +100,7 @@ StepResult StreamCopier::copyPacket(InputState& input, AVPacket* packet) {
         av_compare_ts(packet->pts + packet->duration, in->time_base, span_.from, span_.timeBase) <= 0)
         return hold(packet);
     if (timed && span_.to != CopySpan{}.to && av_compare_ts(packet->pts, in->time_base, span_.to, span_.timeBase) >= 0) {
+        spanEnded_ = true;
         if (tailLeft_ <= 0)
             return StepResult::finished();
         --tailLeft_;

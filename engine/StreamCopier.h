@@ -40,6 +40,9 @@ public:
     double keptFrom() const { return keptFrom_; }
     double keptTo() const { return keptTo_; }
     int64_t packetsOfInput() const { return packetsOfInput_; }
+    // Whether this input had packets at or past the span's end: a cut that ends before its
+    // end mark did not run out of audio.
+    bool reachedSpanEnd() const { return spanEnded_; }
 
 private:
     struct OutputTrack {
@@ -62,6 +65,7 @@ private:
     CopySpan span_;
     std::deque<ff::PacketPtr> held_; // the latest packets before the span, for its lead
     int tailLeft_ = 0;               // packets after the span still to write
+    bool spanEnded_ = false;
     std::vector<int64_t> nextTime_;  // per input stream: where its next packet starts, its time base
     double position_ = 0;
     double keptFrom_ = NAN, keptTo_ = NAN;

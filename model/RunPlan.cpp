@@ -35,9 +35,13 @@ RunPlan ready(const OutputPath& output, const std::string& folder, int32_t isCut
     return plan;
 }
 
+bool titledPart(const CutRequest& request) {
+    return request.part.number > 0 && !cleanFileName(request.part.title).empty();
+}
+
 OutputPath cutOutputName(const std::string& folder, const CutRequest& request, int32_t startMs, int32_t endMs) {
     const PartLabels& part = request.part;
-    if (part.number > 0 && !cleanFileName(part.title).empty())
+    if (titledPart(request))
         return partOutputPath(folder, part.number, int(std::to_string(part.count).size()), part.title, request.extension);
     return cutOutputPath(folder, request.fileName, request.extension, startMs, endMs);
 }
@@ -57,6 +61,8 @@ RunPlan planCut(const CutRequest& request) {
     const bool toEnd = static_cast<float>(times.endMs) >= request.durationMs;
     plan.info.setSpan(MarkTime::fromMs(times.startMs), toEnd ? MarkTime::end() : MarkTime::fromMs(times.endMs));
     plan.info.setPart(request.part);
+    if (!titledPart(request))
+        plan.info.setSpanName({folder, request.fileName, request.extension});
     return plan;
 }
 
