@@ -7,11 +7,11 @@
 #include <limits>
 #include "engine/ConversionContext.h"
 #include "engine/CutCheck.h"
+#include "engine/DataLength.h"
 #include "engine/InputAudio.h"
 #include "engine/Mp3ExactCut.h"
 #include "engine/OpenInput.h"
 #include "engine/PacketCutPlace.h"
-#include "engine/PlayedLength.h"
 #include "engine/RunOutcome.h"
 
 namespace {
@@ -366,7 +366,7 @@ CopySpan EngineRun::copySpanOf(int i, const InputState& input) const {
     const int rate = stream ? stream->codecpar->sample_rate : 0;
     if (!stream || rate <= 0)
         return span;
-    const int64_t played = playedSamples(input.inputFormat.get(), rate);
+    const int64_t played = checkedPlayedSamples(input.inputFormat.get(), ctx_->inputPaths[i], rate);
     const int64_t length = played >= 0 ? played : kUntilTheStreamEnds;
     const int64_t origin = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
     span.timeBase = stream->time_base;

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/PlayedLength.h"
+#include "engine/DataLength.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ StepError SourceReader::open(const std::string& path, std::shared_ptr<const Mp3F
         seekable_ = true;
         return {};
     }
-    played_ = ::playedSamples(input_.format(), sampleRate());
+    played_ = checkedPlayedSamples(input_.format(), path, sampleRate());
     seekable_ = input_.canStartAnywhere() && timesCountSamples(input_.format(), sampleRate());
     return {};
 }
