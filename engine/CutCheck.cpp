@@ -14,9 +14,9 @@ namespace {
 constexpr int64_t kCompared = 2304;
 
 // How far a written sample may lie from the source's. Lossless audio gives back the same
-// numbers; copied MP3 frames decode to the same floats; copied Opus packets after the lead-in to
-// float rounding (the exact-cut table measures 2e-6 at most). Other lossy codecs are allowed
-// float rounding too.
+// numbers; copied MP3 frames decode to the same floats (the exact-cut table's MP3 classes differ
+// by nothing, where 1e-6 is allowed); copied Opus packets after the lead-in to float rounding
+// (at most 1.3e-6 there). Other lossy codecs are allowed float rounding too.
 double toleranceFor(AVCodecID codec) {
     switch (codec) {
     case AV_CODEC_ID_MP3: return 1e-6;
