@@ -71,33 +71,6 @@ constexpr int kMostWidenings = 3;
 // Seconds sought before the start for each packet a cut of whole packets keeps before it.
 constexpr double kLeadSeekSeconds = 0.5;
 
-// What a measured cut of whole packets lacks of the span [start, end): the stretch its start
-// leaves out, the samples missing inside it, the stretch its end leaves out. Named for the span
-// it holds: the asked marks (askedFromMs, askedToMs) where its ends reach them.
-Shortfall shortfallOf(const PacketCutPlace& place, int64_t start, int64_t end, int rate, int64_t askedFromMs,
-                      int64_t askedToMs) {
-    auto msAt = [rate](int64_t sample) { return sample * 1000 / rate; };
-    auto msOf = [rate](int64_t samples) { return (samples * 1000 + rate - 1) / rate; };
-    Shortfall shortfall;
-    if (place.from > start)
-        shortfall.missing.push_back({msAt(start), msOf(place.from - start)});
-    for (const MissingStretch& stretch : place.missing)
-        shortfall.missing.push_back({stretch.at < 0 ? -1 : msAt(stretch.at), msOf(stretch.samples)});
-    if (place.to < end)
-        shortfall.missing.push_back({msAt(place.to), msOf(end - place.to)});
-    shortfall.fromMs = place.from > start ? msOf(place.from) : askedFromMs;
-    shortfall.toMs = place.to < end ? msAt(place.to) : askedToMs;
-    return shortfall;
-}
-
-// "starts 5 ms early", "ends on the mark", from a distance in samples (positive: outward).
-std::string sideOfMark(const char* what, int64_t samples, int rate, const char* outward, const char* inward) {
-    const long ms = std::lround(double(samples) * 1000 / rate);
-    if (ms == 0)
-        return std::string(what) + " on the mark";
-    return std::string(what) + " " + std::to_string(std::labs(ms)) + " ms " + (ms > 0 ? outward : inward);
-}
-
 } // namespace
 
 EngineRun::EngineRun(ConversionContext* ctx, RunOutcome& outcome)
@@ -359,26 +332,13 @@ InputResult EngineRun::copyInput(int i, InputState& input) {
 // The packets holding the marked samples, in the copied stream's time: from the one holding the
 // start mark's sample to the one holding the end mark's last sample.
 CopySpan EngineRun::copySpanOf(int i, const InputState& input) const {
-    CopySpan span;
-    span.lead = leadPackets_;
-    span.tail = tailPackets_;
     const AVStream* stream = input.selectedStream();
     const int rate = stream ? stream->codecpar->sample_rate : 0;
-    if (!stream || rate <= 0)
-        return span;
-    const int64_t played = checkedPlayedSamples(input.inputFormat.get(), ctx_->inputPaths[i], rate);
-    const int64_t length = played >= 0 ? played : kUntilTheStreamEnds;
-    const int64_t origin = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
-    span.timeBase = stream->time_base;
-    if (ctx_->spanSeconds[i] <= 0) {
-        span.from = span.to = 0; // no span: nothing is copied
-        return span;
-    }
-    if (const int64_t start = ctx_->cutFrom[i].sampleAt(rate, length); start > 0)
-        span.from = origin + av_rescale_q(start, AVRational{1, rate}, stream->time_base);
-    if (!ctx_->cutTo[i].isEnd())
-        span.to = origin + av_rescale_q(ctx_->cutTo[i].sampleAt(rate, length), AVRational{1, rate}, stream->time_base);
-    return span;
+    const int64_t played = rate > 0 ? checkedPlayedSamples(input.inputFormat.get(), ctx_->inputPaths[i], rate) : -1;
+    if (ctx_->spanSeconds[i] <= 0)
+        return CopySpan::nothing();
+    return CopySpan::ofMarks(stream, ctx_->cutFrom[i], ctx_->cutTo[i], played >= 0 ? played : kUntilTheStreamEnds,
+                             leadPackets_, tailPackets_);
 }
 
 // The cut's frames come straight from the file by the index, the output is finished, and only
@@ -529,12 +489,10 @@ EngineRun::Outcome EngineRun::measuredPacketCut(int i, double requestedStart) {
         return copyAgainWider(i, requestedStart);
     }
     outcome_.note((refusal_.empty() ? "" : "the exact cut did not pass its check (" + refusal_ + "); ") +
-                  std::string("cut to whole packets: ") +
-                  sideOfMark("starts", start - place.from, rate, "early", "late") + ", " +
-                  sideOfMark("ends", place.to - end, rate, "late", "early"));
+                  packetCutNote(place, start, end, rate));
     const int64_t lengthMs = played >= 0 ? played * 1000 / rate : 0;
-    outcome_.shortWrite(shortfallOf(place, start, end, rate, ctx_->cutFrom[i].wholeMs(lengthMs),
-                                    ctx_->cutTo[i].wholeMs(lengthMs)));
+    outcome_.shortWrite(packetCutShortfall(place, start, end, rate, ctx_->cutFrom[i].wholeMs(lengthMs),
+                                           ctx_->cutTo[i].wholeMs(lengthMs)));
     ctx_->fileStatus[i].store(kStatusConverted);
     return Outcome::Next;
 }

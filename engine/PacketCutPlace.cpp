@@ -2,6 +2,8 @@
 #include "engine/PacketCutPlace.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <optional>
 
 #include "engine/SampleAlignment.h"
@@ -27,6 +29,14 @@ int64_t place(SourceReader& source, const SampleStretch& part, int64_t guess) {
         return guess;
     const std::optional<int64_t> found = placeInSource(around, lowest, part, lowest, guess + kReach, guess);
     return found ? *found : guess;
+}
+
+// "starts 5 ms early", "ends on the mark", from a distance in samples (positive: outward).
+std::string sideOfMark(const char* what, int64_t samples, int rate, const char* outward, const char* inward) {
+    const long ms = std::lround(double(samples) * 1000 / rate);
+    if (ms == 0)
+        return std::string(what) + " on the mark";
+    return std::string(what) + " " + std::to_string(std::labs(ms)) + " ms " + (ms > 0 ? outward : inward);
 }
 
 } // namespace
@@ -65,4 +75,25 @@ StepError measurePacketCut(const std::string& path, SourceReader& source, int64_
     if (missing > before)
         out.missing.push_back({-1, missing - before});
     return {};
+}
+
+std::string packetCutNote(const PacketCutPlace& place, int64_t start, int64_t end, int rate) {
+    return "cut to whole packets: " + sideOfMark("starts", start - place.from, rate, "early", "late") + ", " +
+           sideOfMark("ends", place.to - end, rate, "late", "early");
+}
+
+Shortfall packetCutShortfall(const PacketCutPlace& place, int64_t start, int64_t end, int rate, int64_t askedFromMs,
+                             int64_t askedToMs) {
+    auto msAt = [rate](int64_t sample) { return sample * 1000 / rate; };
+    auto msOf = [rate](int64_t samples) { return (samples * 1000 + rate - 1) / rate; };
+    Shortfall shortfall;
+    if (place.from > start)
+        shortfall.missing.push_back({msAt(start), msOf(place.from - start)});
+    for (const MissingStretch& stretch : place.missing)
+        shortfall.missing.push_back({stretch.at < 0 ? -1 : msAt(stretch.at), msOf(stretch.samples)});
+    if (place.to < end)
+        shortfall.missing.push_back({msAt(place.to), msOf(end - place.to)});
+    shortfall.fromMs = place.from > start ? msOf(place.from) : askedFromMs;
+    shortfall.toMs = place.to < end ? msAt(place.to) : askedToMs;
+    return shortfall;
 }

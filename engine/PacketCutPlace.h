@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Shortfall.h"
 #include "engine/SourceReader.h"
 #include "engine/StepError.h"
 
@@ -26,3 +27,13 @@ struct PacketCutPlace {
 // Measures the file at path, a cut of source whose first packet starts at played index `guess`
 // by the time stamps (where the search starts and what stands when the audio is silent).
 StepError measurePacketCut(const std::string& path, SourceReader& source, int64_t guess, PacketCutPlace& out);
+
+// "cut to whole packets: starts 20 ms early, ends 3 ms late" for a cut of the span [start, end)
+// at `rate`, as measured.
+std::string packetCutNote(const PacketCutPlace& place, int64_t start, int64_t end, int rate);
+
+// What it lacks of the span: the stretch its start leaves out, the samples missing inside it, the
+// stretch its end leaves out. Named for the span it holds: the asked marks (askedFromMs,
+// askedToMs) where its ends reach them.
+Shortfall packetCutShortfall(const PacketCutPlace& place, int64_t start, int64_t end, int rate, int64_t askedFromMs,
+                             int64_t askedToMs);

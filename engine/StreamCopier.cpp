@@ -13,6 +13,23 @@ bool isCopiedStream(const AVStream* stream) {
 
 } // namespace
 
+CopySpan CopySpan::ofMarks(const AVStream* stream, MarkTime start, MarkTime end, int64_t length, int lead, int tail) {
+    CopySpan span;
+    span.lead = lead;
+    span.tail = tail;
+    const int rate = stream ? stream->codecpar->sample_rate : 0;
+    if (rate <= 0)
+        return span;
+    const AVRational sampleBase{1, rate};
+    const int64_t origin = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    span.timeBase = stream->time_base;
+    if (const int64_t first = start.sampleAt(rate, length); first > 0)
+        span.from = origin + av_rescale_q(first, sampleBase, stream->time_base);
+    if (!end.isEnd())
+        span.to = origin + av_rescale_q(end.sampleAt(rate, length), sampleBase, stream->time_base);
+    return span;
+}
+
 StepError StreamCopier::setUp(InputState& input, AVFormatContext* output) {
     output_ = output;
     AVFormatContext* format = input.inputFormat.get();

@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 #include "engine/InputState.h"
+#include "engine/MarkTime.h"
 
 // The packets a cut keeps, in the time base of the stream that sets it: those that hold any of
 // [from, to), and `lead` packets more before them and `tail` more after them.
@@ -17,6 +18,15 @@ struct CopySpan {
     int64_t to = std::numeric_limits<int64_t>::max();
     int lead = 0;
     int tail = 0;
+
+    // The packets of stream holding the samples between two marks (a recording `length` samples
+    // long): from the one holding the start mark's sample to the one holding the end mark's last.
+    static CopySpan ofMarks(const AVStream* stream, MarkTime start, MarkTime end, int64_t length, int lead, int tail);
+    static CopySpan nothing() {
+        CopySpan span;
+        span.from = span.to = 0;
+        return span;
+    }
 };
 
 class StreamCopier {
