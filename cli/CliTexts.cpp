@@ -39,6 +39,7 @@ std::string cliText(std::string_view k) {
         {key::splitPointOutside, "A split point lies outside the file."},
         {key::splitTimesOutOfOrder, "The split times are not in rising order."},
         {key::splitPartTooShort, "A part would be shorter than one frame of the file's codec."},
+        {key::splitTooManyParts, "The split would make too many parts."},
         {key::splitNothingTicked, "No part is chosen to be written."},
         {key::splitNoPauses, "No pause was found that divides the file."},
         {key::cueUnreadable, "The cue sheet cannot be read."},

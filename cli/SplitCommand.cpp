@@ -41,8 +41,10 @@ const char* kSplitHelp =
     "  --dry-run         write nothing; print each part that would be written as\n"
     "                    NUMBER START END TITLE (tab-separated), to check or edit the points\n"
     "  --id3v2 3|4       ID3v2 version of MP3 outputs (default: the file's own; 2.4 when it has none)\n"
-    "Prints each written part on its own line. Nothing is written when a point lies outside the\n"
-    "file, a part is shorter than one frame of the codec, or a cue sheet is refused.\n"
+    "Prints each written part on its own line. The parts laid end to end are FILE, every sample;\n"
+    "a cue sheet's track starts at its frame exactly (588 samples a frame at 44.1 kHz). Nothing\n"
+    "is written when a point lies outside the file, a part is shorter than one frame of the\n"
+    "codec, the split would make more than 10000 parts, or a cue sheet is refused.\n"
     "A part that plays less than its span is written as a cut is, and the parts after it too.\n"
     "Exit status: 0 done, 1 a conversion failed or was cancelled (parts written before stay),\n"
     "2 usage error or refused input, 3 every part written, one or more shorter than asked.\n";
@@ -113,13 +115,14 @@ int splitCommand(const std::vector<std::string>& words, CliIo& io) {
         return kExitRefused;
     if (std::string problem = folderProblem(folder); !problem.empty())
         return refuse(io, folder, problem);
-    const PlanOutcome planned = planForOptions(args.options, path, int32_t(added.durationMs), io);
+    const int32_t shortestPartMs = codecFrameSize(path).milliseconds();
+    const PlanOutcome planned = planForOptions(args.options, path, int32_t(added.durationMs), shortestPartMs, io);
     if (planned.key == clikey::cancelled)
         return reportCancelled(io);
     if (!planned.ok())
         return refuse(io, "", planned.key, planned.detail);
     std::string detail;
-    const std::string problem = checkPlanForWriting(planned.plan, codecFrameSize(path).milliseconds(), detail);
+    const std::string problem = checkPlanForWriting(planned.plan, shortestPartMs, detail);
     if (!problem.empty())
         return refuse(io, "", problem, detail);
 

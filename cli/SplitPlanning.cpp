@@ -114,13 +114,14 @@ std::string splitMethodProblem(const SplitOptions& options) {
     return problem;
 }
 
-PlanOutcome planForOptions(const SplitOptions& options, const std::string& path, int32_t durationMs, CliIo& io) {
+PlanOutcome planForOptions(const SplitOptions& options, const std::string& path, int32_t durationMs,
+                           int32_t shortestPartMs, CliIo& io) {
     if (auto parts = options.find("parts"); parts != options.end()) {
         const auto count = wholeNumber(parts->second);
-        return count && *count < INT32_MAX ? splitIntoParts(durationMs, int(*count)) : refused(key::splitBadCount);
+        return count ? splitIntoParts(durationMs, *count, shortestPartMs) : refused(key::splitBadCount);
     }
     if (auto every = options.find("every"); every != options.end())
-        return splitEveryText(durationMs, every->second);
+        return splitEveryText(durationMs, every->second, shortestPartMs);
     if (auto at = options.find("at"); at != options.end())
         return splitAtList(durationMs, at->second);
     if (options.count("silence"))

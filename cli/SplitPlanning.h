@@ -15,5 +15,7 @@ using SplitOptions = std::map<std::string, std::string>;
 std::string splitMethodProblem(const SplitOptions& options);
 
 // The plan for the file, or the key of its refusal (clikey::cancelled when Ctrl-C stopped a
-// pause search). Only the pause search writes to io (a line saying what it looks for).
-PlanOutcome planForOptions(const SplitOptions& options, const std::string& path, int32_t durationMs, CliIo& io);
+// pause search); shortestPartMs (one frame of the file's codec) bounds how many parts it may
+// have. Only the pause search writes to io (a line saying what it looks for).
+PlanOutcome planForOptions(const SplitOptions& options, const std::string& path, int32_t durationMs,
+                           int32_t shortestPartMs, CliIo& io);

@@ -21,6 +21,10 @@ double toleranceFor(AVCodecID codec) {
     switch (codec) {
     case AV_CODEC_ID_MP3: return 1e-6;
     case AV_CODEC_ID_OPUS: return 2e-6;
+    // Noise substitution fills its bands from the decoder's random state, which no seek or copy
+    // restores: there a cut decodes within twice the noise's amplitude of the source, elsewhere
+    // to the bit. The length is what tells a shifted AAC cut.
+    case AV_CODEC_ID_AAC: return 0.1;
     case AV_CODEC_ID_FLAC:
     case AV_CODEC_ID_ALAC:
     case AV_CODEC_ID_WAVPACK: return 0;
@@ -28,6 +32,15 @@ double toleranceFor(AVCodecID codec) {
     }
     const AVCodecDescriptor* descriptor = avcodec_descriptor_get(codec);
     return descriptor && (descriptor->props & AV_CODEC_PROP_LOSSLESS) ? 0 : 1e-5;
+}
+
+// Copied AAC and Vorbis packets are decoded whole: a damaged packet, which the decoder refuses
+// and so plays nothing for, shows only when decoded, and Vorbis packets' lengths only so. MP3
+// frames are proven by the frame index, Opus packets decode whatever their bytes, and the
+// lossless recut decoded its source already.
+WrittenReading readingFor(AVCodecID codec) {
+    return codec == AV_CODEC_ID_AAC || codec == AV_CODEC_ID_VORBIS ? WrittenReading::Everything
+                                                                   : WrittenReading::Edges;
 }
 
 StepError failed(const std::string& what) { return {AVERROR_INVALIDDATA, "the written cut " + what}; }
@@ -72,7 +85,7 @@ CutVerdict checkCut(const CutCheckRequest& request) {
     verdict.asked = std::max<int64_t>(end - start, 0);
 
     WrittenAudio written;
-    if ((verdict.failure = readWrittenAudio(request.written, kCompared, WrittenReading::Edges, written)))
+    if ((verdict.failure = readWrittenAudio(request.written, kCompared, readingFor(source.codec()), written)))
         return verdict;
     verdict.played = written.played;
     if (written.rate != rate) {

@@ -3,7 +3,9 @@
 
 #include "engine/InputState.h"
 #include "engine/LosslessRecut.h"
+#include "engine/Mp4AacCut.h"
 #include "engine/OggOpusCut.h"
+#include "engine/OggVorbisCut.h"
 
 CutMethod chooseCutMethod(const InputState& input, int stream, const AVFormatContext* output) {
     if (stream < 0)
@@ -13,5 +15,9 @@ CutMethod chooseCutMethod(const InputState& input, int stream, const AVFormatCon
         return CutMethod::LosslessRecut;
     if (OggOpusCut::appliesTo(input.inputFormat.get(), in, output))
         return CutMethod::OggOpus;
+    if (OggVorbisCut::appliesTo(input.inputFormat.get(), in, output))
+        return CutMethod::OggVorbis;
+    if (Mp4AacCut::appliesTo(input.inputFormat.get(), in, output))
+        return CutMethod::Mp4Aac;
     return CutMethod::Packets;
 }

@@ -11,6 +11,8 @@ enum class CutMethod {
     Packets,       // whole packets, the note says by how much the span is missed
     LosslessRecut, // the span decoded and encoded again losslessly
     OggOpus,       // packets with the lead-in and the end given by pre-skip and granule
+    OggVorbis,     // packets with the lead-in and the end given by the first and last granules
+    Mp4Aac,        // packets with the warm-up, the priming and the end given by the edit list
 };
 
 // The method for a cut of input stream `stream` into output.

@@ -11,6 +11,10 @@
 #include "engine/OpenInput.h"
 #include "engine/PlayedLength.h"
 
+extern "C" {
+#include <libavutil/intreadwrite.h>
+}
+
 namespace {
 
 // The tail read for the end of the last packets: more than two Ogg pages or FLAC frames.
@@ -87,6 +91,10 @@ std::optional<int64_t> endOfLastPackets(const std::string& path) {
     AVFormatContext* format = input.inputFormat.get();
     const AVStream* stream = input.selectedStream();
     AVCodecContext* decoder = input.selectedDecoder();
+    // The decoder drops nothing by itself: a lead-in it would drop (Opus pre-skip, which a cut
+    // makes longer than a packet) lies before the first packet's end, where counting starts, and
+    // the padding the last packet ends with is taken off below.
+    decoder->flags2 |= AV_CODEC_FLAG2_SKIP_MANUAL;
     const int64_t size = format->pb ? avio_size(format->pb) : -1;
     if (size > kTailBytes && av_seek_frame(format, -1, size - kTailBytes, AVSEEK_FLAG_BYTE) < 0)
         return std::nullopt;
@@ -97,7 +105,9 @@ std::optional<int64_t> endOfLastPackets(const std::string& path) {
     std::optional<int64_t> end;
     int64_t decoded = 0;
     const FrameSink count = [&](const AVFrame* f) {
-        decoded += f->nb_samples;
+        const AVFrameSideData* skip = av_frame_get_side_data(f, AV_FRAME_DATA_SKIP_SAMPLES);
+        const int64_t padding = skip && skip->size >= 8 ? int64_t(AV_RL32(skip->data + 4)) : 0;
+        decoded += std::max<int64_t>(0, f->nb_samples - padding);
         return StepResult();
     };
     while (av_read_frame(format, packet.get()) >= 0) {

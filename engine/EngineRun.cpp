@@ -139,7 +139,9 @@ InputResult EngineRun::readInput(int i, InputState& input) {
         return reencodeInput(i, input);
     switch (method_) {
     case CutMethod::LosslessRecut: return recutLossless(i, input);
-    case CutMethod::OggOpus: return copyOggOpus(i, input);
+    case CutMethod::OggOpus: return copyOggPackets(i, input, *oggOpus_);
+    case CutMethod::OggVorbis: return copyOggPackets(i, input, *oggVorbis_);
+    case CutMethod::Mp4Aac: return copyMp4Aac(i, input);
     case CutMethod::Packets: break;
     }
     return copyInput(i, input);
@@ -194,6 +196,16 @@ StepError EngineRun::setUpOutput(InputState& input) {
         if (StepError error = copier_.setUp(input, outputFormat_.get()))
             return error;
         return planOggOpus(0, input);
+    }
+    if (!ctx_->reEncode && method_ == CutMethod::OggVorbis) {
+        oggVorbis_ = std::make_unique<OggVorbisCut>(input.inputFormat->streams[input.selectedAudioStream],
+                                                    ctx_->cutFrom[0], ctx_->cutTo[0], outputFormat_.get());
+        return copier_.setUp(input, outputFormat_.get());
+    }
+    if (!ctx_->reEncode && method_ == CutMethod::Mp4Aac) {
+        if (StepError error = copier_.setUp(input, outputFormat_.get()))
+            return error;
+        return planMp4Aac(0, input);
     }
     if (!ctx_->reEncode)
         return copier_.setUp(input, outputFormat_.get());
@@ -252,7 +264,7 @@ void EngineRun::seekToCutStart(int i, InputState& input) {
     AVFormatContext* format = input.inputFormat.get();
     ctx_->inputStartTime = format->start_time == AV_NOPTS_VALUE ? 0 : double(format->start_time) / AV_TIME_BASE;
     readFrom_ = ctx_->inputStartTime;
-    if (ctx_->isJoin || ctx_->startSeconds[i] <= 0)
+    if (ctx_->isJoin || ctx_->startSeconds[i] <= 0 || method_ == CutMethod::Mp4Aac) // planned to the packet
         return;
     ctx_->startSeconds[i] += ctx_->inputStartTime;
     // Decoding starts a little earlier so the first kept frame has the frames it leans on (MP3
@@ -265,6 +277,8 @@ void EngineRun::seekToCutStart(int i, InputState& input) {
         target = std::max(target - OggOpusCut::prerollSeconds(), 0.0);
     else if (method_ == CutMethod::Packets && leadPackets_ > 0)
         target = std::max(target - kLeadSeekSeconds * leadPackets_, ctx_->inputStartTime);
+    else if (method_ == CutMethod::OggVorbis)
+        target = std::max(target - oggVorbis_->prerollSeconds(), 0.0);
     readFrom_ = target;
     // A failed seek leaves reading at the start; the cut window still drops what lies before.
     av_seek_frame(format, -1, static_cast<int64_t>(target * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
@@ -392,22 +406,53 @@ StepError EngineRun::planOggOpus(int i, InputState& input) {
     return {};
 }
 
-InputResult EngineRun::copyOggOpus(int i, InputState& input) {
+// A cut whose span could not be laid out may have written nothing; it is made again.
+template <typename OggCut>
+InputResult EngineRun::copyOggPackets(int i, InputState& input, OggCut& cut) {
     copier_.startInput();
     const int stream = input.selectedAudioStream;
-    const OggOpusCut::Write write = [&](AVPacket* packet) { return copier_.copyWhole(input, packet); };
+    const OggPacketRun::Write write = [&](AVPacket* packet) { return copier_.copyWhole(input, packet); };
     InputResult result = readPackets(input, *ctx_, [&](const AVPacket* packet) {
         updateProgress(i, copier_.position());
-        return packet->stream_index == stream ? oggOpus_->take(packet, write) : StepResult{};
+        return packet->stream_index == stream ? cut.take(packet, write) : StepResult{};
     });
     if (!result.runError && !ctx_->abortRequested.load())
-        result.runError = oggOpus_->finish(write);
+        result.runError = cut.finish(write);
+    return copiedSpan(result, cut.exact());
+}
+
+// The end of a copy whose packets a cut chose: an input that gave none has no audio in the span.
+InputResult EngineRun::copiedSpan(InputResult result, bool audioExpected) {
     if (result.runError)
         return result;
     ctx_->position = copier_.position();
     if (!result.inputProblem)
-        result.inputProblem = emptyResult(copier_.packetsOfInput() > 0, true, ctx_->abortRequested.load());
+        result.inputProblem = emptyResult(copier_.packetsOfInput() > 0, audioExpected, ctx_->abortRequested.load());
     return result;
+}
+
+// The first kept packet is found before the header, which carries the edit list's time scale;
+// a start that cannot be placed leaves the cut to whole packets.
+StepError EngineRun::planMp4Aac(int i, InputState& input) {
+    AVFormatContext* format = input.inputFormat.get();
+    mp4Aac_ = std::make_unique<Mp4AacCut>(format, input.selectedStream(), ctx_->cutFrom[i], ctx_->cutTo[i]);
+    if (StepError refused = mp4Aac_->plan(format, outputFormat_.get())) {
+        av_log(nullptr, AV_LOG_WARNING, "%s; cut to whole packets\n", refused.reason.c_str());
+        mp4Aac_.reset();
+        method_ = CutMethod::Packets;
+        exactRefused_ = true;
+    }
+    return {};
+}
+
+InputResult EngineRun::copyMp4Aac(int i, InputState& input) {
+    copier_.startInput();
+    const Mp4AacCut::Write write = [&](AVPacket* packet) { return copier_.copyWhole(input, packet); };
+    InputResult result = readPackets(input, *ctx_, [&](const AVPacket* packet) {
+        updateProgress(i, copier_.position());
+        return mp4Aac_->take(packet, write);
+    });
+    return copiedSpan(result);
 }
 
 InputResult EngineRun::recutLossless(int i, InputState& input) {
@@ -434,14 +479,19 @@ InputResult EngineRun::recutLossless(int i, InputState& input) {
 // An exact cut is reported only once the written file is seen to hold the span; otherwise the
 // cut is made again from whole packets, and the note says so.
 EngineRun::Outcome EngineRun::provenOrCopied(int i, double requestedStart, std::shared_ptr<const Mp3FrameIndex> index) {
-    const CutVerdict verdict =
-        runCutCheck({outputPath_, ctx_->inputPaths[i], ctx_->cutFrom[i], ctx_->cutTo[i], std::move(index)});
-    if (verdict.passed()) {
-        ctx_->fileStatus[i].store(kStatusConverted);
-        return Outcome::Next;
+    // A cut that could not be finished exactly is one of whole packets, not a failed check.
+    if (StepError unfinished = finishExactCut()) {
+        av_log(nullptr, AV_LOG_WARNING, "%s; cut again to whole packets\n", unfinished.reason.c_str());
+    } else {
+        const CutVerdict verdict =
+            runCutCheck({outputPath_, ctx_->inputPaths[i], ctx_->cutFrom[i], ctx_->cutTo[i], std::move(index)});
+        if (verdict.passed()) {
+            ctx_->fileStatus[i].store(kStatusConverted);
+            return Outcome::Next;
+        }
+        av_log(nullptr, AV_LOG_WARNING, "%s; cut again to whole packets\n", verdict.failure.reason.c_str());
+        refusal_ = verdict.failure.reason;
     }
-    av_log(nullptr, AV_LOG_WARNING, "%s; cut again to whole packets\n", verdict.failure.reason.c_str());
-    refusal_ = verdict.failure.reason;
     ctx_->startSeconds[i] = requestedStart;
     return copyAfterRefusedExactCut(i);
 }
@@ -449,6 +499,8 @@ EngineRun::Outcome EngineRun::provenOrCopied(int i, double requestedStart, std::
 EngineRun::Outcome EngineRun::copyAfterRefusedExactCut(int i) {
     lossless_.reset();
     oggOpus_.reset();
+    oggVorbis_.reset();
+    mp4Aac_.reset();
     copier_ = StreamCopier();
     headerWritten_ = false;
     exactRefused_ = true;
@@ -475,12 +527,14 @@ EngineRun::Outcome EngineRun::measuredPacketCut(int i, double requestedStart) {
         markFailed(i, {error.code, "cannot measure the cut: " + error.reason});
         return Outcome::Next;
     }
-    if (place.played == 0) {
+    // A decoder may give nothing for the first packet it is fed: a cut of one packet plays
+    // nothing until it has one more before it.
+    if (place.played == 0 && widenings_ >= kMostWidenings) {
         markFailed(i, {AVERROR_INVALIDDATA, "no audio could be read in the chosen span"});
         return Outcome::Next;
     }
     // An end the source has no more audio past is not widened: the file ends there.
-    const bool startMissed = place.from > start && place.from > 0;
+    const bool startMissed = place.played == 0 || (place.from > start && place.from > 0);
     const bool endMissed = place.to < end && copier_.reachedSpanEnd();
     if ((startMissed || endMissed) && widenings_ < kMostWidenings) {
         ++widenings_;
@@ -502,6 +556,15 @@ EngineRun::Outcome EngineRun::copyAgainWider(int i, double requestedStart) {
     headerWritten_ = false;
     ctx_->startSeconds[i] = requestedStart;
     return convertInput(i);
+}
+
+// What an exact cut still does to its finished file before the check: the muxer cannot write an
+// MP4 edit's end nor iTunSMPB. A Vorbis span inside the packet holding its start cannot be laid
+// out at all.
+StepError EngineRun::finishExactCut() {
+    if (oggVorbis_ && !oggVorbis_->exact())
+        return {AVERROR_PATCHWELCOME, "the span lies inside one packet"};
+    return mp4Aac_ ? mp4Aac_->finishFile(outputPath_) : StepError{};
 }
 
 StepError EngineRun::finishOutput() {

@@ -9,7 +9,9 @@
 #include "engine/AudioEncoder.h"
 #include "engine/CutMethod.h"
 #include "engine/LosslessRecut.h"
+#include "engine/Mp4AacCut.h"
 #include "engine/OggOpusCut.h"
+#include "engine/OggVorbisCut.h"
 #include "engine/OutputTags.h"
 #include "engine/StreamCopier.h"
 
@@ -53,7 +55,12 @@ private:
     Outcome cutExactMp3(int i, InputState& input, int stream, std::shared_ptr<const Mp3FrameIndex> frames);
     Outcome copyAfterRefusedExactCut(int i);
     StepError planOggOpus(int i, InputState& input);
-    InputResult copyOggOpus(int i, InputState& input);
+    template <typename OggCut>
+    InputResult copyOggPackets(int i, InputState& input, OggCut& cut);
+    InputResult copiedSpan(InputResult result, bool audioExpected = true);
+    StepError planMp4Aac(int i, InputState& input);
+    InputResult copyMp4Aac(int i, InputState& input);
+    StepError finishExactCut();
     InputResult recutLossless(int i, InputState& input);
     void chooseMethod(int i, const InputState& input);
     Outcome provenOrCopied(int i, double requestedStart, std::shared_ptr<const Mp3FrameIndex> index = nullptr);
@@ -85,4 +92,6 @@ private:
     double packetOrigin_ = 0; // stream time (seconds) of the copied stream's first played sample
     std::unique_ptr<LosslessRecut> lossless_;
     std::unique_ptr<OggOpusCut> oggOpus_;
+    std::unique_ptr<OggVorbisCut> oggVorbis_;
+    std::unique_ptr<Mp4AacCut> mp4Aac_;
 };

@@ -36,7 +36,7 @@ StepError readMp3FrameBytes(AVIOContext* source, const Mp3IndexedFrame& frame, s
 
 StepError makeMp3LeadFrame(AVIOContext* source, const Mp3FrameIndex& index, int64_t firstFrame,
                            std::vector<uint8_t>& bytes) {
-    const std::vector<Mp3IndexedFrame>& frames = index.frames();
+    const Mp3FrameList& frames = index.frames();
     std::vector<uint8_t> frame;
     if (StepError error = readMp3FrameBytes(source, frames[size_t(firstFrame)], frame))
         return error;

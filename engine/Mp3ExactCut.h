@@ -9,7 +9,8 @@
 // packet's the end padding (FFmpeg's MP3 muxer reads both there).
 //
 // One lead frame, whatever the bit rate, keeps the delay well inside the header's 12 bits (at
-// most 3456 samples), where keeping the reservoir's own frames would not at low bit rates.
+// most 3935 samples: the lead frame's 1152, and up to 2783 from the first frame copied to the
+// first sample wanted), where keeping the reservoir's own frames would not at low bit rates.
 
 #include <atomic>
 #include <cstdint>

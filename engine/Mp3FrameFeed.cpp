@@ -37,7 +37,7 @@ StepError Mp3FrameFeed::read(AVPacket* packet, bool& got) {
     got = false;
     if (next_ < 0 || next_ >= frameCount())
         return {};
-    const Mp3IndexedFrame& frame = index_->frames()[size_t(next_)];
+    const Mp3IndexedFrame frame = index_->frames()[size_t(next_)];
     if (avio_tell(io_.get()) != frame.offset) {
         const int64_t at = avio_seek(io_.get(), frame.offset, SEEK_SET);
         if (at < 0)

@@ -15,8 +15,9 @@ namespace {
 constexpr int64_t kDecoderDelay = 528 + 1;
 // Where the first frame is looked for after the tags, as far as a demuxer looks.
 constexpr int64_t kFirstFrameSearch = 64 * 1024;
-// More frames than hundreds of hours of audio: a file claiming more is not indexed.
-constexpr size_t kMaxFrames = size_t(8) << 20;
+// The most frames room is made for at once (20 MB of list): past it, the list grows as
+// frames are found, so a large file of anything but frames costs no more than it holds.
+constexpr int64_t kMostFramesReserved = int64_t(1) << 24;
 constexpr int kWindowBytes = 256 << 10;
 
 uint32_t bigEndian32(const uint8_t* p) {
@@ -189,6 +190,7 @@ public:
             pos += first->bytes;
         if (!readFrames(window, pos, index))
             return std::nullopt;
+        index.frames_.shrinkToFit(); // an index is kept for as long as its file is in use
         if (index.frames_.empty())
             return std::nullopt;
         if (tag.lame) {
@@ -209,18 +211,16 @@ private:
     // same, so its frames are the ones the decoder plays.
     static bool readFrames(ByteWindow& window, int64_t pos, Mp3FrameIndex& index) {
         const Mp3Header& stream = index.first_;
-        // Room for as many frames as the file holds at the first frame's size, made once: growing
-        // the list frame by frame costs a long file more than reading it.
+        // Room for as many frames as the file holds at the first frame's size, made once.
         const int64_t estimate = (window.fileSize() - pos) / std::max(stream.bytes, 1) + 1;
-        index.frames_.reserve(size_t(std::clamp<int64_t>(estimate, 1, int64_t(kMaxFrames))));
+        index.frames_.reserve(size_t(std::clamp<int64_t>(estimate, 1, kMostFramesReserved)));
         std::optional<Mp3Header> header = headerAt(window, pos, stream);
         while (header || window.at(pos, 4)) {
             const int64_t next = header ? pos + header->bytes : pos + 1;
             std::optional<Mp3Header> following = header ? headerAt(window, next, stream) : std::nullopt;
             if (header && (following || next == window.fileSize() || trailingTagAt(window, next))) {
-                if (index.frames_.size() >= kMaxFrames)
+                if (!index.frames_.add(pos, *header))
                     return false;
-                index.frames_.push_back({pos, header->bytes});
                 pos = next;
                 header = following;
                 continue;

@@ -11,25 +11,22 @@
 #include <string>
 #include <vector>
 #include "engine/Mp3Frame.h"
+#include "engine/Mp3FrameList.h"
 
 struct AVIOContext;
-
-struct Mp3IndexedFrame {
-    int64_t offset = 0; // first byte in the file
-    int32_t bytes = 0;
-};
 
 class Mp3FrameIndex {
 public:
     // Reads the file behind pb from its start; nothing when it holds no Layer III stream the
-    // index can describe (free format, no frames, or more frames than any real file has).
+    // index can describe (free format, or no frames). Any length is indexed: the list takes
+    // about 1.25 bytes a frame, 35 MB for 200 hours at 44.1 kHz.
     static std::optional<Mp3FrameIndex> scan(AVIOContext* pb);
     static std::optional<Mp3FrameIndex> scanFile(const std::string& path);
     // What a gapless decoder plays of the file by its LAME header alone, when the header's frame
     // count and byte count agree with the file's size; nothing when they cannot be believed.
     static std::optional<int64_t> claimedPlayedSamples(const std::string& path);
 
-    const std::vector<Mp3IndexedFrame>& frames() const { return frames_; }
+    const Mp3FrameList& frames() const { return frames_; }
     const Mp3Header& firstHeader() const { return first_; }
     int samplesPerFrame() const { return first_.samples(); }
     int sampleRate() const { return first_.sampleRate; }
@@ -45,7 +42,7 @@ public:
     bool hasLameHeader() const { return lame_; }
 
 private:
-    std::vector<Mp3IndexedFrame> frames_;
+    Mp3FrameList frames_;
     Mp3Header first_;
     int64_t startSkip_ = 0;
     int64_t endSkip_ = 0;

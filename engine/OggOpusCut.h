@@ -6,14 +6,11 @@
 // the mark (FFmpeg's Ogg muxer writes a page's granule as the end of its last packet, and its
 // demuxer trims the last packet to the granule of the final page).
 
-#include <functional>
-#include "engine/FFmpegPtr.h"
-#include "engine/MarkTime.h"
-#include "engine/StepError.h"
+#include "engine/OggPacketRun.h"
 
 class OggOpusCut {
 public:
-    using Write = std::function<StepError(AVPacket*)>;
+    using Write = OggPacketRun::Write;
 
     // Opus read by the Ogg demuxer, copied into an Ogg file.
     static bool appliesTo(const AVFormatContext* input, const AVStream* in, const AVFormatContext* output);
@@ -30,20 +27,15 @@ public:
 
     // Takes the next packet of the stream; write gets every kept packet, times from 0. Done once
     // the packet holding the end is taken.
-    StepResult take(const AVPacket* packet, const Write& write);
+    StepResult take(const AVPacket* packet, const Write& write) { return run_.take(packet, write); }
     // Writes the held last packet, its duration cut to end at the mark.
-    StepError finish(const Write& write);
+    StepError finish(const Write& write) { return run_.finish(write); }
 
-    int64_t samplesPlayed() const { return end_ - start_; }
+    // Whether plan placed the start: the packets then lay out the span.
+    bool exact() const { return run_.begun(); }
+    int64_t samplesPlayed() const { return run_.samplesPlayed(); }
 
 private:
-    StepError writeShifted(AVPacket* packet, const Write& write) const;
-
     int streamIndex_;
-    AVRational timeBase_;
-    int64_t preSkip_ = 0;
-    int64_t start_ = 0, end_ = 0; // stream time, 48 kHz samples
-    int64_t first_ = 0;           // stream time of the first kept packet
-    ff::PacketPtr held_;
-    bool reachedEnd_ = false;
+    OggPacketRun run_; // stream time in 48 kHz samples
 };

@@ -52,7 +52,8 @@ public:
     bool frameHasTime() const { return frameHasTime_; }
 
 private:
-    void placeFrame();
+    bool placeFrame();
+    bool dropHead(int count);
     bool nextIndexedFrame(const std::atomic<bool>& cancel);
     bool feedDecoder();
     bool placeIndexedFrame();

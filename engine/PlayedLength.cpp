@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/PlayedLength.h"
 
+#include <algorithm>
 #include <cstring>
+#include "engine/PlayedWindow.h"
 
 namespace {
 
@@ -36,9 +38,14 @@ int64_t streamOrContainerLength(const AVFormatContext* format, const AVStream* a
 
 int64_t playedLength(const AVFormatContext* format) {
     const AVStream* audio = firstAudio(format);
-    const int64_t length = streamOrContainerLength(format, audio);
+    int64_t length = streamOrContainerLength(format, audio);
     if (length == AV_NOPTS_VALUE || !audio)
         return length;
+    // The decode paths stop at the played window's end: so does the length.
+    if (const PlayedWindow window = playedWindow(format, audio); window.to != PlayedWindow{}.to) {
+        const int64_t origin = audio->start_time == AV_NOPTS_VALUE ? 0 : audio->start_time;
+        length = std::min(length, av_rescale_q(window.to - origin, audio->time_base, AV_TIME_BASE_Q));
+    }
     // Opus always plays at 48 kHz, whatever rate the header names.
     const int64_t preSkip = oggOpusPreSkip(format, audio);
     return preSkip > 0 && length > preSkip * AV_TIME_BASE / 48000 ? length - preSkip * AV_TIME_BASE / 48000

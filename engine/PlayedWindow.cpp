@@ -2,12 +2,59 @@
 #include "engine/PlayedWindow.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include "engine/Mp4TrackTiming.h"
 
-PlayedWindow playedWindow(const AVFormatContext* /*format*/, const AVStream* /*stream*/) {
+namespace {
+
+// The local path FFmpeg was given as a URL ("file:" and the path, see ff::fileUrl).
+std::string localPathOf(const char* url) {
+    const std::string text = url ? url : "";
+    return text.rfind("file:", 0) == 0 ? text.substr(5) : text;
+}
+
+// MP4: a track whose edit list holds one edit plays the media from the edit's media time for
+// the edit's duration. FFmpeg 5.1 applies the start (mov_fix_index: packets before it dropped,
+// a partly covered one trimmed through skip_samples, the first played sample at the stream's
+// start time) but not the end: the last packet is decoded whole. Its skip counts decoded
+// samples, so where they come at another rate than the track's time scale (HE-AAC counted at
+// its core rate) it drops too few: the window starts at the start time too. A file without an
+// edit list, or with several edits, is left as FFmpeg plays it.
+PlayedWindow mp4EditWindow(const AVFormatContext* format, const AVStream* stream) {
+    if (!std::strstr(format->iformat->name, "mp4") || stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
+        return {};
+    std::ifstream file(localPathOf(format->url), std::ios::binary);
+    if (!file)
+        return {};
+    Mp4Boxes boxes(file);
+    for (const Mp4TrackTiming& track : readTrackTimings(boxes)) {
+        if (int(track.trackId) != stream->id || !track.hasSingleEdit() || track.editDuration.value <= 0 ||
+            track.mediaTimescale > INT32_MAX)
+            continue;
+        const int64_t origin = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+        PlayedWindow window;
+        window.from = origin;
+        window.to = origin + av_rescale_q(track.editMediaLength(), AVRational{1, int(track.mediaTimescale)},
+                                          stream->time_base);
+        return window;
+    }
     return {};
 }
 
-namespace {
+// Ogg Vorbis: a first audio page whose granule position is smaller than what its packets decode
+// to tells the player to drop the difference from the start. FFmpeg 5.1 stamps those samples
+// before 0 and plays them. The end it trims itself to the last page's granule, so the window
+// leaves the end to it.
+PlayedWindow oggVorbisWindow(const AVFormatContext* format, const AVStream* stream) {
+    if (stream->codecpar->codec_id != AV_CODEC_ID_VORBIS || std::strcmp(format->iformat->name, "ogg") != 0)
+        return {};
+    PlayedWindow window;
+    window.from = 0;
+    return window;
+}
 
 // Moves the frame's start on by `samples`, which stay in its buffers unread.
 void dropFromStart(AVFrame* frame, int samples) {
@@ -25,6 +72,12 @@ void dropFromStart(AVFrame* frame, int samples) {
 
 } // namespace
 
+PlayedWindow playedWindow(const AVFormatContext* format, const AVStream* stream) {
+    if (PlayedWindow edit = mp4EditWindow(format, stream); edit.trims())
+        return edit;
+    return oggVorbisWindow(format, stream);
+}
+
 bool trimToWindow(AVFrame* frame, const PlayedWindow& window, AVRational timeBase) {
     if (!window.trims() || frame->pts == AV_NOPTS_VALUE || frame->sample_rate <= 0)
         return frame->nb_samples > 0;
@@ -39,7 +92,11 @@ bool trimToWindow(AVFrame* frame, const PlayedWindow& window, AVRational timeBas
     frame->nb_samples = int(keepTo);
     if (head > 0) {
         dropFromStart(frame, int(head));
-        frame->pts += av_rescale_q(head, sampleBase, timeBase);
+        // Both times move: the player and the peaks place frames by the best-effort one.
+        const int64_t moved = av_rescale_q(head, sampleBase, timeBase);
+        frame->pts += moved;
+        if (frame->best_effort_timestamp != AV_NOPTS_VALUE)
+            frame->best_effort_timestamp += moved;
     }
     return true;
 }

@@ -91,7 +91,11 @@ StepError WrittenReader::open(const std::string& path) {
 StepError WrittenReader::read(const std::string& path, bool everything) {
     if (StepError error = open(path))
         return error;
-    everything = everything || (decoder_->codec->capabilities & AV_CODEC_CAP_DELAY);
+    // A Vorbis packet's length depends on its neighbours' block sizes, which FFmpeg's Ogg demuxer
+    // does not always weigh where the encoder switches between long and short blocks: its
+    // samples are counted by decoding.
+    everything = everything || (decoder_->codec->capabilities & AV_CODEC_CAP_DELAY) ||
+                 decoder_->codec_id == AV_CODEC_ID_VORBIS;
     bool middle = false;
     for (;;) {
         int ret = av_read_frame(input_.inputFormat.get(), packet_.get());

@@ -71,10 +71,6 @@ std::string quotedForSheet(std::string text) {
     return "\"" + text + "\"";
 }
 
-// Wide: a sheet's time may lie far past what a millisecond count of a file can hold.
-int64_t framesToMs(int64_t frames) { return (frames * 1000 + kFramesPerSecond / 2) / kFramesPerSecond; }
-int64_t msToFrames(int32_t ms) { return (int64_t(ms) * kFramesPerSecond + 500) / 1000; }
-
 struct Reader {
     CueOutcome out;
     std::string currentFile;
@@ -181,6 +177,10 @@ PlanOutcome planFromCue(const CueSheet& sheet, const std::string& sourcePath, in
         out.key = key::cueNoTracks;
         return out;
     }
+    // A lead-in before track 1 is a part of its own.
+    const int64_t parts = int64_t(sheet.tracks.size()) + (sheet.tracks.front().startFrames > 0 ? 1 : 0);
+    if (parts > kMostSplitParts)
+        return tooManyParts(parts, kMostSplitParts, "in one split");
     int64_t previous = -1;
     for (const CueTrack& track : sheet.tracks) {
         const std::string name = "track " + std::to_string(track.number);
@@ -194,25 +194,23 @@ PlanOutcome planFromCue(const CueSheet& sheet, const std::string& sourcePath, in
             out.detail = name + " at " + cueTime(track.startFrames);
             return out;
         }
-        if (framesToMs(track.startFrames) >= durationMs) {
+        if (MarkTime::fromCueFrames(track.startFrames) >= MarkTime::fromMs(durationMs)) {
             out.key = key::cueBeyondFile;
             out.detail = name + " at " + cueTime(track.startFrames) + ", file length " + msToTimeCode(durationMs);
             return out;
         }
         previous = track.startFrames;
     }
+    // Each track starts at its frame exactly: 588 samples a frame at 44.1 kHz, so the tracks of
+    // a disc's image are the disc's tracks, sample for sample.
     SplitPlan& plan = out.plan;
-    const bool leadIn = framesToMs(sheet.tracks.front().startFrames) > 0;
+    const bool leadIn = sheet.tracks.front().startFrames > 0;
     if (leadIn)
         plan.setTicked(0, false);
     for (size_t i = 0; i < sheet.tracks.size(); ++i) {
         const CueTrack& track = sheet.tracks[i];
-        const auto start = int32_t(framesToMs(track.startFrames)); // below the duration, checked above
-        if (start > 0 && plan.addPoint(start) < 0) {
-            out.key = key::splitTimesOutOfOrder; // two starts within the same millisecond
-            out.detail = "track " + std::to_string(track.number);
-            return out;
-        }
+        if (track.startFrames > 0)
+            plan.addPoint(MarkTime::fromCueFrames(track.startFrames)); // inside and rising, checked above
         const int part = int(i) + (leadIn ? 1 : 0);
         plan.setTicked(part, true);
         plan.setTitle(part, track.title);
@@ -242,7 +240,8 @@ std::string writeCueSheet(const SplitPlan& plan, const std::string& sourcePath) 
             sheet << "    TITLE " << quotedForSheet(parts[i].title) << "\n";
         if (!parts[i].performer.empty() && parts[i].performer != plan.albumPerformer)
             sheet << "    PERFORMER " << quotedForSheet(parts[i].performer) << "\n";
-        sheet << "    INDEX 01 " << cueTime(msToFrames(parts[i].startMs)) << "\n";
+        // A point on a frame (one read from a sheet) is written back as that frame exactly.
+        sheet << "    INDEX 01 " << cueTime(parts[i].start.nearestCueFrame()) << "\n";
     }
     return sheet.str();
 }

@@ -40,12 +40,14 @@ CueOutcome parseCueSheet(std::string_view bytes, const std::string& encoding = "
 
 // The plan the sheet describes for the source file: refused when a FILE names another file
 // than the source (the last path components compared, ASCII case ignored), when there is no
-// track, or when the starts do not rise or pass the file's end. Audio before the first track
-// becomes an unticked part.
+// track, when the starts do not rise or pass the file's end, or when there are more tracks than
+// a plan holds. Each track starts at its INDEX 01 frame exactly (MarkTime::fromCueFrames).
+// Audio before the first track becomes an unticked part.
 PlanOutcome planFromCue(const CueSheet& sheet, const std::string& sourcePath, int32_t durationMs);
 
 // The plan as a sheet for the source file: one track per part (an unticked first part is left
-// to the lead-in before track 1), UTF-8 without a byte-order mark.
+// to the lead-in before track 1), each at its start's nearest frame, so a point read from a
+// sheet is written back as the same frame; UTF-8 without a byte-order mark.
 std::string writeCueSheet(const SplitPlan& plan, const std::string& sourcePath);
 
 // "MM:SS:FF" of a time in 1/75 s, and back (-1 when the text is not one).

@@ -5,36 +5,44 @@
 #include <vector>
 
 #include "model/SplitParts.h"
-#include "model/TimeCode.h"
+
+namespace {
+
+struct PartCut {
+    CutTarget target;
+    MarkTime start;
+    MarkTime end;
+};
+
+} // namespace
 
 PartSeries partSeries(const SplitPlan& plan, const SplitSource& source, const std::string& folder,
                       int32_t id3v2Version)
 {
     // The series outlives the plan it came from (the user may edit the plan meanwhile): each
-    // request is settled now and only planned later.
-    auto requests = std::make_shared<std::vector<CutRequest>>();
+    // part's marks and labels are settled now and only planned later. The marks go to the
+    // cut as they are: the last part ends at the end mark, a cue track at its frame.
+    auto cuts = std::make_shared<std::vector<PartCut>>();
     for (const TickedPart& part : tickedParts(plan)) {
-        CutRequest request;
-        request.folder = folder;
-        request.startText = msToTimeCode(part.part.startMs);
-        request.endText = msToTimeCode(part.part.endMs);
-        request.parseTime = parseLongTimeCodeToMs;
-        request.durationMs = source.durationMs;
-        request.fileName = source.fileName;
-        request.extension = source.extension;
-        request.id3v2Version = id3v2Version;
-        request.part = labelsForPart(plan, part);
-        requests->push_back(std::move(request));
+        PartCut cut{{}, part.part.start, part.part.end};
+        cut.target.folder = folder;
+        cut.target.durationMs = source.durationMs;
+        cut.target.fileName = source.fileName;
+        cut.target.extension = source.extension;
+        cut.target.id3v2Version = id3v2Version;
+        cut.target.part = labelsForPart(plan, part);
+        cuts->push_back(std::move(cut));
     }
     PartSeries series;
-    series.count = int(requests->size());
-    series.plan = [requests](int index) {
-        if (index < 0 || index >= int(requests->size())) {
+    series.count = int(cuts->size());
+    series.plan = [cuts](int index) {
+        if (index < 0 || index >= int(cuts->size())) {
             RunPlan refused;
             refused.key = "internal: no such part";
             return refused;
         }
-        return planCut((*requests)[size_t(index)]);
+        const PartCut& cut = (*cuts)[size_t(index)];
+        return planCut(cut.target, cut.start, cut.end);
     };
     return series;
 }

@@ -35,35 +35,44 @@ RunPlan ready(const OutputPath& output, const std::string& folder, int32_t isCut
     return plan;
 }
 
-bool titledPart(const CutRequest& request) {
-    return request.part.number > 0 && !cleanFileName(request.part.title).empty();
+bool titledPart(const PartLabels& part) {
+    return part.number > 0 && !cleanFileName(part.title).empty();
 }
 
-OutputPath cutOutputName(const std::string& folder, const CutRequest& request, int32_t startMs, int32_t endMs) {
-    const PartLabels& part = request.part;
-    if (titledPart(request))
-        return partOutputPath(folder, part.number, int(std::to_string(part.count).size()), part.title, request.extension);
-    return cutOutputPath(folder, request.fileName, request.extension, startMs, endMs);
+OutputPath cutOutputName(const std::string& folder, const CutTarget& target, int64_t startMs, int64_t endMs) {
+    const PartLabels& part = target.part;
+    if (titledPart(part))
+        return partOutputPath(folder, part.number, int(std::to_string(part.count).size()), part.title, target.extension);
+    return cutOutputPath(folder, target.fileName, target.extension, int32_t(startMs), int32_t(endMs));
 }
 
 } // namespace
+
+RunPlan planCut(const CutTarget& target, MarkTime start, MarkTime end) {
+    const MarkTime length = MarkTime::fromMs(int64_t(target.durationMs));
+    if (start < MarkTime() || start >= end || start >= length || (!end.isEnd() && end > length))
+        return refused(key::badCutTimes);
+    const std::string folder = trimFolder(target.folder);
+    if (RunPlan plan = refusedFolder(folder); !plan.ok())
+        return plan;
+    const int64_t lengthMs = int64_t(target.durationMs);
+    RunPlan plan = ready(cutOutputName(folder, target, start.wholeMs(lengthMs), end.wholeMs(lengthMs)), folder, 1,
+                         target.id3v2Version);
+    plan.info.setSpan(start, end);
+    plan.info.setPart(target.part);
+    if (!titledPart(target.part))
+        plan.info.setSpanName({folder, target.fileName, target.extension});
+    return plan;
+}
 
 RunPlan planCut(const CutRequest& request) {
     const CutTimesCheck times = checkCutTimes(request.startText, request.endText, request.durationMs,
                                               request.parseTime);
     if (!times.ok)
         return refused(times.key);
-    const std::string folder = trimFolder(request.folder);
-    if (RunPlan plan = refusedFolder(folder); !plan.ok())
-        return plan;
-    RunPlan plan = ready(cutOutputName(folder, request, times.startMs, times.endMs), folder, 1, request.id3v2Version);
     // An end at the length shown (whole milliseconds) means the recording's last sample.
     const bool toEnd = static_cast<float>(times.endMs) >= request.durationMs;
-    plan.info.setSpan(MarkTime::fromMs(times.startMs), toEnd ? MarkTime::end() : MarkTime::fromMs(times.endMs));
-    plan.info.setPart(request.part);
-    if (!titledPart(request))
-        plan.info.setSpanName({folder, request.fileName, request.extension});
-    return plan;
+    return planCut(request, MarkTime::fromMs(times.startMs), toEnd ? MarkTime::end() : MarkTime::fromMs(times.endMs));
 }
 
 RunPlan planJoin(const JoinRequest& request) {

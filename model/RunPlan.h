@@ -20,11 +20,9 @@ struct RunPlan {
     bool ok() const { return key.empty(); }
 };
 
-struct CutRequest {
+// What a cut is of and where it goes, whatever marks its span.
+struct CutTarget {
     std::string folder;                // the output folder as typed
-    std::string startText;             // the span as typed
-    std::string endText;
-    int32_t (*parseTime)(std::string_view) = parseSpecificStringToMs;
     float durationMs = 0;              // the file's length as its add measured it
     std::string fileName;              // the file's name and extension as its add gave them
     std::string extension;
@@ -34,12 +32,22 @@ struct CutRequest {
     PartLabels part;
 };
 
+// A cut whose span is typed.
+struct CutRequest : CutTarget {
+    std::string startText;             // the span as typed
+    std::string endText;
+    int32_t (*parseTime)(std::string_view) = parseSpecificStringToMs;
+};
+
 struct JoinRequest {
     std::string folder; // the output folder as typed
     int32_t id3v2Version = 0;
 };
 
-// The cut of the cutter list's file: the span checked and carried in the run.
+// The cut of the cutter list's file between two marks (a split's part): the span checked,
+// named by its whole milliseconds (the end mark by the file's length) and carried in the run.
+RunPlan planCut(const CutTarget& target, MarkTime start, MarkTime end);
+// The same for a typed span: an end at the length shown is the end mark.
 RunPlan planCut(const CutRequest& request);
 
 // The join of the joiner list: two files at least, no more than one run takes.

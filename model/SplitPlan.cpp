@@ -6,13 +6,19 @@
 #include "model/MessageKeys.h"
 #include "model/TimeCode.h"
 
+namespace {
+std::string shown(MarkTime at, int32_t durationMs) { return msToTimeCode(int32_t(at.wholeMs(durationMs))); }
+} // namespace
+
 SplitPart SplitPlan::part(int index) const {
     SplitPart p;
-    p.startMs = index == 0 ? 0 : points_[index - 1];
-    p.endMs = index == int(points_.size()) ? durationMs_ : points_[index];
-    p.title = labels_[index].title;
-    p.performer = labels_[index].performer;
-    p.ticked = labels_[index].ticked;
+    p.start = index == 0 ? MarkTime() : points_[size_t(index) - 1];
+    p.end = index == int(points_.size()) ? MarkTime::end() : points_[size_t(index)];
+    p.startMs = int32_t(p.start.wholeMs(durationMs_));
+    p.endMs = int32_t(p.end.wholeMs(durationMs_));
+    p.title = labels_[size_t(index)].title;
+    p.performer = labels_[size_t(index)].performer;
+    p.ticked = labels_[size_t(index)].ticked;
     return p;
 }
 
@@ -23,16 +29,18 @@ std::vector<SplitPart> SplitPlan::parts() const {
     return all;
 }
 
-int SplitPlan::addPoint(int32_t ms) {
-    if (ms <= 0 || ms >= durationMs_)
+bool SplitPlan::inside(MarkTime at) const { return at > MarkTime() && at < MarkTime::fromMs(durationMs_); }
+
+int SplitPlan::addPoint(MarkTime at) {
+    if (!inside(at) || partCount() >= kMostSplitParts)
         return -1;
-    auto at = std::lower_bound(points_.begin(), points_.end(), ms);
-    if (at != points_.end() && *at == ms)
+    auto place = std::lower_bound(points_.begin(), points_.end(), at);
+    if (place != points_.end() && *place == at)
         return -1;
-    const int index = int(at - points_.begin());
-    points_.insert(at, ms);
+    const int index = int(place - points_.begin());
+    points_.insert(place, at);
     Labels second;
-    second.ticked = labels_[index].ticked;
+    second.ticked = labels_[size_t(index)].ticked;
     labels_.insert(labels_.begin() + index + 1, second);
     return index;
 }
@@ -45,71 +53,96 @@ bool SplitPlan::removePoint(int index) {
     return true;
 }
 
-bool SplitPlan::movePoint(int index, int32_t ms) {
+bool SplitPlan::movePoint(int index, MarkTime at) {
     if (index < 0 || index >= int(points_.size()))
         return false;
-    const int32_t low = index == 0 ? 0 : points_[index - 1];
-    const int32_t high = index + 1 == int(points_.size()) ? durationMs_ : points_[index + 1];
-    if (ms <= low || ms >= high)
+    const MarkTime low = index == 0 ? MarkTime() : points_[size_t(index) - 1];
+    const MarkTime high = index + 1 == int(points_.size()) ? MarkTime::fromMs(durationMs_) : points_[size_t(index) + 1];
+    if (at <= low || at >= high)
         return false;
-    points_[index] = ms;
+    points_[size_t(index)] = at;
     return true;
 }
 
 void SplitPlan::setTitle(int part, std::string title) {
     if (part >= 0 && part < partCount())
-        labels_[part].title = std::move(title);
+        labels_[size_t(part)].title = std::move(title);
 }
 
 void SplitPlan::setPerformer(int part, std::string performer) {
     if (part >= 0 && part < partCount())
-        labels_[part].performer = std::move(performer);
+        labels_[size_t(part)].performer = std::move(performer);
 }
 
 void SplitPlan::setTicked(int part, bool ticked) {
     if (part >= 0 && part < partCount())
-        labels_[part].ticked = ticked;
+        labels_[size_t(part)].ticked = ticked;
 }
 
 int SplitPlan::tickedCount() const {
     return int(std::count_if(labels_.begin(), labels_.end(), [](const Labels& l) { return l.ticked; }));
 }
 
-PlanOutcome splitIntoParts(int32_t durationMs, int count) {
+int mostSplitParts(int32_t durationMs, int32_t shortestPartMs) {
+    return int(std::min<int64_t>(kMostSplitParts, std::max(durationMs, 0) / std::max(shortestPartMs, 1)));
+}
+
+PlanOutcome tooManyParts(int64_t parts, int most, const std::string& why) {
+    return {SplitPlan(), key::splitTooManyParts,
+            "at most " + std::to_string(most) + " parts" + (why.empty() ? "" : " " + why) + ", " + std::to_string(parts) +
+                " asked"};
+}
+
+namespace {
+
+// What bounds a file's parts, for the refusal: its length or the one cap of every plan.
+std::string limitOf(int32_t durationMs, int32_t shortestPartMs) {
+    if (mostSplitParts(durationMs, shortestPartMs) == kMostSplitParts)
+        return "in one split";
+    return "of at least " + std::to_string(std::max(shortestPartMs, 1)) + " ms in " + msToTimeCode(durationMs);
+}
+
+} // namespace
+
+PlanOutcome splitIntoParts(int32_t durationMs, int64_t count, int32_t shortestPartMs) {
+    if (count < 2)
+        return {SplitPlan(durationMs), key::splitBadCount, ""};
+    const int most = mostSplitParts(durationMs, shortestPartMs);
+    if (count > most)
+        return tooManyParts(count, most, limitOf(durationMs, shortestPartMs));
     PlanOutcome out{SplitPlan(durationMs), "", ""};
-    if (count < 2 || count > durationMs) {
-        out.key = key::splitBadCount;
-        return out;
-    }
     for (int i = 1; i < count; ++i)
-        out.plan.addPoint(int32_t((int64_t(durationMs) * i + count / 2) / count));
+        out.plan.addPoint(MarkTime::fromMs((int64_t(durationMs) * i + count / 2) / count));
     return out;
 }
 
-PlanOutcome splitEvery(int32_t durationMs, int32_t everyMs) {
+PlanOutcome splitEvery(int32_t durationMs, int32_t everyMs, int32_t shortestPartMs) {
+    if (everyMs <= 0 || everyMs >= durationMs)
+        return {SplitPlan(durationMs), key::splitBadInterval, "file length " + msToTimeCode(durationMs)};
+    const int64_t parts = (int64_t(durationMs) + everyMs - 1) / everyMs;
+    const int most = mostSplitParts(durationMs, shortestPartMs);
+    if (parts > most)
+        return tooManyParts(parts, most, limitOf(durationMs, shortestPartMs) + ", a part every " + msToTimeCode(everyMs));
     PlanOutcome out{SplitPlan(durationMs), "", ""};
-    if (everyMs <= 0 || everyMs >= durationMs) {
-        out.key = key::splitBadInterval;
-        out.detail = "file length " + msToTimeCode(durationMs);
-        return out;
-    }
     for (int64_t at = everyMs; at < durationMs; at += everyMs)
-        out.plan.addPoint(int32_t(at));
+        out.plan.addPoint(MarkTime::fromMs(at));
     return out;
 }
 
-PlanOutcome splitAt(int32_t durationMs, const std::vector<int32_t>& times) {
+PlanOutcome splitAt(int32_t durationMs, const std::vector<MarkTime>& times) {
+    if (times.size() >= size_t(kMostSplitParts))
+        return tooManyParts(int64_t(times.size()) + 1, kMostSplitParts, "in one split");
     PlanOutcome out{SplitPlan(durationMs), "", ""};
-    int32_t previous = 0;
-    for (int32_t t : times) {
-        if (t <= 0 || t >= durationMs) {
+    MarkTime previous;
+    for (MarkTime t : times) {
+        if (!out.plan.inside(t)) {
             out.key = key::splitPointOutside;
-            out.detail = msToTimeCode(std::max(t, 0)) + ", file length " + msToTimeCode(durationMs);
+            out.detail = shown(std::max(t, MarkTime()), durationMs) + ", file length " + msToTimeCode(durationMs);
             return out;
         }
         if (t <= previous) {
             out.key = key::splitTimesOutOfOrder;
-            out.detail = msToTimeCode(t) + " after " + msToTimeCode(previous);
+            out.detail = shown(t, durationMs) + " after " + shown(previous, durationMs);
             return out;
         }
         out.plan.addPoint(t);
@@ -123,9 +156,13 @@ PlanOutcome splitAt(int32_t durationMs, const std::vector<int32_t>& times) {
 std::string checkPlanForWriting(const SplitPlan& plan, int32_t minPartMs, std::string& detail) {
     if (plan.tickedCount() == 0)
         return key::splitNothingTicked;
+    const MarkTime length = MarkTime::fromMs(plan.durationMs());
+    const int64_t shortest = MarkTime::fromMs(std::max(minPartMs, 1)).ticks();
     for (int i = 0; i < plan.partCount(); ++i) {
         const SplitPart p = plan.part(i);
-        if (p.ticked && p.lengthMs() < std::max(minPartMs, 1)) {
+        // The end mark counts as the length shown: what lies past it is less than a millisecond.
+        const MarkTime end = p.end.isEnd() ? length : p.end;
+        if (p.ticked && end.ticks() - p.start.ticks() < shortest) {
             detail = "part " + std::to_string(i + 1) + ": " + msToTimeCode(p.startMs) + "-" + msToTimeCode(p.endMs);
             return key::splitPartTooShort;
         }

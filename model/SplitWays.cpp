@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/SplitWays.h"
 
+#include <algorithm>
 #include <fstream>
 #include <vector>
 
@@ -19,18 +20,21 @@ std::string trimmed(const std::string& text)
 
 } // namespace
 
-PlanOutcome splitEveryText(int32_t durationMs, const std::string& every)
+PlanOutcome splitEveryText(int32_t durationMs, const std::string& every, int32_t shortestPartMs)
 {
     const std::string text = trimmed(every);
     const int32_t ms = parseLongTimeCodeToMs(text);
     if (ms < 0)
         return {SplitPlan(), key::splitBadInterval, "'" + text + "' is no time HH:MM:SS.mmm"};
-    return splitEvery(durationMs, ms);
+    return splitEvery(durationMs, ms, shortestPartMs);
 }
 
 PlanOutcome splitAtList(int32_t durationMs, const std::string& list)
 {
-    std::vector<int32_t> times;
+    const auto points = std::count(list.begin(), list.end(), ',') + 1;
+    if (points >= kMostSplitParts)
+        return tooManyParts(int64_t(points) + 1, kMostSplitParts, "in one split");
+    std::vector<MarkTime> times;
     size_t from = 0;
     for (;;) {
         const size_t comma = list.find(',', from);
@@ -38,7 +42,7 @@ PlanOutcome splitAtList(int32_t durationMs, const std::string& list)
         const int32_t ms = parseLongTimeCodeToMs(item);
         if (ms < 0)
             return {SplitPlan(), key::splitPointOutside, "'" + item + "' is no time HH:MM:SS.mmm"};
-        times.push_back(ms);
+        times.push_back(MarkTime::fromMs(ms));
         if (comma == std::string::npos)
             break;
         from = comma + 1;
@@ -50,9 +54,11 @@ PlanOutcome planFromPauses(const PauseSearch& search, int32_t durationMs)
 {
     if (search.points.empty() || search.sampleRate <= 0)
         return {SplitPlan(), key::splitNoPauses, ""};
-    std::vector<int32_t> times;
+    if (search.points.size() >= size_t(kMostSplitParts))
+        return tooManyParts(int64_t(search.points.size()) + 1, kMostSplitParts, "in one split");
+    std::vector<MarkTime> times;
     for (int64_t sample : search.points)
-        times.push_back(int32_t((sample * 1000 + search.sampleRate / 2) / search.sampleRate));
+        times.push_back(MarkTime::fromMs((sample * 1000 + search.sampleRate / 2) / search.sampleRate));
     return splitAt(durationMs, times);
 }
 

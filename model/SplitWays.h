@@ -10,10 +10,12 @@
 #include "model/CueSheet.h"
 #include "model/SplitPlan.h"
 
-// A point every HH:MM:SS.mmm as typed (blanks around it ignored).
-PlanOutcome splitEveryText(int32_t durationMs, const std::string& every);
+// A point every HH:MM:SS.mmm as typed (blanks around it ignored); parts no shorter than
+// shortestPartMs (see splitEvery).
+PlanOutcome splitEveryText(int32_t durationMs, const std::string& every, int32_t shortestPartMs = 1);
 
-// Times HH:MM:SS.mmm separated by commas (blanks around each are ignored), rising.
+// Times HH:MM:SS.mmm separated by commas (blanks around each are ignored), rising; a list of
+// more than a plan holds is refused before it is read.
 PlanOutcome splitAtList(int32_t durationMs, const std::string& list);
 
 // A finished search's points, each at the nearest millisecond; refused when it found none.

@@ -59,6 +59,7 @@ CutterController::CutterController(const Outlets& outlets, Host host, QObject* p
     connectOutlets();
     connectActions();
     installShortcuts();
+    installFocusHandover();
     mCustomWaveForm->setTextField(mTextStartPoint, mTextEndPoint, mTextClipTime, mTextPlayedTime);
     mCustomWaveForm->setTextPlayedTime_1(mTextPlayedTime_1);
 
@@ -112,6 +113,7 @@ void CutterController::connectOutlets()
     splits.splitter = ui_->mSplitSplitter;
     splits.addButton = ui_->mButSplitAdd;
     splits.waysButton = ui_->mButSplitWays;
+    splits.startButton = o_.mButCutConvert;
     splits_ = new CutterSplits(splits, this);
 }
 
@@ -156,8 +158,7 @@ void CutterController::setDefaultTooltips()
     mImageView->setToolTip(localized("tfwjdzl"));
     mCustomWaveForm->setToolTip(localized("djsbzj"));
     o_.mButCutConvert->setToolTip(startTooltip("ksjq"));
-    o_.mButCutConvert->setText(localized("start"));
-    splits_->setTooltips();
+    splits_->setTooltips(); // and the Start button's title, which says what it writes
     describeControls();
 }
 

@@ -41,6 +41,7 @@ public:
         QWidget* place = nullptr;  // the view is built inside it
         QLineEdit* mTextFileName = nullptr;
         QPushButton* mButCutConvert = nullptr;
+        QLineEdit* mTextOutput = nullptr; // the folder field both views share
     };
     // What the main window does for the cutter.
     struct Host {
@@ -134,6 +135,10 @@ private:
     void connectOutlets();
     void connectActions();
     void installShortcuts();
+    // ---- Where the focus goes (CutterControllerFocus.cpp) ----
+    void installFocusHandover();
+    void focusStrip();
+    void commitTypedTime(QLineEdit* field);
     // ---- Keys of the playhead and the marks (CutterControllerKeys.cpp) ----
     void installKeys();
     bool keysLive() const;

@@ -74,7 +74,8 @@ void CutterController::showCutterLoadedLook()
     splits_->reset(int32_t(mDurationValue), mUrl.toLocalFile());
     host_.setFileLoaded(true);
     storeUrl(mUrl);
-    mCustomWaveForm->openAudioURL(mUrl);
+    // The strip counts in the probe's length, as the time fields do.
+    mCustomWaveForm->openAudioURL(mUrl, double(mDurationValue) / 1000);
     showPauseLook();
 }
 

@@ -78,13 +78,9 @@ double CutterController::playheadMs() const
 
 void CutterController::seekToMs(double ms)
 {
-    PreviewPlayer* player = mCustomWaveForm->player();
-    if (!player || !std::isfinite(ms))
+    if (!std::isfinite(ms))
         return;
-    ms = std::clamp(std::round(ms), 0.0, double(mDurationValue));
-    player->seekToTime(qint64(ms) * 1000000);
-    // The played time shows as the playhead moves, not at the player's next report.
-    mTextPlayedTime->setText(QString::fromStdString(msToTimeCode(int32_t(ms))));
+    mCustomWaveForm->seekPlayer(std::clamp(std::round(ms), 0.0, double(mDurationValue)) / 1000);
 }
 
 // The field gets the playhead's time in whole milliseconds, so the cut starts where the user

@@ -64,7 +64,13 @@ void CutterController::onPlayFinished(const QVariant&)
 }
 
 void CutterController::button_play(QObject*) { playAndSetImage(); }
-void CutterController::button_stop(QObject*) { fileStop(); }
+// Stopped already, the button still takes the playhead home: it may have moved since by a seek.
+void CutterController::button_stop(QObject*)
+{
+    if (host_.fileLoaded() && mCustomWaveForm->getPlayerStatus() == STATUS_STOPPED)
+        return mCustomWaveForm->stopAudio();
+    fileStop();
+}
 
 void CutterController::button_left_set(QObject*)
 {

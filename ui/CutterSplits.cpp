@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/CutterSplits.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "engine/CodecFrameSize.h"
 #include "model/MessageKeys.h"
 #include "model/SplitWays.h"
 #include "model/SheetFile.h"
@@ -22,6 +24,7 @@
 #include "ui/RunRefusal.h"
 #include "ui/SplitPartsModel.h"
 #include "ui/SplitPointsDialog.h"
+#include "ui/SplitProposal.h"
 #include "waveform/PeaksLoader.h"
 #include "waveform/customViewWaveForm.h"
 
@@ -68,7 +71,7 @@ CutterSplits::CutterSplits(const Outlets& outlets, QObject* parent)
         this));
     connect(&editor_, &SplitEditor::changed, this, &CutterSplits::showPlan);
     connect(o_.strip, &customViewWaveForm::splitPointMoved, this,
-            [this](int index, int ms) { editor_.movePoint(index, ms); });
+            [this](int index, int ms) { editor_.movePoint(index, MarkTime::fromMs(ms)); });
     connect(o_.strip, &customViewWaveForm::splitPointRemoveRequested, this,
             [this](int index) { editor_.removePoint(index); });
     connect(o_.strip, &customViewWaveForm::splitPointSelected, this, [this](int index) {
@@ -90,6 +93,17 @@ void CutterSplits::setTooltips()
         w->setAccessibleName(w->toolTip());
         w->setAccessibleDescription(w->toolTip());
     }
+    showStartTitle();
+}
+
+// One mode shows at a time: with points Start writes the ticked parts and says how many; the
+// strip says so too (showPlan) and the span's shading steps back.
+void CutterSplits::showStartTitle()
+{
+    if (!editor_.hasPoints())
+        return o_.startButton->setText(localized("start"));
+    const int parts = editor_.plan().tickedCount();
+    o_.startButton->setText(parts == 1 ? localized("xryfd") : localized("xrdfd").arg(parts));
 }
 
 void CutterSplits::setEnabled(bool enabled)
@@ -112,11 +126,14 @@ void CutterSplits::showPlan()
 {
     const SplitPlan& plan = editor_.plan();
     SplitMarks marks;
-    marks.pointsMs = plan.points();
+    marks.points = plan.points();
     marks.durationMs = plan.durationMs();
     for (const SplitPart& part : plan.parts())
         marks.ticked.push_back(part.ticked);
+    if (editor_.hasPoints())
+        marks.caption = localized("fgxrms");
     o_.strip->setSplitMarks(std::move(marks));
+    showStartTitle();
     saveCueAction_->setEnabled(editor_.hasPoints());
     const bool show = editor_.hasPoints();
     if (show && o_.list->isHidden()) {
@@ -128,7 +145,7 @@ void CutterSplits::showPlan()
     }
 }
 
-void CutterSplits::addPointAt(int32_t ms) { editor_.addPoint(ms); }
+void CutterSplits::addPointAt(int32_t ms) { editor_.addPoint(MarkTime::fromMs(ms)); }
 void CutterSplits::undo() { editor_.undoStack()->undo(); }
 void CutterSplits::redo() { editor_.undoStack()->redo(); }
 
@@ -145,7 +162,7 @@ void CutterSplits::openWays()
 {
     if (editor_.plan().durationMs() <= 0 || search_)
         return;
-    auto* dialog = new SplitPointsDialog(o_.window);
+    auto* dialog = new SplitPointsDialog(splitFile(), o_.window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     connect(dialog, &QDialog::accepted, this, [this, dialog] { place(dialog->request()); });
@@ -154,24 +171,17 @@ void CutterSplits::openWays()
 
 void CutterSplits::place(const SplitRequest& request)
 {
-    const int32_t duration = editor_.plan().durationMs();
-    switch (request.way) {
-    case SplitRequest::Way::Parts:
-        return applyOrRefuse(splitIntoParts(duration, request.count));
-    case SplitRequest::Way::Every:
-        return applyOrRefuse(splitEveryText(duration, request.every.toStdString()));
-    case SplitRequest::Way::At:
-        return applyOrRefuse(splitAtList(duration, request.at.toStdString()));
-    case SplitRequest::Way::Pauses:
+    if (request.way == SplitRequest::Way::Pauses)
         return searchPauses(request.pauses);
-    case SplitRequest::Way::Cue: {
-        const CueOutcome read = readCueSheetFile(QFile::encodeName(request.cuePath).toStdString(),
-                                                 request.cueEncoding.toStdString());
-        if (!read.ok())
-            return showRefusal(read.key, read.detail);
-        return applyOrRefuse(planFromCue(read.sheet, QFile::encodeName(path_).toStdString(), duration));
-    }
-    }
+    if (const std::optional<PlanOutcome> outcome = proposedPlan(request, splitFile()))
+        applyOrRefuse(*outcome);
+}
+
+// No part can be shorter than one frame of the codec: that bounds how many there may be.
+SplitFile CutterSplits::splitFile() const
+{
+    const int32_t frameMs = codecFrameSize(QFile::encodeName(path_).toStdString()).milliseconds();
+    return {editor_.plan().durationMs(), frameMs, path_};
 }
 
 void CutterSplits::applyOrRefuse(const PlanOutcome& outcome)

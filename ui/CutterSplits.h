@@ -13,6 +13,7 @@
 #include "ui/SplitEditor.h"
 
 class PauseSearchRun;
+class QAbstractButton;
 class QAction;
 class QProgressDialog;
 class QSplitter;
@@ -21,6 +22,7 @@ class QToolButton;
 class SplitPartsModel;
 class customViewWaveForm;
 struct PauseSettings;
+struct SplitFile;
 struct SplitRequest;
 
 class CutterSplits : public QObject {
@@ -33,6 +35,7 @@ public:
         QSplitter* splitter = nullptr;   // the strip above, the list below
         QToolButton* addButton = nullptr; // a point at the playhead
         QToolButton* waysButton = nullptr; // its menu: the ways of placing points, saving a sheet
+        QAbstractButton* startButton = nullptr; // its title says what Start writes
     };
 
     CutterSplits(const Outlets& outlets, QObject* parent = nullptr);
@@ -43,6 +46,7 @@ public:
     void reset(int32_t durationMs, const QString& path);
     // Where the buttons and the menu are usable.
     void setEnabled(bool enabled);
+    // Tooltips, and the titles that depend on the points.
     void setTooltips();
 
     void addPointAt(int32_t ms);
@@ -56,7 +60,9 @@ public:
 
 private:
     void showPlan();
+    void showStartTitle();
     void place(const SplitRequest& request);
+    SplitFile splitFile() const;
     void searchPauses(const PauseSettings& settings);
     void finishPauseSearch(const struct PauseSearch& search);
     void applyOrRefuse(const struct PlanOutcome& outcome);

@@ -64,6 +64,7 @@ void MainWindowController::createCutter()
     outlets.place = mainUi_->mCurView;
     outlets.mTextFileName = mainUi_->mTextFileName;
     outlets.mButCutConvert = mainUi_->mButCutConvert;
+    outlets.mTextOutput = mainUi_->mTextOutput;
     CutterController::Host host;
     host.fileLoaded = [this] { return mFileLoaded; };
     host.setFileLoaded = [this](bool loaded) { setFileLoaded(loaded); };

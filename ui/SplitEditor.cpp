@@ -67,16 +67,16 @@ bool SplitEditor::push(const QString& text, std::function<bool(SplitPlan&)> chan
     return true;
 }
 
-bool SplitEditor::addPoint(int32_t ms)
+bool SplitEditor::addPoint(MarkTime at)
 {
-    return push(QStringLiteral("add point"), [ms](SplitPlan& plan) { return plan.addPoint(ms) >= 0; });
+    return push(QStringLiteral("add point"), [at](SplitPlan& plan) { return plan.addPoint(at) >= 0; });
 }
 
-bool SplitEditor::movePoint(int index, int32_t ms)
+bool SplitEditor::movePoint(int index, MarkTime at)
 {
-    return push(QStringLiteral("move point"), [index, ms](SplitPlan& plan) {
-        return index >= 0 && index < int(plan.points().size()) && plan.points()[size_t(index)] != ms &&
-               plan.movePoint(index, ms);
+    return push(QStringLiteral("move point"), [index, at](SplitPlan& plan) {
+        return index >= 0 && index < int(plan.points().size()) && plan.points()[size_t(index)] != at &&
+               plan.movePoint(index, at);
     });
 }
 

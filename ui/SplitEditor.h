@@ -26,8 +26,8 @@ public:
     void reset(int32_t durationMs);
 
     // Each is one undoable edit; false (and nothing on the stack) when the plan refuses it.
-    bool addPoint(int32_t ms);
-    bool movePoint(int index, int32_t ms);
+    bool addPoint(MarkTime at);
+    bool movePoint(int index, MarkTime at);
     bool removePoint(int index);
     bool setTicked(int part, bool ticked);
     bool setTitle(int part, const QString& title);

@@ -73,12 +73,18 @@ bool SplitPartsModel::setData(const QModelIndex& index, const QVariant& value, i
 }
 
 // The file's own ends stay where they are: the first part's start and the last part's end
-// are not points.
+// are not points. A time typed as it is shown leaves the point where it is, so a cue sheet's
+// track start (on a frame, between two milliseconds) is not moved by an edit that changes
+// nothing.
 bool SplitPartsModel::setTime(int part, bool start, const QString& text)
 {
     const int point = start ? part - 1 : part;
+    const SplitPlan& plan = editor_.plan();
     const int32_t ms = parseLongTimeCodeToMs(text.trimmed().toStdString());
-    return ms >= 0 && point >= 0 && point < int(editor_.plan().points().size()) && editor_.movePoint(point, ms);
+    if (ms < 0 || point < 0 || point >= int(plan.points().size()) ||
+        plan.points()[size_t(point)].wholeMs(plan.durationMs()) == ms)
+        return false;
+    return editor_.movePoint(point, MarkTime::fromMs(ms));
 }
 
 QVariant SplitPartsModel::headerData(int section, Qt::Orientation orientation, int role) const

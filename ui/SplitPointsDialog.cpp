@@ -14,10 +14,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "model/SplitPlan.h"
 #include "model/SplitWays.h"
+#include "model/TimeCode.h"
 #include "platform/Appearance.h"
 #include "platform/Localization.h"
 #include "platform/OpenPanel.h"
+#include "ui/SplitProposal.h"
 
 using platform::localized;
 
@@ -27,6 +30,7 @@ namespace {
 const char* const kCommonEncodings[] = {"UTF-8", "WINDOWS-1252", "WINDOWS-1251", "SHIFT_JIS",
                                         "GBK",   "BIG5",         "EUC-KR",       "ISO-8859-2"};
 constexpr int kPreviewTitles = 3;
+constexpr int kPreviewStarts = 5;
 
 QDoubleSpinBox* numberField(const char* name, double low, double high, double value, int decimals)
 {
@@ -48,7 +52,8 @@ QLineEdit* timeField(const char* name, const QString& placeholder)
 
 } // namespace
 
-SplitPointsDialog::SplitPointsDialog(QWidget* parent) : QDialog(parent)
+SplitPointsDialog::SplitPointsDialog(SplitFile file, QWidget* parent)
+    : QDialog(parent), file_(std::move(file))
 {
     setObjectName(QStringLiteral("SplitPointsDialog"));
     setWindowTitle(localized("fgfx"));
@@ -66,6 +71,10 @@ SplitPointsDialog::SplitPointsDialog(QWidget* parent) : QDialog(parent)
         pages_->addWidget(page);
     }
     connect(way_, &QComboBox::currentIndexChanged, pages_, &QStackedWidget::setCurrentIndex);
+    connect(way_, &QComboBox::currentIndexChanged, this, &SplitPointsDialog::showPreview);
+    preview_ = new QLabel;
+    preview_->setObjectName(QStringLiteral("mSplitPreview"));
+    preview_->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->setObjectName(QStringLiteral("mSplitButtons"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -73,7 +82,12 @@ SplitPointsDialog::SplitPointsDialog(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(way_);
     layout->addWidget(pages_);
+    layout->addWidget(preview_);
     layout->addWidget(buttons);
+    connect(count_, &QSpinBox::valueChanged, this, &SplitPointsDialog::showPreview);
+    connect(every_, &QLineEdit::textChanged, this, &SplitPointsDialog::showPreview);
+    connect(at_, &QLineEdit::textChanged, this, &SplitPointsDialog::showPreview);
+    showPreview();
 }
 
 QWidget* SplitPointsDialog::partsPage()
@@ -82,7 +96,7 @@ QWidget* SplitPointsDialog::partsPage()
     auto* form = new QFormLayout(page);
     count_ = new QSpinBox;
     count_->setObjectName(QStringLiteral("mSplitCount"));
-    count_->setRange(2, 9999);
+    count_->setRange(2, kMostSplitParts);
     form->addRow(localized("fgsl"), count_);
     return page;
 }
@@ -174,6 +188,7 @@ void SplitPointsDialog::readCueSheet(bool detect)
             if (QString::fromLatin1(name).compare(detected, Qt::CaseInsensitive) != 0)
                 cueEncoding_->addItem(QString::fromLatin1(name));
     }
+    showPreview();
     if (!read.ok()) {
         cuePreview_->setText(localized(read.key.c_str()));
         return;
@@ -187,6 +202,39 @@ void SplitPointsDialog::readCueSheet(bool detect)
         titles << QString::fromStdString(track.title);
     }
     cuePreview_->setText(titles.join(QStringLiteral(" · ")));
+}
+
+// What OK would do with the settings as they stand: the number of parts and where the first
+// ones begin, or the refusal. Nothing while the way's own field is still empty; the pauses are
+// only known once searched.
+void SplitPointsDialog::showPreview()
+{
+    const SplitRequest asked = request();
+    const QString* typed = asked.way == SplitRequest::Way::Every ? &asked.every
+                           : asked.way == SplitRequest::Way::At  ? &asked.at
+                           : asked.way == SplitRequest::Way::Cue ? &asked.cuePath
+                                                                 : nullptr; // a count or settings
+    if (typed && typed->trimmed().isEmpty())
+        return preview_->clear();
+    const std::optional<PlanOutcome> outcome = proposedPlan(asked, file_);
+    if (!outcome)
+        return preview_->setText(localized("fgtdyl"));
+    if (!outcome->ok()) {
+        const QString detail = QString::fromStdString(outcome->detail);
+        return preview_->setText(localized(outcome->key.c_str()) +
+                                 (detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(detail)));
+    }
+    QStringList starts;
+    for (const SplitPart& part : outcome->plan.parts()) {
+        if (starts.size() == kPreviewStarts) {
+            starts << QStringLiteral("…");
+            break;
+        }
+        starts << QString::fromStdString(msToTimeCode(part.startMs));
+    }
+    const int count = outcome->plan.partCount();
+    const QString where = starts.join(QStringLiteral(", "));
+    preview_->setText(count == 1 ? localized("fgyl1").arg(where) : localized("fgyln").arg(QString::number(count), where));
 }
 
 SplitRequest SplitPointsDialog::request() const

@@ -3,10 +3,12 @@
 // The ways of placing split points: N equal parts, a part every so long, at given times, at
 // the pauses (threshold, shortest pause, shortest part), or the tracks of a cue sheet, read
 // in the encoding it was detected in or in one the user picks when the titles look wrong.
-// The dialog only gathers the choice; the cutter turns it into a plan.
+// The dialog gathers the choice and shows, before OK, how many parts it gives and where they
+// begin (or why it would be refused); the cutter turns it into the plan by the same function.
 
 #include <QDialog>
 #include <QString>
+#include <cstdint>
 
 #include "engine/PauseFinder.h"
 
@@ -28,10 +30,17 @@ struct SplitRequest {
     QString cueEncoding; // "" detects
 };
 
+// The file a split divides.
+struct SplitFile {
+    int32_t durationMs = 0;
+    int32_t shortestPartMs = 1; // one frame of its codec: no part can be shorter
+    QString path;               // a cue sheet must name it
+};
+
 class SplitPointsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit SplitPointsDialog(QWidget* parent = nullptr);
+    explicit SplitPointsDialog(SplitFile file, QWidget* parent = nullptr);
 
     SplitRequest request() const;
 
@@ -43,6 +52,7 @@ private:
     QWidget* cuePage();
     void chooseCueSheet();
     void readCueSheet(bool detect);
+    void showPreview();
 
     QComboBox* way_ = nullptr;
     QStackedWidget* pages_ = nullptr;
@@ -55,4 +65,6 @@ private:
     QLineEdit* cuePath_ = nullptr;
     QComboBox* cueEncoding_ = nullptr;
     QLabel* cuePreview_ = nullptr;
+    QLabel* preview_ = nullptr;
+    SplitFile file_;
 };

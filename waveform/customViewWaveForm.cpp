@@ -119,9 +119,11 @@ void customViewWaveForm::paintEvent(QPaintEvent*)
     drawOverview(painter);
 }
 
+// With split points Start writes the parts, not the span: its shading steps back then.
 void customViewWaveForm::drawAnchor(QPainter& painter)
 {
-    const QColor shade = QColor::fromRgbF(0.98f, 0.97f, 0.08f, 0.6f);
+    const float alpha = marks_.points.empty() ? 0.6f : 0.18f;
+    const QColor shade = QColor::fromRgbF(0.98f, 0.97f, 0.08f, alpha);
     const QVector<QRectF> rects =
         view_.isWhole() ? wavegeometry::shadeRects(leftVal_, rightVal_, width(), height(), knobHeight_)
                         : wavegeometry::shadeRectsAt(leftVal_ > 0 ? xOfFraction(leftVal_) : std::nan(""),

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The cutter's strip: the file's waveform (where its peaks are known; the picture behind it
-// elsewhere), a playhead, translucent shading outside the marked span, the preview player,
+// elsewhere), a playhead, translucent shading outside the marked span (fainter while there are
+// split points: Start then writes the parts), the preview player,
 // the cut anchors, seeking by click and file drops. When tall enough it carries a thin overview
 // of the whole file and a time ruler above the waveform. It zooms from the whole file down to a
 // sample per pixel (Ctrl+wheel around the pointer, Ctrl+= and Ctrl+- around the playhead,
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
+#include <limits>
 #include <memory>
 
 #include "waveform/PlayerStatus.h"
@@ -68,8 +70,12 @@ public:
     QScrollBar* scrollBar() const { return scroll_; }
 
     // ---- Preview playback ----
-    // Opens the file and starts playing it at once; anchors go to 0.
-    void openAudioURL(const QUrl& url);
+    // Opens the file and starts playing it at once; anchors go to 0. `lengthSeconds`, when
+    // given, is the file's length as the probe measured it (what a gapless decoder plays): the
+    // strip's time line, its played time and its length label all count in it, so they agree
+    // with the time fields. Without it the player's length is taken, which for an MP3 with an
+    // encoder's header still holds the encoder's delay and padding.
+    void openAudioURL(const QUrl& url, double lengthSeconds = std::numeric_limits<double>::quiet_NaN());
     void startAudio();
     void playAudio();
     // Plays the marked span when clip play was requested; both arguments are ignored.
@@ -78,6 +84,9 @@ public:
     void pauseAudio();
     // Back to the beginning, paused.
     void stopAudio();
+    // Moves the playhead (clamped to the file); the played time and the picture show the new
+    // place at once, before the player's next report.
+    void seekPlayer(double seconds);
     qint64 getPlayerStatus() const;
     // Duration of a file in seconds; 0 when it cannot be read or the url is empty.
     float fileDuration(const QUrl& url);
@@ -142,7 +151,7 @@ private:
     void loadKnob();
     void tick(PreviewPlayer* player, double position);
     void playerItemDidReachEnd(PreviewPlayer* item);
-    void seekPlayer(double seconds);
+    void showPosition(double seconds);
     double currentDuration() const;
     double currentTime() const;
     // ---- Zoom (customViewWaveFormZoom.cpp) ----
@@ -180,6 +189,7 @@ private:
     std::unique_ptr<PreviewDecoder> mAudioPlayer_;
     bool mPlayerClipFlag_ = false;
     QUrl mUrl_;
+    double length_ = std::numeric_limits<double>::quiet_NaN(); // the probe's, seconds; NaN: the player's
     std::unique_ptr<PeaksLoader> peaks_;
     std::unique_ptr<PeaksPainter> peaksPainter_;
     std::unique_ptr<PeaksPainter> overviewPainter_;
@@ -192,5 +202,5 @@ private:
     SplitMarks marks_;
     SplitMarksPainter marksPainter_;
     int draggedPoint_ = -1;
-    int32_t draggedFromMs_ = 0;
+    MarkTime draggedFrom_;
 };

@@ -3,6 +3,7 @@
 #include "waveform/customViewWaveForm.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 
 #include "waveform/FieldText.h"
@@ -19,8 +20,9 @@ QString customViewWaveForm::timeToString(float seconds)
     return QString::fromStdString(::timeToString(seconds));
 }
 
-void customViewWaveForm::openAudioURL(const QUrl& url)
+void customViewWaveForm::openAudioURL(const QUrl& url, double lengthSeconds)
 {
+    length_ = std::isfinite(lengthSeconds) && lengthSeconds > 0 ? lengthSeconds : std::nan("");
     leftVal_ = 0;
     rightVal_ = 0;
     playerStatus_ = STATUS_READY;
@@ -54,20 +56,32 @@ void customViewWaveForm::startAudio()
 
 void customViewWaveForm::tick(PreviewPlayer* player, double position)
 {
-    const double duration = player->duration();
-    if (position > 0) {
-        setFieldText(mTextPlayedTime_, timeToString(float(position)));
-        setFieldText(mTextPlayedTime_1_, timeToString(float(duration)));
-    }
+    if (player != player_.get())
+        return;
+    const double duration = currentDuration();
     const bool clipMode = mPlayerClipFlag_ && playingType_ == 1;
     if (clipMode && playerStatus_ == STATUS_PLAYING && rightVal_ > 0 && position > rightVal_ * duration) {
         qCInfo(splicerLog).noquote() << QString::asprintf("player end cur:%f right:%f", position, rightVal_ * duration);
         stopAudio();
+        return; // stopping showed the beginning
     }
     const double before = playheadSeconds();
-    playProgress_ = float(position / duration);
+    showPosition(position);
     if (playerStatus_ == STATUS_PLAYING)
         followPlayhead(before, position);
+}
+
+// Every move of the playhead (a report, a seek, Stop) shows here, a report at 0 included, so the
+// played time never lags behind the playhead.
+void customViewWaveForm::showPosition(double seconds)
+{
+    const double duration = currentDuration();
+    const bool known = std::isfinite(duration) && duration > 0;
+    seconds = known ? std::clamp(seconds, 0.0, duration) : std::max(seconds, 0.0);
+    setFieldText(mTextPlayedTime_, timeToString(float(seconds)));
+    if (known)
+        setFieldText(mTextPlayedTime_1_, timeToString(float(duration)));
+    playProgress_ = known ? float(seconds / duration) : 0.f;
     describeForAssistiveTools();
     update();
 }
@@ -78,15 +92,22 @@ void customViewWaveForm::playerItemDidReachEnd(PreviewPlayer* item)
         QStringLiteral("playFinished"), QVariant::fromValue<QObject*>(item));
 }
 
+// The player gets the time the strip shows: clamped to the strip's length, which for an MP3 with
+// an encoder's header is shorter than the player's own.
 void customViewWaveForm::seekPlayer(double seconds)
 {
     if (!player_ || !std::isfinite(seconds))
         return;
+    const double duration = currentDuration();
+    seconds = std::max(0.0, std::isfinite(duration) ? std::min(seconds, duration) : seconds);
+    showPosition(seconds);
     player_->seekToTime(qint64(std::llround(seconds * 1e9)));
 }
 
 double customViewWaveForm::currentDuration() const
 {
+    if (std::isfinite(length_))
+        return length_;
     return player_ ? player_->duration() : std::nan("");
 }
 

@@ -16,19 +16,19 @@
 
 void customViewWaveForm::setSplitMarks(SplitMarks marks)
 {
-    if (draggedPoint_ >= 0 && marks.pointsMs.size() != marks_.pointsMs.size())
+    if (draggedPoint_ >= 0 && marks.points.size() != marks_.points.size())
         draggedPoint_ = -1; // the plan changed under the drag: the point dragged may be gone
     // A selection outlives edits of times and labels, not a point added or removed (it would
     // land on another point, which a second Delete would take).
-    if (marks.selected < 0 || marks.selected >= int(marks.pointsMs.size()))
-        marks.selected = marks.pointsMs.size() == marks_.pointsMs.size() ? marks_.selected : -1;
+    if (marks.selected < 0 || marks.selected >= int(marks.points.size()))
+        marks.selected = marks.points.size() == marks_.points.size() ? marks_.selected : -1;
     marks_ = std::move(marks);
     update();
 }
 
 void customViewWaveForm::selectSplitPoint(int index)
 {
-    marks_.selected = index >= 0 && index < int(marks_.pointsMs.size()) ? index : -1;
+    marks_.selected = index >= 0 && index < int(marks_.points.size()) ? index : -1;
     update();
 }
 
@@ -42,8 +42,8 @@ int customViewWaveForm::splitPointAt(double x) const
 {
     int nearest = -1;
     double distance = SplitMarksPainter::kGrip + 0.5;
-    for (size_t i = 0; i < marks_.pointsMs.size(); ++i) {
-        const double d = std::abs(xOfMs(marks_.pointsMs[i]) - x);
+    for (size_t i = 0; i < marks_.points.size(); ++i) {
+        const double d = std::abs(xOfMs(SplitMarks::msOf(marks_.points[i])) - x);
         if (d < distance) {
             distance = d;
             nearest = int(i);
@@ -63,23 +63,26 @@ bool customViewWaveForm::pressSplitPoint(QMouseEvent* event)
     emit splitPointSelected(index);
     if (event->button() == Qt::LeftButton) {
         draggedPoint_ = index;
-        draggedFromMs_ = marks_.pointsMs[size_t(index)];
+        draggedFrom_ = marks_.points[size_t(index)];
     }
     return true; // a press on a point never seeks
 }
 
+// A dragged point lands on whole milliseconds, the times the user sees, strictly between its
+// neighbours (which may lie between two milliseconds: a cue sheet's frames).
 bool customViewWaveForm::dragSplitPoint(QMouseEvent* event)
 {
     if (draggedPoint_ < 0)
         return false;
-    const auto& points = marks_.pointsMs;
+    const auto& points = marks_.points;
     const size_t i = size_t(draggedPoint_);
-    const int32_t low = i == 0 ? 0 : points[i - 1];
-    const int32_t high = i + 1 == points.size() ? marks_.durationMs : points[i + 1];
+    const int64_t low = i == 0 ? 0 : points[i - 1].wholeMs(marks_.durationMs);
+    const int64_t high = i + 1 == points.size() ? marks_.durationMs
+                                                : (points[i + 1].ticks() + MarkTime::kTicksPerMs - 1) / MarkTime::kTicksPerMs;
     if (high - low < 2)
         return true;
     const double ms = std::round(view_.timeAt(event->position().x()) * 1000);
-    marks_.pointsMs[i] = int32_t(std::clamp(ms, double(low + 1), double(high - 1)));
+    marks_.points[i] = MarkTime::fromMs(int64_t(std::clamp(ms, double(low + 1), double(high - 1))));
     update();
     return true;
 }
@@ -90,13 +93,13 @@ bool customViewWaveForm::releaseSplitPoint()
         return false;
     const int index = draggedPoint_;
     draggedPoint_ = -1;
-    const int32_t to = marks_.pointsMs[size_t(index)];
-    if (to == draggedFromMs_)
+    const MarkTime to = marks_.points[size_t(index)];
+    if (to == draggedFrom_)
         return true;
     // Back where the plan has it until the owner has taken the move.
-    marks_.pointsMs[size_t(index)] = draggedFromMs_;
+    marks_.points[size_t(index)] = draggedFrom_;
     update();
-    emit splitPointMoved(index, to);
+    emit splitPointMoved(index, int(to.wholeMs(marks_.durationMs)));
     return true;
 }
 

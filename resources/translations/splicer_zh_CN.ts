@@ -403,6 +403,11 @@
         <source>A part would be shorter than one frame of the file's codec.</source>
         <translation>有一段比文件编码的一帧还短。</translation>
     </message>
+    <message id="fgtdfs">
+        <extracomment>alert: a split into more parts than one plan holds or the file's length fits</extracomment>
+        <source>The split would make too many parts.</source>
+        <translation>分割出的分段太多。</translation>
+    </message>
     <message id="fgwx">
         <extracomment>alert: every part of the split unticked</extracomment>
         <source>No part is chosen to be written.</source>
@@ -572,6 +577,36 @@
         <extracomment>alert: the cue sheet could not be saved (or the name chosen is the audio file's); the reason follows</extracomment>
         <source>The cue sheet cannot be written.</source>
         <translation>无法写入 CUE 表。</translation>
+    </message>
+    <message id="fgxrms">
+        <extracomment>caption on the waveform strip while there are split points</extracomment>
+        <source>Start writes the ticked parts, not the marked span</source>
+        <translation>开始将写出勾选的各段，而不是标记的区间</translation>
+    </message>
+    <message id="xryfd">
+        <extracomment>title of the cutter's Start button while one part is ticked</extracomment>
+        <source>Write 1 part</source>
+        <translation>写出 1 段</translation>
+    </message>
+    <message id="xrdfd">
+        <extracomment>title of the cutter's Start button while split points exist; %1 is the number of ticked parts</extracomment>
+        <source>Write %1 parts</source>
+        <translation>写出 %1 段</translation>
+    </message>
+    <message id="fgyl1">
+        <extracomment>split dialog preview of a plan of one part; %1 is where it begins</extracomment>
+        <source>1 part: %1</source>
+        <translation>1 段：%1</translation>
+    </message>
+    <message id="fgyln">
+        <extracomment>split dialog preview: %1 is the number of parts, %2 where the first ones begin</extracomment>
+        <source>%1 parts: %2</source>
+        <translation>%1 段：%2</translation>
+    </message>
+    <message id="fgtdyl">
+        <extracomment>split dialog preview of the way at pauses, which are searched only after OK</extracomment>
+        <source>The pauses are found after OK; the parts then show on the strip.</source>
+        <translation>按确定后才查找停顿，之后各段会显示在波形上。</translation>
     </message>
 </context>
 </TS>

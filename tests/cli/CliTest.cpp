@@ -120,7 +120,7 @@ TEST_F(Cli, CutWritesTheNamedSpanAndNumbersTheNextOne) {
 
 // A cut that can only keep whole packets says so after the success line, and by how much.
 TEST_F(Cli, CutToWholePacketsSaysByHowMuch) {
-    Result r = run({"cut", media("tone.m4a"), "--start", "00:00:01.234", "--end", "00:00:03.000", "--out",
+    Result r = run({"cut", media("tone-he.m4a"), "--start", "00:00:01.234", "--end", "00:00:03.000", "--out",
                     dir.string()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("Done: The conversion finished.\nsplicer-cli: cut to whole packets: starts "),

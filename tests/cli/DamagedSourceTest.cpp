@@ -127,6 +127,15 @@ double decodedSeconds(const std::string& path) {
     return rate > 0 ? double(samples) / rate : 0;
 }
 
+// What a written cut plays: an Ogg Vorbis cut as libvorbisfile plays it, its first page's
+// granule dropping the lead-in (which FFmpeg 5.1 plays); others as decodedSeconds counts.
+double playedSeconds(const std::string& path, const std::string& extension) {
+    if (extension != "ogg")
+        return decodedSeconds(path);
+    const InterleavedAudio audio = decodeWithOggdec(path);
+    return audio.rate > 0 ? double(audio.frames()) / audio.rate : 0;
+}
+
 // "... starts 10 ms early, ends 4 ms late" gives 10 and 4 (late starts and early ends negative).
 long noteMs(const std::string& err, const char* side, const char* outward) {
     std::smatch m;
@@ -185,7 +194,7 @@ TEST_P(DamagedSource, SaysWhatItHolds) {
     // What plays is the span, as far as the ends' packets reach past it, less what is said missing.
     const double expected = 6.0 + (noteMs(r.err, "starts", "early") + noteMs(r.err, "ends", "late")) / 1000.0 -
                             missingSeconds(r.err);
-    EXPECT_NEAR(decodedSeconds(written), expected, 0.003) << r.err;
+    EXPECT_NEAR(playedSeconds(written, row.extension), expected, 0.003) << r.err;
 
     // A header that lies is no reason for parts without audio: each of three holds its third.
     if (row.damage == Damage::LyingHeader) {

@@ -49,38 +49,114 @@ protected:
     }
 };
 
+// A source of `seconds` (a tail past its last whole millisecond) at `rate`, made once.
+std::string sourceAt(const std::string& name, int rate, const char* codec) {
+    return madeMedia(name,
+                     "ffmpeg -v error -nostdin -y -f lavfi -i 'aevalsrc=0.4*sin(2*PI*(300*t+200*t*t))+0.05*(random(0)*2-1)"
+                     "|0.3*sin(2*PI*(2000*t-150*t*t))+0.05*(random(1)*2-1):s=" + std::to_string(rate) +
+                         ":d=3.0007' -c:a " + codec + " {out}",
+                     "");
+}
+
+// Each written part decodes to its span's samples (starts[i] to starts[i + 1], the last to the
+// source's end, tail included), and laid end to end they are the source, every sample.
+void expectLaidEndToEnd(const InterleavedAudio& source, const std::vector<std::string>& parts,
+                        const std::vector<long>& starts) {
+    ASSERT_EQ(parts.size(), starts.size());
+    std::vector<float> joined;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const InterleavedAudio part = decodeAllChannels(parts[i]);
+        const long end = i + 1 < starts.size() ? starts[i + 1] : long(source.frames());
+        EXPECT_EQ(long(part.frames()), end - starts[i]) << parts[i];
+        joined.insert(joined.end(), part.samples.begin(), part.samples.end());
+    }
+    ASSERT_EQ(joined.size(), source.samples.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < joined.size(); ++i)
+        differing += joined[i] != source.samples[i];
+    EXPECT_EQ(differing, 0u);
+}
+
+// The boundary table: times whose sample falls on .5 at 44.1 kHz (x5 ms), 22.05 kHz (x10 ms,
+// x30 ms, ...) and 11.025 kHz (x20 ms, x60 ms, ...), odd milliseconds at 48 kHz, in WAV, FLAC
+// and MP3, and sources whose length is no whole millisecond: a part's end and the next one's
+// start are the same sample, and the last part ends at the source's last sample.
 TEST_F(Split, PartsLaidEndToEndAreTheSourceToTheSample) {
-    for (const char* name : {"cbr.mp3", "tone.flac"}) {
-        SCOPED_TRACE(name);
-        const InterleavedAudio source = decodeAllChannels(media(name));
+    const std::string odd14 = "00:00:00.135,00:00:00.305,00:00:00.517,00:00:00.705,00:00:01.003,00:00:01.155,"
+                              "00:00:01.285,00:00:01.501,00:00:01.795,00:00:02.011,00:00:02.205,00:00:02.333,"
+                              "00:00:02.615,00:00:02.905";
+    const struct {
+        const char* name;
+        std::string source;
+        std::vector<std::string> way;
+    } cases[] = {
+        {"mp3_parts", media("cbr.mp3"), {"--parts", "10"}},
+        {"flac48_parts", media("tone.flac"), {"--parts", "10"}},
+        {"wav44_odd14", sourceAt("tail44.wav", 44100, "pcm_s16le"), {"--at", odd14}},
+        {"flac44_odd14", sourceAt("tail44.flac", 44100, "flac"), {"--at", odd14}},
+        {"wav22_halves", sourceAt("tail22.wav", 22050, "pcm_s16le"), {"--at", "00:00:00.110,00:00:01.010,00:00:02.390"}},
+        {"wav11_halves", sourceAt("tail11.wav", 11025, "pcm_s16le"), {"--at", "00:00:00.020,00:00:01.460,00:00:02.700"}},
+        {"wav48_odd", sourceAt("tail48.wav", 48000, "pcm_s16le"), {"--at", "00:00:00.007,00:00:01.001,00:00:02.999"}},
+        {"mp3_halves", media("cbr.mp3"), {"--at", "00:00:01.005,00:00:03.335,00:00:06.055,00:00:08.995"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.source.empty());
+        const InterleavedAudio source = decodeAllChannels(c.source);
         ASSERT_GT(source.frames(), 0u);
-        CliResult r = split({media(name), "--parts", "10"});
+        std::vector<std::string> words = {c.source};
+        words.insert(words.end(), c.way.begin(), c.way.end());
+        CliResult r = split(words);
         ASSERT_EQ(r.status, 0) << r.err;
         const auto written = lines(r.out);
-        ASSERT_EQ(written.size(), 10u) << r.out;
-        // Each part is one run of one file: the progress counts the parts instead.
-        EXPECT_NE(r.err.find("part 10 of 10: "), std::string::npos) << r.err;
-        const auto errLines = lines(r.err);
-        EXPECT_TRUE(std::any_of(errLines.begin(), errLines.end(),
-                                [](const std::string& line) { return line.ends_with("part 10 of 10"); }))
-            << r.err;
-        EXPECT_EQ(r.err.find("files done"), std::string::npos) << r.err;
-        std::vector<float> joined;
+        ASSERT_GE(written.size(), 4u) << r.out;
+        std::vector<long> starts;
         for (const std::string& path : written) {
-            const auto [startMs, endMs] = spanOfName(path);
-            const InterleavedAudio part = decodeAllChannels(path);
-            EXPECT_EQ(long(part.frames()), sampleOf(endMs, source.rate) - sampleOf(startMs, source.rate)) << path;
-            EXPECT_EQ(tagOf(path, "track"), std::to_string(&path - &written[0] + 1) + "/10");
-            joined.insert(joined.end(), part.samples.begin(), part.samples.end());
+            EXPECT_EQ(tagOf(path, "track"), std::to_string(&path - &written[0] + 1) + "/" + std::to_string(written.size()));
+            starts.push_back(sampleOf(spanOfName(path).first, source.rate));
         }
-        ASSERT_EQ(joined.size(), source.samples.size());
-        size_t differing = 0;
-        for (size_t i = 0; i < joined.size(); ++i)
-            differing += joined[i] != source.samples[i];
-        EXPECT_EQ(differing, 0u);
+        expectLaidEndToEnd(source, written, starts);
+        if (c.way[0] == "--parts") {
+            // Each part is one run of one file: the progress counts the parts instead.
+            EXPECT_NE(r.err.find("part 10 of 10: "), std::string::npos) << r.err;
+            const auto errLines = lines(r.err);
+            EXPECT_TRUE(std::any_of(errLines.begin(), errLines.end(),
+                                    [](const std::string& line) { return line.ends_with("part 10 of 10"); }))
+                << r.err;
+            EXPECT_EQ(r.err.find("files done"), std::string::npos) << r.err;
+        }
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
+}
+
+// A CD image split by its sheet: each track is exactly its frames times 588 samples, so the
+// tracks are the disc's, bit for bit; the sheet written back keeps every frame.
+TEST_F(Split, ACueImageGivesEachTrackItsFramesTimes588Samples) {
+    const std::string image = sourceAt("image44.flac", 44100, "flac");
+    ASSERT_FALSE(image.empty());
+    const long frames[] = {0, 37, 151, 224}; // 0, 0.4933, 2.0133 and 2.9867 s: none a whole millisecond
+    std::string sheet = "FILE \"image44.flac\" WAVE\n";
+    for (size_t i = 0; i < std::size(frames); ++i)
+        sheet += "  TRACK 0" + std::to_string(i + 1) + " AUDIO\n    INDEX 01 00:0" + std::to_string(frames[i] / 75) + ":" +
+                 (frames[i] % 75 < 10 ? "0" : "") + std::to_string(frames[i] % 75) + "\n";
+    writeFile(dir / "image.cue", sheet);
+    const fs::path out = dir / "out";
+    fs::create_directories(out);
+    CliResult r = runCommand({"split", image, "--cue", (dir / "image.cue").string(), "--out", out.string(), "--write-cue",
+                              (dir / "back.cue").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto written = lines(r.out);
+    ASSERT_EQ(written.size(), 5u) << r.out;
+    written.pop_back(); // the sheet written back
+    std::vector<long> starts;
+    for (long f : frames)
+        starts.push_back(f * 588);
+    expectLaidEndToEnd(decodeAllChannels(image), written, starts);
+    std::ifstream back(dir / "back.cue");
+    const std::string backText((std::istreambuf_iterator<char>(back)), std::istreambuf_iterator<char>());
+    for (const char* index : {"INDEX 01 00:00:00", "INDEX 01 00:00:37", "INDEX 01 00:02:01", "INDEX 01 00:02:74"})
+        EXPECT_NE(backText.find(index), std::string::npos) << index << " in " << backText;
 }
 
 TEST_F(Split, SilenceCutsInTheMiddleOfEachPause) {
@@ -146,8 +222,9 @@ TEST_F(Split, CueSheetNamesTagsAndTimesTheParts) {
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(written[i]);
         EXPECT_EQ(tagOf(written[i], "track"), std::to_string(i + 1) + "/3");
-        if (*expected[i].title)
+        if (*expected[i].title) {
             EXPECT_EQ(tagOf(written[i], "title"), expected[i].title);
+        }
         EXPECT_EQ(tagOf(written[i], "artist"), expected[i].artist);
         EXPECT_EQ(tagOf(written[i], "album"), "Концерт");
         EXPECT_EQ(long(decodeAllChannels(written[i]).frames()), expected[i].frames);
@@ -188,7 +265,11 @@ TEST_F(Split, RefusedInputWritesNothing) {
         {{mp3, "--at", "00:00:05.000,00:00:04.000"}, "not in rising order"},
         {{mp3, "--at", "00:00:05.000,00:00:05.010"}, "shorter than one frame"},
         {{mp3, "--parts", "1"}, "at least 2"},
-        {{mp3, "--parts", "500"}, "shorter than one frame"},
+        // Sizes are bounded before any part is made: one frame of MP3 (27 ms) a part at least,
+        // and a cap on every split.
+        {{mp3, "--parts", "371"}, "too many parts. (at most 370 parts of at least 27 ms in 00:00:10.000, 371 asked)"},
+        {{mp3, "--parts", "999999999"}, "(at most 370 parts of at least 27 ms in 00:00:10.000, 999999999 asked)"},
+        {{mp3, "--every", "00:00:00.001"}, "at most 370 parts of at least 27 ms in 00:00:10.000, a part every 00:00:00.001, 10000 asked"},
         {{mp3, "--every", "00:00:10.000"}, "shorter than the file"},
         {{mp3, "--cue", (sheets / "other.cue").string()}, "another file. (other.mp3)"},
         {{mp3, "--cue", (sheets / "none.cue").string()}, "no tracks"},

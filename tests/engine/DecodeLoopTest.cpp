@@ -49,7 +49,7 @@ std::string damagedCopy(const std::string& path, const ScratchDir& dir) {
 }
 
 TEST(FrameReader, ReadsWhatTheCommandLineDecodesAndStepsOverDamage) {
-    for (const char* name : {"cbr.mp3", "tone.flac", "tone.ogg", "tone.m4a"}) {
+    for (const char* name : {"cbr.mp3", "tone.flac", "tone.ogg", "tone.m4a", "tone-no-edit-list.m4a"}) {
         SCOPED_TRACE(name);
         const std::string path = mediaFile(name);
         const Read whole = readAll(path);
@@ -62,6 +62,47 @@ TEST(FrameReader, ReadsWhatTheCommandLineDecodesAndStepsOverDamage) {
         EXPECT_EQ(damaged.status, FrameReader::Status::End);
         EXPECT_GT(damaged.samples, whole.samples * 8 / 10) << "reading stopped at the damage";
     }
+}
+
+// A planar stereo frame of 1024 samples stamped `pts`, each sample its own index (plus 10000 in
+// the second channel).
+ff::FramePtr numberedFrame(int64_t pts) {
+    ff::FramePtr frame = ff::makeFrame();
+    frame->format = AV_SAMPLE_FMT_FLTP;
+    av_channel_layout_default(&frame->ch_layout, 2);
+    frame->sample_rate = 44100;
+    frame->nb_samples = 1024;
+    if (av_frame_get_buffer(frame.get(), 0) < 0)
+        return nullptr;
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < 1024; ++n)
+            reinterpret_cast<float*>(frame->extended_data[c])[n] = float(n + 10000 * c);
+    frame->pts = frame->best_effort_timestamp = pts;
+    return frame;
+}
+
+// Samples stamped before the window's start are dropped from the frame, and its times move with
+// its first sample; a frame wholly before the window is not played.
+TEST(PlayedWindow, DropsWhatIsStampedBeforeItsStart) {
+    PlayedWindow window;
+    window.from = 0;
+    const AVRational timeBase{1, 44100};
+    ff::FramePtr frame = numberedFrame(-192);
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(trimToWindow(frame.get(), window, timeBase));
+    EXPECT_EQ(frame->nb_samples, 832);
+    EXPECT_EQ(frame->pts, 0);
+    EXPECT_EQ(frame->best_effort_timestamp, 0);
+    EXPECT_EQ(reinterpret_cast<const float*>(frame->extended_data[0])[0], 192.0f);
+    EXPECT_EQ(reinterpret_cast<const float*>(frame->extended_data[1])[831], 11023.0f);
+
+    ff::FramePtr before = numberedFrame(-1024);
+    ASSERT_TRUE(before);
+    EXPECT_FALSE(trimToWindow(before.get(), window, timeBase));
+    ff::FramePtr after = numberedFrame(0);
+    ASSERT_TRUE(after);
+    ASSERT_TRUE(trimToWindow(after.get(), window, timeBase));
+    EXPECT_EQ(after->nb_samples, 1024);
 }
 
 TEST(OpenBestAudio, RefusesFilesWithoutDecodableAudio) {

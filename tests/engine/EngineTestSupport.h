@@ -66,7 +66,9 @@ long bestLag(const DecodedAudio& whole, const DecodedAudio& part, size_t partSta
 double lagError(const DecodedAudio& whole, const DecodedAudio& part, size_t partStart, size_t length, long lag);
 
 // Every channel of the first audio stream decoded by the ffmpeg command line (which plays a file
-// gaplessly: skip samples, edit lists and pre-skip honoured), interleaved.
+// gaplessly: skip samples and pre-skip honoured), interleaved. An MP4 file's packets are all
+// decoded and its audio track's edit list applied here, as the standard means it: FFmpeg 5.1
+// applies an edit's start but not its end.
 struct InterleavedAudio {
     int rate = 0;
     int channels = 0;
@@ -74,6 +76,17 @@ struct InterleavedAudio {
     size_t frames() const { return channels ? samples.size() / size_t(channels) : 0; }
 };
 InterleavedAudio decodeAllChannels(const std::string& path);
+// An Ogg Vorbis file as libvorbisfile plays it (granule positions honoured at both ends), through
+// oggdec's 16-bit output.
+InterleavedAudio decodeWithOggdec(const std::string& path);
+// The first audio stream as our own decode paths read it (FrameReader: the container's played
+// window applied), every channel as float.
+InterleavedAudio decodeThroughEngine(const std::string& path);
+
+// How an MP4 file's iTunSMPB item disagrees with its audio track's single edit: its priming is
+// the edit's media time, its length the edit's duration, and priming, length and padding add
+// up to every sample the packets decode to. Empty when they agree.
+std::string iTunesGaplessMismatch(const std::string& path);
 
 // A generated file kept in the media folder across test processes: made once by command, in
 // which {in} and {out} stand for the quoted input and output paths. Empty on failure.

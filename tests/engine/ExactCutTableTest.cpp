@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <regex>
@@ -18,7 +20,18 @@
 #include "engine/MediaProbe.h"
 #include "engine/Transcoder.h"
 
+extern "C" {
+#include <libavutil/bswap.h>
+#include <libavutil/crc.h>
+}
+
 namespace {
+
+// The reference player a row's files are decoded with.
+enum class Player {
+    Ffmpeg, // the ffmpeg command line
+    Oggdec, // libvorbisfile, which honours both ends of an Ogg Vorbis stream's granules
+};
 
 struct CodecClass {
     const char* name;
@@ -27,6 +40,7 @@ struct CodecClass {
     bool exactCut;         // cut to the sample (else to whole packets, and said so)
     bool exactLength;      // the probe's length is what a gapless decoder plays
     float tolerance;       // largest sample difference to the source's decode; 0 for lossless
+    Player player = Player::Ffmpeg;
 };
 
 #define FF "ffmpeg -v error -nostdin -y -i {in} "
@@ -38,15 +52,38 @@ const CodecClass kClasses[] = {
     {"flac", FF "-c:a flac {out}", "flac", true, true, 0},
     {"alac_m4a", FF "-c:a alac {out}", "m4a", true, true, 0},
     {"wavpack", FF "-c:a wavpack {out}", "wv", true, true, 0},
-    // FFmpeg 5.1's MP4 demuxer honours an edit list's start but not its end: the decode runs to
-    // the end of the last packet (a 1.2345 s encode decodes to 54 whole packets), so neither a
-    // cut nor the edit list's length can match it.
-    {"aac_m4a", FF "-c:a aac -b:a 128k {out}", "m4a", false, false, 0},
-    // Whole packets: FFmpeg 5.1's Ogg demuxer trims a Vorbis stream's end to the last granule,
-    // but a first page whose granule lies below its packets' length only gives those packets
-    // time stamps before 0 (vorbis_packet, "first packet handling"); nothing is dropped, so
-    // every sample of the lead-in is played and no copied start can fall between packets.
-    {"vorbis_ogg", FF "-c:a libvorbis -q:a 4 {out}", "ogg", false, true, 0},
+    // AAC-LC: copied packets from the decoder's warm-up, the edit list ending at the mark. Noise
+    // substitution (PNS, on in FFmpeg's encoder by default and used on this source's noise)
+    // fills its bands from the decoder's random state, which no seek or copy restores: a cut's
+    // decode differs from the source's there, as a player's own decode does after a seek. So
+    // the rows without PNS are exact to the bit, the row with it within twice the amplitude of
+    // the source's noise (±0.05; the largest difference measured is 0.066).
+    {"aac_m4a", FF "-c:a aac -b:a 128k {out}", "m4a", true, true, 0.1f},
+    {"aac_m4a_no_pns", FF "-c:a aac -aac_pns 0 -b:a 128k {out}", "m4a", true, true, 0},
+    {"aac_m4a_22k", FF "-ar 22050 -c:a aac -aac_pns 0 -b:a 64k {out}", "m4a", true, true, 0},
+    // HE-AAC is cut to whole packets. Debian's free encoders make none (FFmpeg's is LC only;
+    // libfdk-aac and faac are not free), so this is an LC stream whose configuration says SBR
+    // is present (the flag of its sync extension set): it decodes as HE-AAC does, at twice the
+    // rate through the SBR filter banks in frames of 2048, the track counting the core rate.
+    {"aac_he_m4a", FF "-ar 22050 -c:a aac -aac_pns 0 -b:a 64k {out} && off=$(LC_ALL=C grep -obUaP "
+     "'\\x05\\x80\\x80\\x80\\x05\\x13\\x90\\x56\\xe5\\x00' {out} | head -1 | cut -d: -f1) && "
+     "printf '\\240' | dd of={out} bs=1 seek=$((off + 9)) conv=notrunc status=none", "m4a", false, true, 0},
+    // Another encoder and muxer: no priming in the edit list, a movie time scale of 1/1800 s
+    // that ends the edit between two samples.
+    {"aac_m4a_gstreamer", "gst-launch-1.0 -q filesrc location={in} ! wavparse ! audioconvert ! voaacenc bitrate=128000 "
+     "! aacparse ! mp4mux ! filesink location={out}", "m4a", true, true, 0},
+    // Vorbis made by FFmpeg's libvorbis encoder and by oggenc (smaller pages), with short blocks
+    // midstream, and at a low rate in mono (other block sizes). FFmpeg 5.1 does not drop the lead-in a cut's first
+    // granule asks to drop, so the reference is oggdec; our own decode path drops it. With the
+    // packet before the start copied too, the kept samples decode bit for bit as the source's.
+    {"vorbis_ogg", FF "-c:a libvorbis -q:a 4 {out}", "ogg", true, true, 0, Player::Oggdec},
+    {"vorbis_oggenc", "oggenc --quiet -q 4 -o {out} {in}", "ogg", true, true, 0, Player::Oggdec},
+    // Clicks every 250 ms make the encoder switch to short blocks and back midstream.
+    {"vorbis_ogg_clicks",
+     FF "-af 'aeval=val(ch)+if(lt(mod(t\\,0.25)\\,0.002)\\,0.8\\,0):c=same' -c:a libvorbis -q:a 4 {out}", "ogg",
+     true, true, 0, Player::Oggdec},
+    {"vorbis_oggenc_22k_mono", "oggenc --quiet -q 0 --resample 22050 --downmix -o {out} {in}", "ogg", true, true, 0,
+     Player::Oggdec},
     // Whole packets: no exact method; the cut keeps the packets holding the marks. A raw AC-3
     // stream's time stamps are sums of packet lengths rounded to 90 kHz, so its length misses by
     // a sample or two.
@@ -106,8 +143,6 @@ std::string fixtureOf(const CodecClass& c) {
     return madeMedia(std::string("exact-") + c.name + "." + c.extension, c.command, source);
 }
 
-ConversionContext* ctx() { return conversionContext(); }
-
 int runCut(const std::string& input, const std::string& output, int startMs, int endMs) {
     ConversionContext* ctx = conversionContext();
     fillContext(ctx, {.inputs = {input}, .output = output, .startSeconds = startMs / 1000.0,
@@ -153,6 +188,26 @@ float largestDifference(const InterleavedAudio& source, const InterleavedAudio& 
     for (size_t k = 0; k < count; ++k)
         largest = std::max(largest, std::fabs(source.samples[size_t(first) * ch + k] - out.samples[k]));
     return largest;
+}
+
+// The sample a typed whole millisecond marks (ties go to the later sample).
+long sampleAtMs(int ms, int rate) { return std::lround(ms * double(rate) / 1000); }
+
+InterleavedAudio playerDecode(const CodecClass& codec, const std::string& path) {
+    return codec.player == Player::Oggdec ? decodeWithOggdec(path) : decodeAllChannels(path);
+}
+
+// out holds exactly the source's frames [first, last), each within tolerance.
+void expectTheSpan(const InterleavedAudio& source, const InterleavedAudio& out, long first, long last,
+                   float tolerance) {
+    ASSERT_GT(out.frames(), 0u);
+    EXPECT_EQ(out.channels, source.channels);
+    EXPECT_EQ(out.rate, source.rate);
+    EXPECT_EQ(long(out.frames()), last - first) << "decoded length of the cut";
+    const size_t tail = out.frames() > 1024 ? out.frames() - 1024 : 0;
+    for (size_t at : {size_t(0), tail})
+        EXPECT_EQ(bestShift(source, out, first, at), 0) << "shift against the source at frame " << at;
+    EXPECT_LE(largestDifference(source, out, first), tolerance) << "samples differ from the source's";
 }
 
 // The source frame at which out's frame `at` lies, searched `reach` frames either side of guess.
@@ -209,19 +264,19 @@ TEST_P(ExactCutTable, CutDecodesToTheMarkedSamples) {
     const auto& [codec, span] = GetParam();
     const std::string input = fixtureOf(codec);
     ASSERT_FALSE(input.empty()) << "cannot make the fixture with: " << codec.command;
-    const InterleavedAudio source = decodeAllChannels(input);
+    const InterleavedAudio source = playerDecode(codec, input);
     ASSERT_GT(source.frames(), 0u);
     const int endMs = span.endMs < 0 ? int(std::ceil(source.frames() * 1000.0 / source.rate)) : span.endMs;
 
     ScratchDir dir;
     const std::string output = dir.path(std::string("cut.") + codec.extension);
     ASSERT_EQ(runCut(input, output, span.startMs, endMs), kStatusConverted);
-    const InterleavedAudio out = decodeAllChannels(output);
+    const InterleavedAudio out = playerDecode(codec, output);
     ASSERT_GT(out.frames(), 0u);
     EXPECT_EQ(out.channels, source.channels);
     EXPECT_EQ(out.rate, source.rate);
-    const long first = std::lround(span.startMs * double(source.rate) / 1000);
-    const long last = std::min<long>(std::lround(endMs * double(source.rate) / 1000), long(source.frames()));
+    const long first = sampleAtMs(span.startMs, source.rate);
+    const long last = std::min<long>(sampleAtMs(endMs, source.rate), long(source.frames()));
     // A cut that is not exact says so, and by how much; an exact one has nothing to add.
     if (!codec.exactCut) {
         const std::string note = lastRunNote();
@@ -230,20 +285,32 @@ TEST_P(ExactCutTable, CutDecodesToTheMarkedSamples) {
         // plays another (the table says so).
         long recordingEnd = last;
         if (span.endMs < 0 && !codec.exactLength) {
-            ctx()->probePath = input;
-            ASSERT_EQ(probeMedia(ctx()), 0);
-            recordingEnd = std::min(last, long(av_rescale(ctx()->probedDuration, source.rate, AV_TIME_BASE)));
+            conversionContext()->probePath = input;
+            ASSERT_EQ(probeMedia(conversionContext()), 0);
+            recordingEnd = std::min(last, long(av_rescale(conversionContext()->probedDuration, source.rate, AV_TIME_BASE)));
         }
         expectOutwardAndTold(source, out, first, recordingEnd, note);
         return;
     }
     EXPECT_EQ(lastRunNote(), "");
+    if (std::string_view(codec.name).rfind("aac", 0) == 0) {
+        EXPECT_EQ(iTunesGaplessMismatch(output), "") << "iTunSMPB against the edit list";
+    }
 
-    EXPECT_EQ(long(out.frames()), last - first) << "decoded length of the cut";
-    const size_t tail = out.frames() > 1024 ? out.frames() - 1024 : 0;
-    for (size_t at : {size_t(0), tail})
-        EXPECT_EQ(bestShift(source, out, first, at), 0) << "shift against the source at frame " << at;
-    EXPECT_LE(largestDifference(source, out, first), codec.tolerance) << "samples differ from the source's";
+    {
+        SCOPED_TRACE("as the reference player decodes it");
+        expectTheSpan(source, out, first, last, codec.tolerance);
+    }
+    // The app's probe, player, peaks and checks read through our own decode path.
+    {
+        SCOPED_TRACE("through our own decode path");
+        expectTheSpan(decodeThroughEngine(input), decodeThroughEngine(output), first, last, codec.tolerance);
+    }
+    ConversionContext* ctx = conversionContext();
+    ctx->probePath = output;
+    ASSERT_EQ(probeMedia(ctx), 0);
+    EXPECT_NEAR(double(ctx->probedDuration), (last - first) * 1e6 / source.rate, 0.5e6 / source.rate)
+        << "probed length of the cut";
 }
 
 std::string caseName(const testing::TestParamInfo<std::tuple<CodecClass, Span>>& info) {
@@ -253,14 +320,80 @@ std::string caseName(const testing::TestParamInfo<std::tuple<CodecClass, Span>>&
 INSTANTIATE_TEST_SUITE_P(Classes, ExactCutTable, testing::Combine(testing::ValuesIn(kClasses), testing::ValuesIn(kSpans)),
                          caseName);
 
+const CodecClass& classNamed(std::string_view name) {
+    return *std::find_if(std::begin(kClasses), std::end(kClasses), [&](const CodecClass& c) { return c.name == name; });
+}
+
+// A cut of a Vorbis cut, whose first page drops a lead-in, is exact too, from its very start on.
+TEST(OggVorbisCut, ACutOfACutIsExact) {
+    const std::string input = fixtureOf(classNamed("vorbis_ogg"));
+    ASSERT_FALSE(input.empty());
+    const InterleavedAudio source = decodeWithOggdec(input);
+    ScratchDir dir;
+    const std::string once = dir.path("once.ogg");
+    ASSERT_EQ(runCut(input, once, 3155, 10200), kStatusConverted);
+    const long onceFrom = sampleAtMs(3155, source.rate), onceTo = sampleAtMs(10200, source.rate);
+    for (auto [fromMs, toMs] : {std::pair{0, 2500}, {10, 7045}}) {
+        SCOPED_TRACE(std::to_string(fromMs) + " to " + std::to_string(toMs) + " ms of the cut");
+        const std::string twice = dir.path("twice.ogg");
+        ASSERT_EQ(runCut(once, twice, fromMs, toMs), kStatusConverted);
+        EXPECT_EQ(lastRunNote(), "");
+        expectTheSpan(source, decodeWithOggdec(twice), onceFrom + sampleAtMs(fromMs, source.rate),
+                      std::min(onceFrom + sampleAtMs(toMs, source.rate), onceTo), 0);
+    }
+}
+
+// A span that ends inside the packet holding its start cannot be told by granules (the first
+// audio page would also be the last, whose granule cuts the end): whole packets, and said so.
+TEST(OggVorbisCut, ASpanInsideOnePacketIsCutToWholePacketsAndSaysSo) {
+    const std::string input = fixtureOf(classNamed("vorbis_ogg"));
+    ASSERT_FALSE(input.empty());
+    ScratchDir dir;
+    ASSERT_EQ(runCut(input, dir.path("cut.ogg"), 5000, 5002), kStatusConverted);
+    EXPECT_EQ(lastRunNote().rfind("cut to whole packets: starts ", 0), 0u) << lastRunNote();
+}
+
+// A copy of an Ogg file whose last page states `granule`, its checksum made good so that the
+// damage passes for the truth.
+std::string withLastGranule(const std::string& path, int64_t granule, const ScratchDir& dir) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const size_t page = bytes.rfind("OggS");
+    auto put = [&](size_t at, uint64_t value, int size) {
+        for (int k = 0; k < size; ++k)
+            bytes[page + at + size_t(k)] = char(value >> (8 * k));
+    };
+    put(6, uint64_t(granule), 8);
+    put(22, 0, 4);
+    // FFmpeg's table gives the checksum with its bytes the other way round.
+    put(22, av_bswap32(av_crc(av_crc_get_table(AV_CRC_32_IEEE), 0,
+                              reinterpret_cast<const uint8_t*>(bytes.data() + page), bytes.size() - page)),
+        4);
+    const std::string copy = dir.path("damaged.ogg");
+    std::ofstream(copy, std::ios::binary) << bytes;
+    return copy;
+}
+
+// A last granule that claims an hour for seconds of packets is not carried into a cut that is
+// reported exact.
+TEST(OggVorbisCut, ADamagedLastGranuleLeavesTheCutToWholePackets) {
+    const std::string input = fixtureOf(classNamed("vorbis_ogg"));
+    ASSERT_FALSE(input.empty());
+    ScratchDir dir;
+    const std::string damaged = withLastGranule(input, 172800000, dir); // 01:05:18 at 44.1 kHz
+    ASSERT_EQ(runCut(damaged, dir.path("cut.ogg"), 15250, 3918368), kStatusConverted);
+    EXPECT_EQ(lastRunNote().rfind("cut to whole packets: ", 0), 0u) << lastRunNote();
+}
+
 class PlayedLengthTable : public testing::TestWithParam<CodecClass> {};
 
-// The length the cutter offers is what a player plays, to the sample.
+// The length the cutter offers is what a player plays, to the sample, and our own decode path
+// plays as much.
 TEST_P(PlayedLengthTable, ProbeGivesTheDecodedLength) {
     const CodecClass& codec = GetParam();
     const std::string input = fixtureOf(codec);
     ASSERT_FALSE(input.empty()) << "cannot make the fixture with: " << codec.command;
-    const InterleavedAudio source = decodeAllChannels(input);
+    const InterleavedAudio source = playerDecode(codec, input);
     ConversionContext* ctx = conversionContext();
     ctx->probePath = input;
     ASSERT_EQ(probeMedia(ctx), 0);
@@ -268,6 +401,7 @@ TEST_P(PlayedLengthTable, ProbeGivesTheDecodedLength) {
     if (!codec.exactLength)
         GTEST_SKIP() << codec.name << ": probed " << ctx->probedDuration << " µs, decoded " << decodedMicros;
     EXPECT_NEAR(double(ctx->probedDuration), decodedMicros, 1e6 / source.rate);
+    EXPECT_EQ(decodeThroughEngine(input).frames(), source.frames()) << "decoded through our own path";
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, PlayedLengthTable, testing::ValuesIn(kClasses),
@@ -285,8 +419,8 @@ TEST_P(FrameSeekTable, AFrameSoughtByTheIndexDecodesAsFromTheStart) {
     ASSERT_GT(whole.frames(), 0u);
     PeaksInput reader;
     ASSERT_FALSE(reader.open(input));
-    if (!reader.seekByFrames(reader.indexMp3Frames()))
-        GTEST_SKIP() << codec.name << ": the index does not describe this file; seeks stay the demuxer's";
+    // Every file of the table is one the index must describe: a seek left to the demuxer is a failure.
+    ASSERT_TRUE(reader.seekByFrames(reader.indexMp3Frames())) << codec.name << ": the index does not describe this file";
     expectFramesAsDecodedFromTheStart(reader, whole, 7919);
 }
 

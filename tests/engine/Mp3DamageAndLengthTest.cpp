@@ -11,7 +11,9 @@
 #include "tests/engine/EngineTestSupport.h"
 #include "engine/MediaProbe.h"
 #include "engine/CutCheck.h"
+#include "engine/Mp3ExactCut.h"
 #include "engine/Mp3FrameIndex.h"
+#include "engine/Mp3FrameList.h"
 #include "engine/OpenInput.h"
 #include "engine/Transcoder.h"
 
@@ -131,6 +133,60 @@ TEST(LongMp3, MinuteDeepInAnHourOfSpeechIsExact) {
     ASSERT_EQ(got.samples.size(), size_t(60 * 44100));
     ASSERT_EQ(wanted.samples.size(), got.samples.size());
     EXPECT_EQ(wanted.samples, got.samples);
+}
+
+// The frame list of a file of any length: each frame where it was found (across bit rate
+// changes, padding and stretches of damage between frames) in about a byte and a quarter.
+TEST(Mp3FrameList, EveryFrameWhereItWasFoundInAByteAndAQuarterEach) {
+    const uint8_t word[4] = {0xFF, 0xFB, 0x90, 0x64}; // MPEG-1 Layer III, 128 kbit/s, 44.1 kHz
+    const std::optional<Mp3Header> first = readMp3Header(word);
+    ASSERT_TRUE(first);
+    Mp3FrameList list;
+    list.reserve(300000); // as the scan does, from the file's size
+    std::vector<Mp3IndexedFrame> expected;
+    int64_t offset = 4096;
+    for (int k = 0; k < 300000; ++k) {
+        std::optional<Mp3Header> header = withBitRateIndex(*first, 1 + k % 14);
+        ASSERT_TRUE(header);
+        header->padded = k % 3 == 0;
+        header->word |= header->padded ? 1u << 9 : 0;
+        header->bytes += header->padded;
+        if (k % 1000 == 999)
+            offset += 1 + k % 700; // damage stepped over
+        ASSERT_TRUE(list.add(offset, *header));
+        expected.push_back({offset, header->bytes});
+        offset += header->bytes;
+    }
+    ASSERT_EQ(list.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) {
+        const Mp3IndexedFrame found = list[k];
+        ASSERT_EQ(found.offset, expected[k].offset) << "frame " << k;
+        ASSERT_EQ(found.bytes, expected[k].bytes) << "frame " << k;
+    }
+    EXPECT_LE(double(list.memoryBytes()) / double(list.size()), 1.3);
+    // A header of another stream's sizes under a code already seen is no frame of this one.
+    std::optional<Mp3Header> other = withBitRateIndex(*first, 5);
+    other->bytes += 7;
+    EXPECT_FALSE(list.add(offset, *other));
+    EXPECT_EQ(list.size(), expected.size());
+}
+
+// The lead-in the LAME header asks a decoder to drop from a cut's start: at most 3935 samples
+// (a silent lead frame, the frames the overlap and the synthesis filter need, and the offset
+// into the first wanted frame), well inside the header's 12 bits, wherever the cut starts.
+TEST(Mp3ExactCut, LeadInIsAtMost3935Samples) {
+    for (const std::string& source : {speech(), mediaFile("mono22-8k.mp3")}) {
+        SCOPED_TRACE(source);
+        const std::optional<Mp3FrameIndex> index = Mp3FrameIndex::scanFile(source);
+        ASSERT_TRUE(index);
+        int64_t most = 0;
+        for (int64_t start = 0; start < 3 * 2 * 1152; ++start) {
+            const std::optional<Mp3CutPlan> plan = planMp3Cut(*index, start, start + 1);
+            ASSERT_TRUE(plan) << start;
+            most = std::max(most, plan->startSkip);
+        }
+        EXPECT_EQ(most, index->samplesPerFrame() == 1152 ? 3935 : 2783);
+    }
 }
 
 } // namespace

@@ -19,6 +19,17 @@ make cbr.mp3        ff -i stereo44.wav -c:a libmp3lame -b:a 128k cbr.mp3
 make vbr.mp3        ff -i stereo44.wav -c:a libmp3lame -q:a 4 vbr.mp3
 make tone.flac      ff -f lavfi -i "$(signal 8 48000 2)" -c:a flac tone.flac
 make tone.m4a       ff -i stereo44.wav -c:a aac -b:a 128k tone.m4a
+# HE-AAC, which no free encoder makes: an LC stream at 22.05 kHz whose configuration says SBR is
+# present (the flag after the sync extension FFmpeg's encoder writes), decoded as HE-AAC is.
+he_aac() { # output
+    ff -i stereo44.wav -ar 22050 -c:a aac -b:a 64k "$1" || return 1
+    local at; at=$(LC_ALL=C grep -obUaP '\x05\x80\x80\x80\x05\x13\x90\x56\xe5\x00' "$1" | head -1 | cut -d: -f1)
+    [ -n "$at" ] || { rm -f "$1"; echo "no LC configuration with a sync extension in $1" >&2; return 1; }
+    printf '\240' | dd of="$1" bs=1 seek=$((at + 9)) conv=notrunc status=none
+}
+make tone-he.m4a    he_aac tone-he.m4a
+# Without an edit list every packet is played, the priming too.
+make tone-no-edit-list.m4a ff -i stereo44.wav -c:a aac -b:a 128k -use_editlist 0 tone-no-edit-list.m4a
 make tone.ogg       ff -i stereo44.wav -c:a libvorbis -q:a 4 tone.ogg
 make cover.png      ff -f lavfi -i "color=c=orange:s=64x64:d=1" -frames:v 1 cover.png
 make tagged.mp3     ff -i stereo44.wav -i cover.png -map 0:a -map 1:v -c:a libmp3lame -b:a 128k -c:v png \

@@ -97,7 +97,8 @@ TEST_F(Plans, AReadyJoinIsNamedInTheFolder) {
 } // namespace
 
 TEST_F(Plans, ASplitsTickedPartsArePlannedEachWhenItsTurnComes) {
-    SplitPlan plan = splitAt(10000, {2000, 5000}).plan;
+    // A cue sheet's frame (2026.67 ms) and a typed time.
+    SplitPlan plan = splitAt(10000, {MarkTime::fromCueFrames(152), MarkTime::fromMs(5000)}).plan;
     plan.setTitle(0, "Intro");
     plan.setTicked(1, false);
     const PartSeries series = partSeries(plan, {10000, "song", "wav"}, folder.string(), 4);
@@ -108,6 +109,7 @@ TEST_F(Plans, ASplitsTickedPartsArePlannedEachWhenItsTurnComes) {
     ASSERT_TRUE(first.ok() && second.ok()) << first.key << second.key;
     EXPECT_EQ(first.info.fullPath(), (folder / "01 - Intro.wav").string());
     EXPECT_EQ(first.info.part().title, "Intro");
+    EXPECT_EQ(first.info.spanEnd(), MarkTime::fromCueFrames(152)); // the mark itself, not its millisecond
     EXPECT_EQ(second.info.fullPath(), (folder / "song(00:00:05.000-00:00:10.000).wav").string());
     EXPECT_EQ(second.info.part().number, 2);
     EXPECT_EQ(second.info.part().count, 2);

@@ -13,6 +13,8 @@
 #include "model/SplitParts.h"
 #include "model/SplitPlan.h"
 #include "model/SplitWays.h"
+#include "model/TimeCode.h"
+#include "tests/model/SplitPoints.h"
 
 namespace fs = std::filesystem;
 
@@ -42,15 +44,17 @@ std::string encoded(const std::string& utf8, const char* encoding) {
 } // namespace
 
 TEST(SplitPlan, EditingKeepsPointsInsideInOrderAndLabelsWithTheirParts) {
+    const auto ms = MarkTime::fromMs;
     SplitPlan plan(10000);
-    EXPECT_EQ(plan.addPoint(6000), 0);
+    EXPECT_EQ(plan.addPoint(ms(6000)), 0);
     plan.setTitle(0, "first");
     plan.setTitle(1, "second");
     plan.setTicked(1, false);
-    EXPECT_EQ(plan.addPoint(3000), 0); // divides "first": the new half is untitled, ticked like it
-    EXPECT_EQ(plan.addPoint(3000), -1);
-    EXPECT_EQ(plan.addPoint(0), -1);
-    EXPECT_EQ(plan.addPoint(10000), -1);
+    EXPECT_EQ(plan.addPoint(ms(3000)), 0); // divides "first": the new half is untitled, ticked like it
+    EXPECT_EQ(plan.addPoint(ms(3000)), -1);
+    EXPECT_EQ(plan.addPoint(ms(0)), -1);
+    EXPECT_EQ(plan.addPoint(ms(10000)), -1);
+    EXPECT_EQ(plan.addPoint(MarkTime::end()), -1);
     const auto parts = plan.parts();
     ASSERT_EQ(parts.size(), 3u);
     EXPECT_EQ(parts[0].title, "first");
@@ -59,9 +63,12 @@ TEST(SplitPlan, EditingKeepsPointsInsideInOrderAndLabelsWithTheirParts) {
     EXPECT_EQ(parts[2].title, "second");
     EXPECT_FALSE(parts[2].ticked);
     EXPECT_EQ(parts[2].lengthMs(), 4000);
+    // The last part ends at the recording's last sample, shown as the file's length.
+    EXPECT_EQ(parts[2].end, MarkTime::end());
+    EXPECT_EQ(parts[2].endMs, 10000);
 
-    EXPECT_FALSE(plan.movePoint(0, 6000)); // onto its neighbour
-    EXPECT_TRUE(plan.movePoint(0, 5999));
+    EXPECT_FALSE(plan.movePoint(0, ms(6000))); // onto its neighbour
+    EXPECT_TRUE(plan.movePoint(0, ms(5999)));
     EXPECT_TRUE(plan.removePoint(1));
     EXPECT_EQ(plan.partCount(), 2);
     EXPECT_EQ(plan.part(1).endMs, 10000);
@@ -73,7 +80,7 @@ TEST(SplitPlan, WaysOfPlacingPoints) {
     EXPECT_EQ(starts(splitIntoParts(10001, 3).plan), (std::vector<int32_t>{0, 3334, 6667}));
     EXPECT_EQ(starts(splitEvery(10000, 4000).plan), (std::vector<int32_t>{0, 4000, 8000}));
     EXPECT_EQ(starts(splitEvery(8000, 4000).plan), (std::vector<int32_t>{0, 4000}));
-    EXPECT_EQ(starts(splitAt(10000, {1, 9999}).plan), (std::vector<int32_t>{0, 1, 9999}));
+    EXPECT_EQ(starts(splitAt(10000, msMarks({1, 9999})).plan), (std::vector<int32_t>{0, 1, 9999}));
     EXPECT_EQ(starts(splitEveryText(10000, " 00:00:04.000 ").plan), (std::vector<int32_t>{0, 4000, 8000}));
 
     struct Refused {
@@ -82,22 +89,71 @@ TEST(SplitPlan, WaysOfPlacingPoints) {
     };
     const Refused refusals[] = {
         {splitIntoParts(10000, 1), key::splitBadCount},
-        {splitIntoParts(5, 6), key::splitBadCount},
         {splitEvery(10000, 0), key::splitBadInterval},
         {splitEvery(10000, 10000), key::splitBadInterval},
         {splitEveryText(10000, "4,5"), key::splitBadInterval},
-        {splitAt(10000, {0}), key::splitPointOutside},
-        {splitAt(10000, {10000}), key::splitPointOutside},
-        {splitAt(10000, {-5}), key::splitPointOutside},
-        {splitAt(10000, {5000, 5000}), key::splitTimesOutOfOrder},
-        {splitAt(10000, {6000, 5000}), key::splitTimesOutOfOrder},
+        {splitAt(10000, msMarks({0})), key::splitPointOutside},
+        {splitAt(10000, msMarks({10000})), key::splitPointOutside},
+        {splitAt(10000, msMarks({-5})), key::splitPointOutside},
+        {splitAt(10000, {MarkTime::end()}), key::splitPointOutside},
+        {splitAt(10000, msMarks({5000, 5000})), key::splitTimesOutOfOrder},
+        {splitAt(10000, msMarks({6000, 5000})), key::splitTimesOutOfOrder},
     };
     for (const Refused& r : refusals)
         EXPECT_EQ(r.outcome.key, r.key) << r.outcome.detail;
 }
 
+// Every way is bounded before it builds anything: a size beyond the bound is refused with the
+// bound in its detail, in no more time or memory than the text it was given.
+TEST(SplitPlan, SizesBeyondTheBoundsAreRefusedNamingTheLimit) {
+    constexpr int32_t kLongest = 596 * 3600 * 1000; // the longest file a plan's milliseconds hold
+    std::string tenThousandTimes;
+    for (int i = 1; i <= 10000; ++i)
+        tenThousandTimes += (i > 1 ? "," : "") + msToTimeCode(i * 10);
+    PauseSearch pauses;
+    pauses.status = PauseSearch::Status::Done;
+    pauses.sampleRate = 1000;
+    for (int64_t i = 1; i <= 10000; ++i)
+        pauses.points.push_back(i * 10);
+    std::string sheet = "FILE \"concert.flac\" WAVE\n";
+    for (int i = 1; i <= 10000; ++i)
+        sheet += "  TRACK " + std::to_string(i) + " AUDIO\n    INDEX 01 " + cueTime(i) + "\n";
+    struct Refused {
+        const char* what;
+        PlanOutcome outcome;
+        const char* detail;
+    };
+    const Refused refusals[] = {
+        {"parts, the cap", splitIntoParts(kLongest, INT32_MAX), "at most 10000 parts in one split, 2147483647 asked"},
+        {"parts, one frame each", splitIntoParts(10000, 371, 27),
+         "at most 370 parts of at least 27 ms in 00:00:10.000, 371 asked"},
+        {"parts, a millisecond each", splitIntoParts(5, 6), "at most 5 parts of at least 1 ms in 00:00:00.005, 6 asked"},
+        {"every millisecond", splitEvery(kLongest, 1),
+         "at most 10000 parts in one split, a part every 00:00:00.001, 2145600000 asked"},
+        {"every, shorter than a frame", splitEveryText(10000, "00:00:00.010", 27),
+         "at most 370 parts of at least 27 ms in 00:00:10.000, a part every 00:00:00.010, 1000 asked"},
+        {"typed points", splitAtList(kLongest, tenThousandTimes), "at most 10000 parts in one split, 10001 asked"},
+        {"points", splitAt(kLongest, std::vector<MarkTime>(10000)), "at most 10000 parts in one split, 10001 asked"},
+        {"pauses", planFromPauses(pauses, kLongest), "at most 10000 parts in one split, 10001 asked"},
+        {"cue tracks", planFromCue(parseCueSheet(sheet).sheet, "concert.flac", kLongest),
+         "at most 10000 parts in one split, 10001 asked"},
+    };
+    for (const Refused& r : refusals) {
+        EXPECT_EQ(r.outcome.key, key::splitTooManyParts) << r.what;
+        EXPECT_EQ(r.outcome.detail, r.detail) << r.what;
+        EXPECT_EQ(r.outcome.plan.partCount(), 1) << r.what;
+    }
+    // At the bounds themselves, plans are made; a full plan takes no further point.
+    EXPECT_EQ(splitIntoParts(10000, 370, 27).plan.partCount(), 370);
+    EXPECT_TRUE(splitEvery(kLongest, kLongest / 10000 + 1).ok());
+    tenThousandTimes.resize(tenThousandTimes.rfind(','));
+    SplitPlan full = splitAtList(kLongest, tenThousandTimes).plan;
+    ASSERT_EQ(full.partCount(), kMostSplitParts);
+    EXPECT_EQ(full.addPoint(MarkTime::fromMs(kLongest - 1)), -1);
+}
+
 TEST(SplitPlan, WritingNeedsATickedPartAndEveryTickedPartAFrameLong) {
-    SplitPlan plan = splitAt(10000, {20, 5000}).plan;
+    SplitPlan plan = splitAt(10000, msMarks({20, 5000})).plan;
     std::string detail;
     EXPECT_EQ(checkPlanForWriting(plan, 27, detail), key::splitPartTooShort);
     EXPECT_EQ(detail, "part 1: 00:00:00.000-00:00:00.020");
@@ -148,8 +204,11 @@ TEST(CueSheet, TracksStartAtIndexOneWithPregapsInTheTrackBefore) {
     ASSERT_TRUE(planned.ok()) << planned.key;
     const auto parts = planned.plan.parts();
     ASSERT_EQ(parts.size(), 3u);
-    EXPECT_EQ(parts[1].startMs, 62493); // 62 s and 37/75 s, rounded: the pregap stays in track 1
+    EXPECT_EQ(parts[1].startMs, 62493); // 62 s and 37/75 s, shown: the pregap stays in track 1
     EXPECT_EQ(parts[0].endMs, 62493);
+    // The track starts at its frame, not at a millisecond: 588 samples a frame at 44.1 kHz.
+    EXPECT_EQ(parts[1].start.sampleAt(44100, INT32_MAX), 4687 * 588);
+    EXPECT_EQ(parts[1].start.sampleAt(48000, INT32_MAX), 4687 * 640);
     EXPECT_EQ(parts[2].startMs, 150000);
     EXPECT_EQ(parts[2].endMs, 200000);
     EXPECT_EQ(parts[0].performer, "Группа «Кино»");
@@ -231,9 +290,13 @@ TEST(CueSheet, PlanWrittenAsASheetReadsBackTheSame) {
     EXPECT_FALSE(planned.plan.part(0).ticked);
     const std::string written = writeCueSheet(planned.plan, "/in/a.mp3");
     EXPECT_NE(written.find("FILE \"a.mp3\" MP3\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("INDEX 01 01:00:10\n"), std::string::npos) << written;
     PlanOutcome again = planFromCue(parseCueSheet(written).sheet, "/elsewhere/a.mp3", 90000);
     ASSERT_TRUE(again.ok());
-    EXPECT_EQ(starts(again.plan), starts(planned.plan));
+    EXPECT_EQ(again.plan.points(), planned.plan.points()); // the frames exactly
+    // A point placed in milliseconds goes to its nearest frame (33 ms is 2.475 frames).
+    SplitPlan typed = splitAt(90000, msMarks({33})).plan;
+    EXPECT_NE(writeCueSheet(typed, "a.mp3").find("INDEX 01 00:00:02\n"), std::string::npos);
     EXPECT_EQ(again.plan.part(1).title, "One \"1\"");
     EXPECT_FALSE(again.plan.part(0).ticked);
 }

@@ -90,10 +90,11 @@ TEST_F(Player, StopReturnsToTheBeginningAndKeepsTheFields)
     strip.view.stopAudio();
     EXPECT_EQ(strip.view.getPlayerStatus(), STATUS_STOPPED);
     EXPECT_EQ(position(), 0.0);
-    const QString played = strip.played.text();
+    EXPECT_EQ(strip.played.text(), "00:00:00.000"); // the played time follows the playhead home
     ASSERT_TRUE(waitUntil([&] { return !reports.empty() && reports.back().position == 0.0; }));
     EXPECT_EQ(strip.view.playProgress(), 0.0f);
-    EXPECT_EQ(strip.played.text(), played); // a report at 0 leaves the fields alone
+    EXPECT_EQ(strip.played.text(), "00:00:00.000");
+    EXPECT_EQ(strip.total.text(), "00:00:10.000");
     waitUntil([] { return false; }, 400);
     EXPECT_EQ(position(), 0.0);
 
@@ -110,7 +111,7 @@ TEST_F(Player, ClipPlayStopsAtTheFirstReportPastTheEndAnchor)
     strip.view.setAnchorLeft_1(0.2f);
     strip.view.setPlayClipTime(true);
     strip.view.playAudioWithClipTime(0, 0);
-    EXPECT_NEAR(position(), 2.0, 1e-6);
+    EXPECT_NEAR(position(), 2.0, 0.05); // playing on from the start anchor at once
     EXPECT_EQ(strip.view.playingType(), 1);
     reports.clear();
 
@@ -160,7 +161,7 @@ TEST_F(Player, ClipWithoutEndAnchorPlaysToTheEndOfTheFile)
     open("short1s.wav");
     strip.view.setPlayClipTime(true);
     strip.view.playAudioWithClipTime(0, 0); // anchors are 0 after opening
-    EXPECT_EQ(position(), 0.0);
+    EXPECT_NEAR(position(), 0.0, 0.05);     // playing on from the beginning at once
     ASSERT_TRUE(waitUntil([&] { return !finished.objects.isEmpty(); }));
     EXPECT_EQ(strip.view.getPlayerStatus(), STATUS_PLAYING); // the main window stops it
 }

@@ -242,7 +242,7 @@ TEST_F(CutterConvertTest, AMinuteDeepInAnHourOfSpeechHoldsExactlyThatMinute)
 // A cut that keeps whole packets succeeds, and the report says under its text how far off it is.
 TEST_F(CutterConvertTest, ACutToWholePacketsSaysSoInTheSuccessReport)
 {
-    const CutReport report = cutThroughWindow(media("tone.m4a"), "00:00:01.234", "00:00:03.000");
+    const CutReport report = cutThroughWindow(media("tone-he.m4a"), "00:00:01.234", "00:00:03.000");
 
     ASSERT_EQ(report.alerts.size(), 1u);
     EXPECT_EQ(report.alerts[0].title, localized("wc"));

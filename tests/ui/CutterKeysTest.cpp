@@ -44,11 +44,18 @@ protected:
 
 } // namespace
 
-TEST_F(CutterKeysTest, ANewUserMarksASpanWithTheKeysAndCutsIt)
+// The user's own clicks: the folder is typed first, then the mouse goes to Stop. The click takes
+// the focus out of the folder field, so the keys mark the span instead of typing into it.
+TEST_F(CutterKeysTest, ANewUserTypesAFolderClicksStopMarksASpanWithTheKeysAndCutsIt)
 {
     openThroughPanel(media("long10min.mp3"));
     ASSERT_TRUE(controller->mFileLoaded);
-    widget<QToolButton>("mButCutStop")->click();
+    auto* output = widget<QLineEdit>("mTextOutput");
+    QTest::mouseClick(output, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), output);
+    QTest::keyClicks(output, out.path());
+    QTest::mouseClick(widget<QToolButton>("mButCutStop"), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), wave()) << "the strip holds the focus after a click on a button";
     press(Qt::Key_Right, Qt::NoModifier, 5);
     EXPECT_EQ(text("mTextPlayedTime"), "00:00:05.000") << "the time shows as the playhead moves";
     press(Qt::Key_I);
@@ -58,23 +65,93 @@ TEST_F(CutterKeysTest, ANewUserMarksASpanWithTheKeysAndCutsIt)
     press(Qt::Key_O);
     EXPECT_EQ(text("mTextEndPoint"), "00:00:08.250");
     EXPECT_EQ(text("mTextClipTime"), "00:00:03.250");
+    EXPECT_EQ(output->text(), out.path()) << "no key went into the folder field";
 
     // [ and ] go back to the marks; a key typed in a text field stays there.
     press(Qt::Key_BracketLeft);
     EXPECT_NEAR(wave()->player()->currentTime(), 5.0, 1e-6);
     press(Qt::Key_BracketRight);
     EXPECT_NEAR(wave()->player()->currentTime(), 8.25, 1e-6);
-    auto* output = widget<QLineEdit>("mTextOutput");
-    output->setFocus();
-    QTest::keyClicks(output, out.path());
+    QTest::mouseClick(output, Qt::LeftButton);
     press(Qt::Key_Home);
     EXPECT_NEAR(wave()->player()->currentTime(), 8.25, 1e-6) << "Home moved the caret, not the playhead";
     EXPECT_EQ(output->text(), out.path());
 
     platform::AlertResponder alerts;
     platform::ModalSessionObserver progress({});
-    widget<QPushButton>("mButCutConvert")->click();
+    QTest::mouseClick(widget<QPushButton>("mButCutConvert"), Qt::LeftButton);
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{"long10min(00:00:05.000-00:00:08.250).mp3"});
+    EXPECT_EQ(output->text(), out.path());
+}
+
+// Return or Escape ends an edit in a time field or the folder field and hands the keys back; a
+// time that reads as one is written out in full and the span follows it.
+TEST_F(CutterKeysTest, ReturnOrEscapeInATextFieldHandsTheKeysBackToTheStrip)
+{
+    openThroughPanel(media("long10min.mp3"));
+    QTest::mouseClick(widget<QToolButton>("mButCutStop"), Qt::LeftButton);
+    const struct {
+        const char* field;
+        Qt::Key key;
+        const char* typed;
+        const char* shown;
+    } edits[] = {
+        {"mTextEndPoint", Qt::Key_Enter, "00:00:0x", "00:00:0"}, // no time: left for Start to refuse
+        {"mTextEndPoint", Qt::Key_Escape, "00:01:02.5", "00:01:02.005"},
+        {"mTextStartPoint", Qt::Key_Return, "::7.", "00:00:07.000"},
+        {"mTextOutput", Qt::Key_Return, "/tmp/cuts", "/tmp/cuts"},
+        {"mTextOutput", Qt::Key_Escape, "/tmp/more", "/tmp/more"},
+    };
+    for (const auto& edit : edits) {
+        auto* field = widget<QLineEdit>(edit.field);
+        QTest::mouseClick(field, Qt::LeftButton);
+        field->selectAll();
+        QTest::keyClicks(field, edit.typed);
+        press(edit.key);
+        EXPECT_EQ(field->text(), edit.shown) << edit.typed;
+        EXPECT_EQ(QApplication::focusWidget(), wave()) << edit.field << " " << edit.typed;
+    }
+    // A click on the strip takes the focus out of a field too.
+    QTest::mouseClick(widget<QLineEdit>("mTextOutput"), Qt::LeftButton);
+    QTest::mouseClick(wave(), Qt::LeftButton, {}, QPoint(wave()->width() / 2, wave()->waveArea().center().y()));
+    EXPECT_EQ(QApplication::focusWidget(), wave());
+    QTest::mouseClick(widget<QToolButton>("mButCutStop"), Qt::LeftButton);
+    EXPECT_NEAR(wave()->leftVal() * wave()->viewRange().total(), 7.0, 1e-3) << "the span follows the fields";
+    EXPECT_NEAR(wave()->rightVal() * wave()->viewRange().total(), 62.005, 1e-3);
+    press(Qt::Key_Right);
+    EXPECT_EQ(text("mTextPlayedTime"), "00:00:01.000") << "the keys act again";
+}
+
+// Every place the playhead goes shows in the played time at once, and the length label is the
+// probe's: for an MP3 with an encoder's header the stream claims 31 ms more than a gapless
+// decoder plays, and the strip counts in what is played, as the end field does.
+TEST_F(CutterKeysTest, ThePlayedTimeFollowsThePlayheadAndTheLengthIsTheProbes)
+{
+    openThroughPanel(media("cbr.mp3")); // 10 s of audio, with a LAME header
+    PreviewPlayer* player = wave()->player();
+    ASSERT_GT(player->duration(), 10.02) << "the stream's length holds the encoder's delay and padding";
+    ASSERT_TRUE(waitUntil([&] { return player->currentTime() > 0.7; })); // several reports came
+    EXPECT_EQ(text("mTextEndPoint"), "00:00:10.000");
+    EXPECT_EQ(text("mTextPlayedTime_1"), "00:00:10.000");
+    EXPECT_NE(text("mTextPlayedTime"), "00:00:00.000");
+
+    QTest::mouseClick(widget<QToolButton>("mButCutStop"), Qt::LeftButton);
+    EXPECT_EQ(text("mTextPlayedTime"), "00:00:00.000");
+    press(Qt::Key_End);
+    EXPECT_EQ(text("mTextPlayedTime"), "00:00:10.000");
+    EXPECT_FLOAT_EQ(wave()->playProgress(), 1.f) << "the playhead stands at the strip's right end";
+    press(Qt::Key_Home);
+    EXPECT_EQ(text("mTextPlayedTime"), "00:00:00.000");
+    press(Qt::Key_Right, Qt::ShiftModifier, 3);
+    EXPECT_EQ(text("mTextPlayedTime"), "00:00:00.030");
+    QTest::mouseClick(wave(), Qt::LeftButton, {}, QPoint(wave()->width() / 2, wave()->waveArea().center().y()));
+    EXPECT_EQ(text("mTextPlayedTime"), customViewWaveForm::timeToString(float(player->currentTime())));
+    EXPECT_NEAR(player->currentTime(), 5.0, 0.1);
+    // The player's own reports say the same, a report at the beginning included.
+    QTest::mouseClick(widget<QToolButton>("mButCutStop"), Qt::LeftButton);
+    waitUntil([] { return false; }, 100);
+    EXPECT_EQ(text("mTextPlayedTime"), "00:00:00.000");
+    EXPECT_EQ(text("mTextPlayedTime_1"), "00:00:10.000");
 }
 
 TEST_F(CutterKeysTest, ShiftPPlaysTheTwoSecondsBeforeTheStartThenFromTheEnd)

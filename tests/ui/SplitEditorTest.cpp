@@ -6,13 +6,15 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "tests/model/SplitPoints.h"
+
 namespace {
 
 // Points, then each part as tick and title: "15000,40000|+,+Middle,-".
 std::string describe(const SplitPlan& plan)
 {
     std::string text;
-    for (int32_t point : plan.points())
+    for (int64_t point : shownPoints(plan))
         text += (text.empty() ? "" : ",") + std::to_string(point);
     text += "|";
     for (const SplitPart& part : plan.parts())
@@ -33,9 +35,9 @@ TEST(SplitEditor, EveryEditUndoesAndRedoesToThePlanBeforeAndAfterIt)
         std::function<bool()> apply;
         const char* after;
     } steps[] = {
-        {"add", [&] { return editor.addPoint(20000); }, "20000|+,+"},
-        {"add", [&] { return editor.addPoint(40000); }, "20000,40000|+,+,+"},
-        {"move", [&] { return editor.movePoint(0, 15000); }, "15000,40000|+,+,+"},
+        {"add", [&] { return editor.addPoint(MarkTime::fromMs(20000)); }, "20000|+,+"},
+        {"add", [&] { return editor.addPoint(MarkTime::fromMs(40000)); }, "20000,40000|+,+,+"},
+        {"move", [&] { return editor.movePoint(0, MarkTime::fromMs(15000)); }, "15000,40000|+,+,+"},
         {"retitle", [&] { return editor.setTitle(1, "Middle"); }, "15000,40000|+,+Middle,+"},
         {"untick", [&] { return editor.setTicked(2, false); }, "15000,40000|+,+Middle,-"},
         {"delete", [&] { return editor.removePoint(0); }, "40000|+,-"},
@@ -69,17 +71,17 @@ TEST(SplitEditor, RefusedEditsLeaveNothingToUndoAndAResetForgetsTheStack)
     editor.reset(10000);
     int changes = 0;
     QObject::connect(&editor, &SplitEditor::changed, [&] { ++changes; });
-    ASSERT_TRUE(editor.addPoint(5000));
-    ASSERT_TRUE(editor.addPoint(7000));
+    ASSERT_TRUE(editor.addPoint(MarkTime::fromMs(5000)));
+    ASSERT_TRUE(editor.addPoint(MarkTime::fromMs(7000)));
     const struct {
         const char* edit;
         bool done;
     } refused[] = {
-        {"a point already there", editor.addPoint(5000)},
-        {"a point at the file's start", editor.addPoint(0)},
-        {"a point at its end", editor.addPoint(10000)},
-        {"a move past the next point", editor.movePoint(0, 7000)},
-        {"a move to where it is", editor.movePoint(0, 5000)},
+        {"a point already there", editor.addPoint(MarkTime::fromMs(5000))},
+        {"a point at the file's start", editor.addPoint(MarkTime::fromMs(0))},
+        {"a point at its end", editor.addPoint(MarkTime::fromMs(10000))},
+        {"a move past the next point", editor.movePoint(0, MarkTime::fromMs(7000))},
+        {"a move to where it is", editor.movePoint(0, MarkTime::fromMs(5000))},
         {"a point that is not there", editor.removePoint(2)},
         {"a part that is not there", editor.setTicked(3, false)},
         {"the same title", editor.setTitle(0, "")},

@@ -88,3 +88,34 @@ TEST(StripDrawing, PlayheadAndShadingKeepTheHeightOfTheFirstDrawing)
     EXPECT_TRUE(isShaded(image, 350, 80));  // bottom 40 points
     EXPECT_FALSE(isShaded(image, 350, 30)); // above them
 }
+
+// With split points Start writes the parts: the span's shading steps back (still there, fainter)
+// and the strip says what Start writes; without points both come back as they were.
+TEST(StripDrawing, TheSpansShadingStepsBackWhileThereAreSplitPoints)
+{
+    customViewWaveForm view;
+    view.resize(400, 40);
+    view.setAnchorRight_1(0.75f);
+    view.setAnchorLeft_1(0.25f);
+    const auto tinted = [](const QImage& image, int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return c.red() > c.blue() + 25;
+    };
+    SplitMarks marks;
+    marks.points = {MarkTime::fromMs(500)};
+    marks.durationMs = 1000;
+    marks.caption = QStringLiteral("Start writes the parts");
+    view.setSplitMarks(marks);
+    QImage image = render(view);
+    EXPECT_FALSE(isShaded(image, 60, 10));
+    EXPECT_TRUE(tinted(image, 60, 10));
+    EXPECT_FALSE(tinted(image, 150, 10)); // inside the span
+    const QRect corner(0, 20, 200, 20);
+    marks.caption.clear();
+    view.setSplitMarks(marks);
+    EXPECT_NE(render(view).copy(corner), image.copy(corner)) << "the caption shows in the lower left corner";
+
+    view.setSplitMarks(SplitMarks());
+    image = render(view);
+    EXPECT_TRUE(isShaded(image, 60, 10));
+}
