@@ -57,9 +57,13 @@ StepError measurePacketCut(const std::string& path, SourceReader& source, int64_
     int64_t gapped = 0;
     for (const WrittenGap& gap : written.gaps)
         gapped += gap.samples;
+    // The last stretch is placed from before the last packets: an SBR decoder ends the source and
+    // the copy with flushes of its own, which need not match.
     const int64_t compared = std::min(kCompared, written.tail.frames());
-    const SampleStretch last = written.tail.slice(written.tail.frames() - compared, compared);
-    out.to = place(source, last, out.from + written.played + gapped - compared) + compared;
+    const int64_t tailSkip = std::clamp<int64_t>(written.tail.frames() - compared, 0, kWarmUp - kCompared);
+    const int64_t lastAt = written.tail.frames() - compared - tailSkip;
+    const SampleStretch last = written.tail.slice(lastAt, compared);
+    out.to = place(source, last, out.from + written.played + gapped - compared - tailSkip) + compared + tailSkip;
 
     // The samples decide how many are missing; the time stamps' jumps say where.
     const int64_t missing = out.to - out.from - written.played;

@@ -11,6 +11,14 @@ bool isCopiedStream(const AVStream* stream) {
     return stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && !isSkippedStream(stream->codecpar);
 }
 
+// HE-AAC plays at twice the rate its track counts in (the SBR core's). A copy keeps the track's
+// count, as MP4's muxer takes it from the sample rate: FFmpeg then reads the copy's priming as
+// it reads the source's, and the copy plays as the source does.
+void keepCoreRate(const AVStream* in, AVCodecParameters* out) {
+    if (out->codec_id == AV_CODEC_ID_AAC && in->time_base.num == 1 && int64_t(in->time_base.den) * 2 == out->sample_rate)
+        out->sample_rate = in->time_base.den;
+}
+
 } // namespace
 
 CopySpan CopySpan::ofMarks(const AVStream* stream, MarkTime start, MarkTime end, int64_t length, int lead, int tail) {
@@ -45,6 +53,7 @@ StepError StreamCopier::setUp(InputState& input, AVFormatContext* output) {
             return stepFailure(ret, "cannot copy the stream parameters");
         out->codecpar->codec_tag = 0; // the muxer picks its own
         out->time_base = in->time_base;
+        keepCoreRate(in, out->codecpar);
         input.streamSlots[k].outIndex = out->index;
         tracks_.emplace_back();
     }

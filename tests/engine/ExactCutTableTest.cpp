@@ -241,10 +241,11 @@ std::optional<long> noteMs(const std::string& note, const std::string& side, con
 void expectOutwardAndTold(const InterleavedAudio& source, const InterleavedAudio& out, long first, long last,
                           const std::string& note) {
     ASSERT_GT(out.frames(), 8192u) << "too short to place";
-    // Past the first packets, whose decode leans on audio the cut left out.
-    const size_t head = 4096, tail = out.frames() - 1024;
+    // Past the first packets, whose decode leans on audio the cut left out, and before the last
+    // one, which an SBR decoder ends with its own flush.
+    const size_t head = 4096, tail = out.frames() - 4096;
     const long start = placeInSource(source, out, head, first + long(head), 4608) - long(head);
-    const long end = placeInSource(source, out, tail, start + long(tail), 4608) + 1024;
+    const long end = placeInSource(source, out, tail, start + long(tail), 4608) + 4096;
     EXPECT_LE(start, first) << "the cut starts after its mark";
     EXPECT_GE(end, last) << "the cut ends before its mark";
     EXPECT_EQ(end - start, long(out.frames())) << "samples are missing inside the cut";
