@@ -87,6 +87,7 @@ private:
         RunPlan refused;                   // the plan of a later part that refused it
         std::string lastOutput;
         std::vector<std::string> notes;    // each part's engine note, with its number
+        std::vector<std::string> shortParts; // each part written shorter than asked, with its number
     };
     SeriesState series_;
 

@@ -5,6 +5,7 @@
 
 #include "model/MessageKeys.h"
 #include "model/PartSeries.h"
+#include "model/ShortfallText.h"
 #include "platform/Alert.h"
 #include "platform/Localization.h"
 #include "ui/RunRefusal.h"
@@ -47,9 +48,14 @@ void ConverterController::countWrittenPart(const RunSnapshot& s)
         return;
     ++series_.written;
     series_.lastOutput = s.outputPath;
+    const std::string part = partOfParts(series_.index + 1, series_.parts->count).toStdString() + ": ";
+    if (s.shortfall.isShort()) {
+        series_.shortParts.push_back(part + localized(key::writtenShort).toStdString() + ": "
+                                     + describeShortfall(s.shortfall, platform::localizedText) + " ("
+                                     + std::filesystem::path(s.outputPath).filename().string() + ")");
+    }
     if (!s.engineNote.empty())
-        series_.notes.push_back(partOfParts(series_.index + 1, series_.parts->count).toStdString() + ": "
-                                + s.engineNote);
+        series_.notes.push_back(part + s.engineNote);
 }
 
 // The next part starts at once, planned now so that a name the parts before took is
@@ -126,7 +132,10 @@ void ConverterController::reportSeriesSuccess()
 {
     const std::string folder = std::filesystem::path(series_.lastOutput).parent_path().string();
     QString message = localized(key::partsWritten).arg(series_.written) + QStringLiteral("\n\n") + text(folder);
+    // Parts written shorter than asked come first, and the report is no plain success.
+    for (const std::string& shortPart : series_.shortParts)
+        message += QStringLiteral("\n\n") + text(shortPart);
     for (const std::string& note : series_.notes)
         message += QStringLiteral("\n\n") + text(note);
-    platform::runAlertPanel(localized(key::done), message);
+    platform::runAlertPanel(series_.shortParts.empty() ? localized(key::done) : QString(), message);
 }
