@@ -62,7 +62,7 @@ int writeParts(CliIo& io, const PartSeries& series, int32_t lengthMs) {
         const RunPlan run = series.plan(index);
         if (!run.ok())
             return refuse(io, run.subject, run.key, run.detail);
-        const ConverterInfo& info = run.info;
+        const RunRequest& info = run.info;
         io.err << "splicer-cli: part " << info.part().number << " of " << info.part().count << ": "
                << msToTimeCode(int32_t(info.spanStart().wholeMs(lengthMs))) << "-"
                << msToTimeCode(int32_t(info.spanEnd().wholeMs(lengthMs))) << "\n";

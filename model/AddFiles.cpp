@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "model/AddStep.h"
+#include "model/AddFiles.h"
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "model/CommonAction.h"
+#include "model/FileLists.h"
 #include "engine/ConversionContext.h"
 #include "engine/FormatExtension.h"
 #include "engine/MediaProbe.h"
 #include "engine/OpenInput.h"
-#include "model/NodeSetting.h"
+#include "model/OutputSettings.h"
 #include "model/OutputName.h"
 #include "model/ProbeFlags.h"
 #include "model/TimeCode.h"
@@ -35,33 +35,33 @@ bool probeAccepts(ConversionContext* ctx, const std::string& path, std::string& 
     return true;
 }
 
-void fillRecord(NodeInfo& node, float duration, const FileNameParts& parts, const std::string& path,
+void fillRecord(ListedFile& node, float duration, const FileNameParts& parts, const std::string& path,
                 const Localiser& tr) {
     node.setDuration(duration);
     node.setStartTime(0);
     node.setEndTime(duration);
-    node.setConverteState(0);
-    node.setOutFromat(parts.extension);
+    node.setConversionState(0);
+    node.setOutFormat(parts.extension);
     node.setMSource(std::filesystem::path(path).filename().string());
     node.setMBeginTime(timeToString(0));
     node.setMEndTime(timeToString(duration));
     node.setMStatus(tr(key::ready));
-    node.setIsSeleted(1);
+    node.setIsSelected(1);
 }
 
 void writeProfile(const ConversionContext* ctx) {
-    NodeSetting& setting = currentSetting();
+    OutputSettings& setting = currentSetting();
     setting.setABitrate(std::to_string(ctx->audioBitRate));
     setting.setASamplerate(std::to_string(ctx->audioSampleRate));
     setting.setAChannels(std::to_string(ctx->audioChannels));
-    if (CommonAction::joinArraySelected())
+    if (FileLists::joinArraySelected())
         setting.setABitrate(kJoinDefaultBitrate); // the joiner works in kbit/s
 }
 
 } // namespace
 
 AddOutcome addFile(const std::string& path, const Localiser& tr) {
-    auto node = std::make_unique<NodeInfo>();
+    auto node = std::make_unique<ListedFile>();
     node->setInputFile(path);
     ConversionContext* ctx = conversionContext();
     AddOutcome outcome;
@@ -83,7 +83,7 @@ AddOutcome addFile(const std::string& path, const Localiser& tr) {
     writeProfile(ctx);
     rememberProbeFlags(node.get(), ctx);
     outcome.node = node.get();
-    CommonAction::fileArray().push_back(std::move(node));
+    FileLists::fileArray().push_back(std::move(node));
     outcome.accepted = true;
     return outcome;
 }

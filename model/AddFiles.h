@@ -6,13 +6,13 @@
 
 #include <string>
 #include "model/MessageKeys.h"
-#include "model/NodeInfo.h"
+#include "model/ListedFile.h"
 
 struct AddOutcome {
     bool accepted = false;
     std::string refusalKey;   // key::probeRefused when refused, else empty
     std::string reason;       // why it was refused, when known (FFmpeg's text or "unknown duration")
-    NodeInfo* node = nullptr; // the appended record (owned by fileArray), nullptr when refused
+    ListedFile* node = nullptr; // the appended record (owned by fileArray), nullptr when refused
     float duration = 0;       // seconds, as in the record
     float durationMs = 0;     // whole milliseconds (probed microseconds / 1000, truncated)
     std::string fileName;     // last path component without extension (output naming)

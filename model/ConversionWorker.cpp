@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "model/ConverterThread.h"
+#include "model/ConversionWorker.h"
 
 #include <cctype>
 #include <climits>
@@ -11,18 +11,18 @@ extern "C" {
 #include <libavcodec/codec_id.h>
 }
 
-#include "model/CommonAction.h"
+#include "model/FileLists.h"
 #include "engine/ConversionContext.h"
 #include "model/DiagnosticLog.h"
 #include "engine/EngineError.h"
 #include "model/Mp3Fit.h"
-#include "model/NodeSetting.h"
+#include "model/OutputSettings.h"
 #include "engine/Transcoder.h"
 
 namespace {
 
-ConverterThread::Engine& engine() {
-    static ConverterThread::Engine e;
+ConversionWorker::Engine& engine() {
+    static ConversionWorker::Engine e;
     return e;
 }
 
@@ -64,7 +64,7 @@ int32_t truncatedSum(double seconds, int32_t total) {
 // A re-encoded cut keeps its own file's audio: the shared profile holds whatever the latest
 // add in either view wrote (a joiner add leaves kbit/s and another file's rate). A record
 // made without a probe has none, and the profile stands.
-void useOwnAudio(ConversionContext* ctx, const NodeInfo& item) {
+void useOwnAudio(ConversionContext* ctx, const ListedFile& item) {
     if (item.probedSampleRate() <= 0 || item.probedChannels() <= 0)
         return;
     ctx->audioBitRate = item.probedBitRate();
@@ -73,8 +73,8 @@ void useOwnAudio(ConversionContext* ctx, const NodeInfo& item) {
 }
 
 // own: the cut's record, nullptr for a join.
-void readSettings(ConversionContext* ctx, const NodeInfo* own) {
-    const NodeSetting& setting = currentSetting();
+void readSettings(ConversionContext* ctx, const ListedFile* own) {
+    const OutputSettings& setting = currentSetting();
     ctx->audioBitRate = leadingInt(setting.aBitrate());
     ctx->audioChannels = leadingInt(setting.aChannels());
     ctx->audioSampleRate = leadingInt(setting.aSamplerate());
@@ -84,8 +84,8 @@ void readSettings(ConversionContext* ctx, const NodeInfo* own) {
                   ctx->audioSampleRate);
 }
 
-void fillInput(ConversionContext* ctx, const ConverterInfo& info, int32_t i) {
-    const NodeInfo* item = CommonAction::getSeleteObject(i);
+void fillInput(ConversionContext* ctx, const RunRequest& info, int32_t i) {
+    const ListedFile* item = FileLists::itemAt(i);
     ctx->inputPaths[i] = item->inputFile();
     ctx->outputPaths[i] = info.fullPath().c_str();
     const bool planned = info.isCutter() != 0 && info.hasSpan();
@@ -116,13 +116,13 @@ bool anyMislabelledMp3(const ConversionContext* ctx) {
 
 } // namespace
 
-void ConverterThread::setEngine(Engine e) { engine() = std::move(e); }
+void ConversionWorker::setEngine(Engine e) { engine() = std::move(e); }
 
-void ConverterThread::beginConverter(const ConverterInfo& info, const std::atomic<bool>* cancelled) {
+void ConversionWorker::run(const RunRequest& info, const std::atomic<bool>* cancelled) {
     diagnosticLog("uuuuuuuuu(path:%s, isDirectly:%d)", info.fullPath().c_str(), info.isDirectly());
     ConversionContext* ctx = conversionContext();
-    ctx->jobCount = CommonAction::getSeleteCount();
-    ctx->inputCount = CommonAction::getSeleteCount();
+    ctx->jobCount = FileLists::count();
+    ctx->inputCount = FileLists::count();
     ctx->joinTotalSeconds = 0;
     ctx->fileProgress = -1;
     diagnosticLog("len:%d", ctx->inputCount);

@@ -6,7 +6,7 @@
 
 #include <atomic>
 #include <functional>
-#include "model/ConverterInfo.h"
+#include "model/RunRequest.h"
 
 struct ConversionContext;
 
@@ -14,13 +14,13 @@ struct ConversionContext;
 // this: such a value is a bit/s figure left by a cutter add, not a kbit/s choice.
 inline constexpr int kMaxPlausibleKbps = 640;
 
-class ConverterThread {
+class ConversionWorker {
 public:
-    ConverterThread() = delete;
+    ConversionWorker() = delete;
 
     // cancelled: the run's cancel flag, read after the context's cancel flag is reset, so a
     // cancel made at any moment before stops the engine.
-    static void beginConverter(const ConverterInfo& info, const std::atomic<bool>* cancelled = nullptr);
+    static void run(const RunRequest& info, const std::atomic<bool>* cancelled = nullptr);
 
     // Engine to run (default runConversion); tests replace it. nullptr restores the default.
     using Engine = std::function<void(ConversionContext*)>;

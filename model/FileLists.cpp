@@ -1,31 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "model/CommonAction.h"
+#include "model/FileLists.h"
 
 #include <filesystem>
 
 namespace {
-NodeList* inUse = nullptr; // nullptr: the cutter list, as at start-up
+FileList* inUse = nullptr; // nullptr: the cutter list, as at start-up
 }
 
-NodeList& CommonAction::cutArray() {
-    static NodeList list;
+FileList& FileLists::cutArray() {
+    static FileList list;
     return list;
 }
 
-NodeList& CommonAction::joinArray() {
-    static NodeList list;
+FileList& FileLists::joinArray() {
+    static FileList list;
     return list;
 }
 
-NodeList& CommonAction::fileArray() { return inUse ? *inUse : cutArray(); }
-void CommonAction::selectCutArray() { inUse = &cutArray(); }
-void CommonAction::selectJoinArray() { inUse = &joinArray(); }
-bool CommonAction::joinArraySelected() { return &fileArray() == &joinArray(); }
+FileList& FileLists::fileArray() { return inUse ? *inUse : cutArray(); }
+void FileLists::selectCutArray() { inUse = &cutArray(); }
+void FileLists::selectJoinArray() { inUse = &joinArray(); }
+bool FileLists::joinArraySelected() { return &fileArray() == &joinArray(); }
 
-int32_t CommonAction::getSeleteCount() { return static_cast<int32_t>(fileArray().size()); }
+int32_t FileLists::count() { return static_cast<int32_t>(fileArray().size()); }
 
-NodeInfo* CommonAction::getSeleteObject(int32_t index) {
-    NodeList& list = fileArray();
+ListedFile* FileLists::itemAt(int32_t index) {
+    FileList& list = fileArray();
     if (list.empty())
         return nullptr;
     // Taken unsigned, so a negative index is a very large one and gives the last item.
@@ -33,7 +33,7 @@ NodeInfo* CommonAction::getSeleteObject(int32_t index) {
     return n < list.size() ? list[n].get() : list.back().get();
 }
 
-bool CommonAction::fileExist(const std::string& path) {
+bool FileLists::fileExist(const std::string& path) {
     // symlink_status: a dangling link is "something there" too; writing through it would
     // create or replace a file the name was meant to avoid. An unanswerable test counts as taken.
     std::error_code error;

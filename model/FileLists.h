@@ -7,27 +7,27 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "model/NodeInfo.h"
+#include "model/ListedFile.h"
 
-using NodeList = std::vector<std::unique_ptr<NodeInfo>>;
+using FileList = std::vector<std::unique_ptr<ListedFile>>;
 
-class CommonAction {
+class FileLists {
 public:
-    CommonAction() = delete;
+    FileLists() = delete;
 
-    static NodeList& cutArray();
-    static NodeList& joinArray();
+    static FileList& cutArray();
+    static FileList& joinArray();
     // The list in use: always cutArray or joinArray (cutArray at start-up).
-    static NodeList& fileArray();
+    static FileList& fileArray();
     static void selectCutArray();  // the cutter view was chosen
     static void selectJoinArray(); // the joiner view was chosen
     static bool joinArraySelected();
 
     // Number of items in fileArray, ticked or not.
-    static int32_t getSeleteCount();
+    static int32_t count();
     // Item n of fileArray; an index past the end or negative gives the last item;
     // nullptr for an empty list.
-    static NodeInfo* getSeleteObject(int32_t index);
+    static ListedFile* itemAt(int32_t index);
     // True when a file or a folder exists at path.
     static bool fileExist(const std::string& path);
 };

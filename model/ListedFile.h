@@ -11,7 +11,7 @@
 inline constexpr int32_t kStateReady = 0;
 inline constexpr int32_t kStateCancelled = 3;
 
-class NodeInfo {
+class ListedFile {
 public:
     const std::string& mSource() const { return mSource_; }
     void setMSource(std::string v) { mSource_ = std::move(v); }
@@ -21,23 +21,23 @@ public:
     void setMEndTime(std::string v) { mEndTime_ = std::move(v); }
     const std::string& mStatus() const { return mStatus_; }
     void setMStatus(std::string v) { mStatus_ = std::move(v); }
-    int32_t isSeleted() const { return isSeleted_; }
-    void setIsSeleted(int32_t v) { isSeleted_ = v; }
+    int32_t isSelected() const { return isSelected_; }
+    void setIsSelected(int32_t v) { isSelected_ = v; }
     const std::string& inputFile() const { return inputFile_; }
     void setInputFile(std::string v) { inputFile_ = std::move(v); }
-    const std::string& outPutFile() const { return outPutFile_; }
-    void setOutPutFile(std::string v) { outPutFile_ = std::move(v); }
-    const std::string& inFromat() const { return inFromat_; }
-    void setInFromat(std::string v) { inFromat_ = std::move(v); }
-    const std::string& outFromat() const { return outFromat_; }
-    void setOutFromat(std::string v) { outFromat_ = std::move(v); }
+    const std::string& outputFile() const { return outputFile_; }
+    void setOutputFile(std::string v) { outputFile_ = std::move(v); }
+    const std::string& inFormat() const { return inFormat_; }
+    void setInFormat(std::string v) { inFormat_ = std::move(v); }
+    const std::string& outFormat() const { return outFormat_; }
+    void setOutFormat(std::string v) { outFormat_ = std::move(v); }
     float startTime() const { return startTime_; }
     void setStartTime(float v) { startTime_ = v; }
     float endTime() const { return endTime_; }
     void setEndTime(float v) { endTime_ = v; }
     // 0 ready, 1 converted, 2 failed, 3 cancelled (kStateCancelled), -1 not processed by the last run.
-    int32_t converteState() const { return converteState_; }
-    void setConverteState(int32_t v) { converteState_ = v; }
+    int32_t conversionState() const { return conversionState_; }
+    void setConversionState(int32_t v) { conversionState_ = v; }
     int32_t width() const { return width_; }
     void setWidth(int32_t v) { width_ = v; }
     int32_t height() const { return height_; }
@@ -62,14 +62,14 @@ private:
     std::string mBeginTime_;
     std::string mEndTime_;
     std::string mStatus_;
-    int32_t isSeleted_ = 0;
+    int32_t isSelected_ = 0;
     std::string inputFile_;
-    std::string outPutFile_;
-    std::string inFromat_;
-    std::string outFromat_;
+    std::string outputFile_;
+    std::string inFormat_;
+    std::string outFormat_;
     float startTime_ = 0;
     float endTime_ = 0;
-    int32_t converteState_ = 0;
+    int32_t conversionState_ = 0;
     int32_t width_ = 0;
     int32_t height_ = 0;
     float frame_rate_ = 0;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "model/NodeSetting.h"
+#include "model/OutputSettings.h"
 
-NodeSetting& currentSetting() {
-    static NodeSetting setting;
+OutputSettings& currentSetting() {
+    static OutputSettings setting;
     return setting;
 }

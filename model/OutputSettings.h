@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <string>
 
-class NodeSetting {
+class OutputSettings {
 public:
     int32_t isMerge() const { return isMerge_; }
     void setIsMerge(int32_t v) { isMerge_ = v; }
     int32_t defineType() const { return defineType_; }
     void setDefineType(int32_t v) { defineType_ = v; }
-    int32_t isDefautValue() const { return isDefautValue_; }
-    void setIsDefautValue(int32_t v) { isDefautValue_ = v; }
+    int32_t isDefaultValue() const { return isDefaultValue_; }
+    void setIsDefaultValue(int32_t v) { isDefaultValue_ = v; }
     const std::string& profileName() const { return profileName_; }
     void setProfileName(std::string v) { profileName_ = std::move(v); }
     const std::string& vEncoder() const { return vEncoder_; }
@@ -50,7 +50,7 @@ public:
 private:
     int32_t isMerge_ = 0;
     int32_t defineType_ = 0;
-    int32_t isDefautValue_ = 0;
+    int32_t isDefaultValue_ = 0;
     std::string profileName_;
     std::string vEncoder_;
     std::string vResolution_;
@@ -70,7 +70,7 @@ private:
 };
 
 // The one profile in use for the whole process; never replaced, starts empty.
-NodeSetting& currentSetting();
+OutputSettings& currentSetting();
 
 // Joiner default bit rate, kbit/s.
 inline constexpr const char* kJoinDefaultBitrate = "128";

@@ -9,7 +9,7 @@
 #include "engine/MarkTime.h"
 #include "engine/PartLabels.h"
 
-class ConverterInfo {
+class RunRequest {
 public:
     const std::string& fullPath() const { return fullPath_; } // the output file
     void setFullPath(std::string v) { fullPath_ = std::move(v); }

@@ -8,9 +8,9 @@
 #include "ui/CutterSplits.h"
 #include "ui/StartButton.h"
 #include "ui_CutterView.h"
-#include "waveform/cTextField.h"
-#include "waveform/cuImageView.h"
-#include "waveform/customViewWaveForm.h"
+#include "waveform/TimeField.h"
+#include "waveform/DropPicture.h"
+#include "waveform/WaveformStrip.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -61,7 +61,7 @@ CutterController::CutterController(const Outlets& outlets, Host host, QObject* p
     installShortcuts();
     installFocusHandover();
     mCustomWaveForm->setTextField(mTextStartPoint, mTextEndPoint, mTextClipTime, mTextPlayedTime);
-    mCustomWaveForm->setTextPlayedTime_1(mTextPlayedTime_1);
+    mCustomWaveForm->setTextTotalTime(mTextTotalTime);
 
     auto& centre = platform::NotificationCenter::defaultCenter();
     auto observe = [this, &centre](const char* name, void (CutterController::*handler)(const QVariant&)) {
@@ -93,7 +93,7 @@ void CutterController::connectOutlets()
     mTextEndPoint = ui_->mTextEndPoint;
     mTextClipTime = ui_->mTextClipTime;
     mTextPlayedTime = ui_->mTextPlayedTime;
-    mTextPlayedTime_1 = ui_->mTextPlayedTime_1;
+    mTextTotalTime = ui_->mTextTotalTime;
     mButCutPlay = ui_->mButCutPlay;
     mButCutStop = ui_->mButCutStop;
     mButCutStart = ui_->mButCutStart;

@@ -14,8 +14,8 @@
 #include "model/TimeCode.h"
 #include "platform/FunctionEventFilter.h"
 #include "ui_CutterView.h"
-#include "waveform/cTextField.h"
-#include "waveform/customViewWaveForm.h"
+#include "waveform/TimeField.h"
+#include "waveform/WaveformStrip.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/ConverterController.h"
+#include "ui/ProgressWindowController.h"
 
 #include "model/MessageKeys.h"
 #include "platform/Alert.h"
@@ -7,7 +7,7 @@
 #include "platform/Localization.h"
 #include "platform/ModalSession.h"
 #include "platform/SystemLog.h"
-#include "ui_ConverterFrom.h"
+#include "ui_ProgressWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,40 +27,40 @@ QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 } // namespace
 
-ConverterController::ConverterController(QWidget* owner) : owner_(owner) {}
+ProgressWindowController::ProgressWindowController(QWidget* owner) : owner_(owner) {}
 
-ConverterController::~ConverterController()
+ProgressWindowController::~ProgressWindowController()
 {
     // Never leaves a worker behind: the run joins it (a run still going is cancelled first).
     run_.reset();
     // The owner window may have taken it down already.
-    delete QPointer<QWidget>(ConverterFrom).data();
+    delete QPointer<QWidget>(progressWindow).data();
 }
 
-void ConverterController::loadLayout()
+void ProgressWindowController::loadLayout()
 {
-    if (ConverterFrom)
+    if (progressWindow)
         return;
-    ui_ = std::make_unique<Ui::ConverterFrom>();
-    ConverterFrom = new QWidget(owner_, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    ui_ = std::make_unique<Ui::ProgressWindow>();
+    progressWindow = new QWidget(owner_, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                             | Qt::WindowCloseButtonHint);
-    ui_->setupUi(ConverterFrom);
-    ConverterFrom->setWindowTitle(QApplication::applicationDisplayName());
+    ui_->setupUi(progressWindow);
+    progressWindow->setWindowTitle(QApplication::applicationDisplayName());
     btCancel = ui_->btCancel;
     singleProgress = ui_->singleProgress;
-    totleProgress = ui_->totleProgress;
+    totalProgress = ui_->totalProgress;
     singleTxt = ui_->singleTxt;
-    totleTxt = ui_->totleTxt;
+    totalTxt = ui_->totalTxt;
     btCancel->setText(localized("qx"));
-    platform::setDarkAppearance(ConverterFrom);
-    ConverterFrom->installEventFilter(this);
-    connect(btCancel, &QPushButton::clicked, this, &ConverterController::closeFrom);
+    platform::setDarkAppearance(progressWindow);
+    progressWindow->installEventFilter(this);
+    connect(btCancel, &QPushButton::clicked, this, &ProgressWindowController::closeFrom);
     refreshTimer = new QTimer(this);
     refreshTimer->setInterval(kTickMs);
-    connect(refreshTimer, &QTimer::timeout, this, &ConverterController::refreshProgree);
+    connect(refreshTimer, &QTimer::timeout, this, &ProgressWindowController::refreshProgress);
 }
 
-RunPhase ConverterController::showConverterFrom(const ConverterInfo& info)
+RunPhase ProgressWindowController::showProgressWindow(const RunRequest& info)
 {
     series_ = SeriesState();
     runModally(info);
@@ -68,23 +68,23 @@ RunPhase ConverterController::showConverterFrom(const ConverterInfo& info)
     return last_.phase;
 }
 
-void ConverterController::runModally(const ConverterInfo& info)
+void ProgressWindowController::runModally(const RunRequest& info)
 {
     loadLayout();
     asking_ = cancelling_ = finished_ = false;
     last_ = RunSnapshot();
     btCancel->setEnabled(true);
-    totleProgress->setValue(0);
+    totalProgress->setValue(0);
     singleProgress->setValue(0);
     singleTxt->clear();
-    totleTxt->clear();
+    totalTxt->clear();
     if (series_.parts)
         showPartCount();
     run_ = std::make_unique<ConversionRun>(info);
     refreshTimer->start();
     placeOverOwner();
 
-    platform::runModalForWindow(ConverterFrom);
+    platform::runModalForWindow(progressWindow);
 
     // The session only ends by finish(), which waits for the worker; this covers a window
     // that went away some other way, so no worker outlives the call (nor starts after it).
@@ -95,22 +95,22 @@ void ConverterController::runModally(const ConverterInfo& info)
         run_->wait();
         endRun(run_->poll());
     }
-    ConverterFrom->hide();
+    progressWindow->hide();
     run_.reset();
 }
 
 // Over the middle of the window it stands for, whatever the window manager would choose.
-void ConverterController::placeOverOwner()
+void ProgressWindowController::placeOverOwner()
 {
     if (!owner_)
         return;
-    ConverterFrom->adjustSize();
-    QRect frame = ConverterFrom->frameGeometry();
+    progressWindow->adjustSize();
+    QRect frame = progressWindow->frameGeometry();
     frame.moveCenter(owner_->frameGeometry().center());
-    ConverterFrom->move(frame.topLeft());
+    progressWindow->move(frame.topLeft());
 }
 
-void ConverterController::refreshProgree()
+void ProgressWindowController::refreshProgress()
 {
     if (!run_ || finished_)
         return;
@@ -124,14 +124,14 @@ void ConverterController::refreshProgree()
 }
 
 // A series goes on with its next part under the same window; anything else ends here.
-void ConverterController::endRun(const RunSnapshot& s)
+void ProgressWindowController::endRun(const RunSnapshot& s)
 {
     countWrittenPart(s);
     if (!startNextPart(s))
         finish(s);
 }
 
-void ConverterController::showRunState(const RunSnapshot& s)
+void ProgressWindowController::showRunState(const RunSnapshot& s)
 {
     if (cancelling_) {
         singleTxt->setText(localized("qxz"));
@@ -149,16 +149,16 @@ void ConverterController::showRunState(const RunSnapshot& s)
         singleProgress->setValue(s.fileProgress);
 }
 
-void ConverterController::showFileCount(const RunSnapshot& s)
+void ProgressWindowController::showFileCount(const RunSnapshot& s)
 {
     const int32_t done = std::max(s.currentIndex, 0);
-    totleTxt->setText(QStringLiteral("%1 ").arg(done) + localized(key::filesDoneOf)
+    totalTxt->setText(QStringLiteral("%1 ").arg(done) + localized(key::filesDoneOf)
                       + QStringLiteral(" %1 ").arg(s.jobCount) + localized(key::files));
     if (s.jobCount > 0)
-        totleProgress->setValue(std::min(done, s.jobCount) * 100 / s.jobCount);
+        totalProgress->setValue(std::min(done, s.jobCount) * 100 / s.jobCount);
 }
 
-void ConverterController::closeFrom()
+void ProgressWindowController::closeFrom()
 {
     if (!run_ || finished_ || cancelling_ || asking_)
         return;
@@ -172,7 +172,7 @@ void ConverterController::closeFrom()
 
 // The window stays up, saying so, until the worker has returned: a new run or the user's
 // next look into the folder must not meet a half-written file.
-void ConverterController::beginCancel()
+void ProgressWindowController::beginCancel()
 {
     if (!run_ || finished_ || cancelling_)
         return;
@@ -183,7 +183,7 @@ void ConverterController::beginCancel()
     qCInfo(splicerLog, "conversion cancelled");
 }
 
-void ConverterController::finish(const RunSnapshot& s)
+void ProgressWindowController::finish(const RunSnapshot& s)
 {
     finished_ = true;
     refreshTimer->stop();
@@ -193,12 +193,12 @@ void ConverterController::finish(const RunSnapshot& s)
     if (series_.parts)
         showPartCount();
     else if (s.phase == RunPhase::Succeeded)
-        totleProgress->setValue(100);
+        totalProgress->setValue(100);
     ConversionRun::copyResultsToItems(s.phase);
     platform::stopModal();
 }
 
-void ConverterController::report(const RunSnapshot& s)
+void ProgressWindowController::report(const RunSnapshot& s)
 {
     if (s.phase == RunPhase::Succeeded) {
         // The name may have been numbered further while the run lasted: say where it went.
@@ -214,9 +214,9 @@ void ConverterController::report(const RunSnapshot& s)
     }
 }
 
-bool ConverterController::eventFilter(QObject* watched, QEvent* event)
+bool ProgressWindowController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ConverterFrom && event->type() == QEvent::Close && run_ && !finished_) {
+    if (watched == progressWindow && event->type() == QEvent::Close && run_ && !finished_) {
         beginCancel();
         event->ignore();
         return true;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "model/ConversionRun.h"
-#include "model/ConverterInfo.h"
+#include "model/RunRequest.h"
 #include "model/RunPlan.h"
 
 struct PartSeries;
@@ -23,27 +23,27 @@ class QTimer;
 class QWidget;
 
 namespace Ui {
-class ConverterFrom;
+class ProgressWindow;
 }
 
-class ConverterController : public QObject {
+class ProgressWindowController : public QObject {
     Q_OBJECT
 public:
     // `owner` is the window the progress window stands over (may be nullptr).
-    explicit ConverterController(QWidget* owner = nullptr);
-    ~ConverterController() override;
+    explicit ProgressWindowController(QWidget* owner = nullptr);
+    ~ProgressWindowController() override;
 
     // Runs `info` over the list in use under the modal progress window and reports its end.
     // Returns once the window has closed, the report was answered and the worker has
     // returned; the records then hold each file's status. Returns how the run ended.
-    RunPhase showConverterFrom(const ConverterInfo& info);
+    RunPhase showProgressWindow(const RunRequest& info);
     // Runs the parts of a split one after another under one progress window: the first bar
     // follows the current part, the second counts the parts. Cancel or a failure stops the
     // rest; parts already written stay. One report at the end. Returns how the series ended.
     RunPhase showPartsFrom(const PartSeries& series);
 
     // One timer tick: texts, bars, end detection.
-    void refreshProgree();
+    void refreshProgress();
     // The Cancel button: asks "task" ("No" the default) and cancels on "Yes".
     void closeFrom();
 
@@ -52,17 +52,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Outlets of the "ConverterFrom" layout, loaded on first use.
-    QWidget* ConverterFrom = nullptr;
+    // Outlets of the "ProgressWindow" layout, loaded on first use.
+    QWidget* progressWindow = nullptr;
     QPushButton* btCancel = nullptr;
     QProgressBar* singleProgress = nullptr;
-    QProgressBar* totleProgress = nullptr;
+    QProgressBar* totalProgress = nullptr;
     QLabel* singleTxt = nullptr;
-    QLabel* totleTxt = nullptr;
+    QLabel* totalTxt = nullptr;
     QTimer* refreshTimer = nullptr;
 
     void loadLayout();
-    void runModally(const ConverterInfo& info);
+    void runModally(const RunRequest& info);
     void placeOverOwner();
     void showRunState(const RunSnapshot& snapshot);
     void showFileCount(const RunSnapshot& snapshot);
@@ -71,7 +71,7 @@ private:
     void finish(const RunSnapshot& snapshot);
     void report(const RunSnapshot& snapshot);
 
-    // ---- A split's parts under the one window (ConverterControllerParts.cpp) ----
+    // ---- A split's parts under the one window (ProgressWindowControllerParts.cpp) ----
     void countWrittenPart(const RunSnapshot& snapshot);
     bool startNextPart(const RunSnapshot& snapshot);
     void showPartCount();
@@ -91,7 +91,7 @@ private:
     SeriesState series_;
 
     QPointer<QWidget> owner_;
-    std::unique_ptr<Ui::ConverterFrom> ui_;
+    std::unique_ptr<Ui::ProgressWindow> ui_;
     std::unique_ptr<ConversionRun> run_;
     RunSnapshot last_;
     bool asking_ = false;     // the cancel question is up: the run's end waits for its answer

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A split's parts, one run each, under the one progress window: the second bar counts the
 // parts, each part is planned only when its turn comes, and one report follows the last.
-#include "ui/ConverterController.h"
+#include "ui/ProgressWindowController.h"
 
 #include "model/MessageKeys.h"
 #include "model/PartSeries.h"
@@ -23,7 +23,7 @@ QString partOfParts(int number, int count) { return localized(key::partOfParts).
 
 } // namespace
 
-RunPhase ConverterController::showPartsFrom(const PartSeries& series)
+RunPhase ProgressWindowController::showPartsFrom(const PartSeries& series)
 {
     if (series.count <= 0)
         return RunPhase::Succeeded;
@@ -41,7 +41,7 @@ RunPhase ConverterController::showPartsFrom(const PartSeries& series)
     return phase;
 }
 
-void ConverterController::countWrittenPart(const RunSnapshot& s)
+void ProgressWindowController::countWrittenPart(const RunSnapshot& s)
 {
     if (!series_.parts || s.phase != RunPhase::Succeeded)
         return;
@@ -54,7 +54,7 @@ void ConverterController::countWrittenPart(const RunSnapshot& s)
 
 // The next part starts at once, planned now so that a name the parts before took is
 // numbered. A cancel, a failure or a refused plan ends the series instead.
-bool ConverterController::startNextPart(const RunSnapshot& s)
+bool ProgressWindowController::startNextPart(const RunSnapshot& s)
 {
     if (!series_.parts || s.phase != RunPhase::Succeeded || cancelling_
         || series_.index + 1 >= series_.parts->count)
@@ -73,14 +73,14 @@ bool ConverterController::startNextPart(const RunSnapshot& s)
     return true;
 }
 
-void ConverterController::showPartCount()
+void ProgressWindowController::showPartCount()
 {
     const int count = series_.parts->count;
-    totleTxt->setText(partOfParts(series_.index + 1, count));
-    totleProgress->setValue(series_.written * 100 / count);
+    totalTxt->setText(partOfParts(series_.index + 1, count));
+    totalProgress->setValue(series_.written * 100 / count);
 }
 
-RunPhase ConverterController::seriesPhase() const
+RunPhase ProgressWindowController::seriesPhase() const
 {
     if (series_.written == series_.parts->count)
         return RunPhase::Succeeded;
@@ -90,7 +90,7 @@ RunPhase ConverterController::seriesPhase() const
 }
 
 // Said whenever a series stops short after writing parts: they are kept, not rolled back.
-QString ConverterController::withPartsKept(const QString& message) const
+QString ProgressWindowController::withPartsKept(const QString& message) const
 {
     if (series_.written == 0)
         return message;
@@ -98,7 +98,7 @@ QString ConverterController::withPartsKept(const QString& message) const
     return message.isEmpty() ? kept : message + QStringLiteral("\n\n") + kept;
 }
 
-void ConverterController::reportSeries()
+void ProgressWindowController::reportSeries()
 {
     switch (seriesPhase()) {
     case RunPhase::Succeeded:
@@ -122,7 +122,7 @@ void ConverterController::reportSeries()
     }
 }
 
-void ConverterController::reportSeriesSuccess()
+void ProgressWindowController::reportSeriesSuccess()
 {
     const std::string folder = std::filesystem::path(series_.lastOutput).parent_path().string();
     QString message = localized(key::partsWritten).arg(series_.written) + QStringLiteral("\n\n") + text(folder);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "waveform/cuImageView.h"
+#include "waveform/DropPicture.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -7,26 +7,26 @@
 #include "waveform/FileDrop.h"
 #include "platform/SystemLog.h"
 
-cuImageView::cuImageView(QWidget* parent)
+DropPicture::DropPicture(QWidget* parent)
     : QLabel(parent)
 {
     qCInfo(splicerLog) << "custom imageview awakeFromNib";
     setAcceptDrops(true);
 }
 
-void cuImageView::dragEnterEvent(QDragEnterEvent* event)
+void DropPicture::dragEnterEvent(QDragEnterEvent* event)
 {
     qCInfo(splicerLog) << "drag entered.";
     acceptFileDrag(event, firstLocalPath(event->mimeData()));
 }
 
-void cuImageView::dragLeaveEvent(QDragLeaveEvent* event)
+void DropPicture::dragLeaveEvent(QDragLeaveEvent* event)
 {
     qCInfo(splicerLog) << "drag exited.";
     QLabel::dragLeaveEvent(event);
 }
 
-void cuImageView::dropEvent(QDropEvent* event)
+void DropPicture::dropEvent(QDropEvent* event)
 {
     qCInfo(splicerLog) << "prepareing drag";
     takeFileDrop(event, firstLocalPath(event->mimeData()));

@@ -6,10 +6,10 @@
 
 #include <QLabel>
 
-class cuImageView : public QLabel {
+class DropPicture : public QLabel {
     Q_OBJECT
 public:
-    explicit cuImageView(QWidget* parent = nullptr);
+    explicit DropPicture(QWidget* parent = nullptr);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "waveform/cTextField.h"
+#include "waveform/TimeField.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/SystemLog.h"
 
-cTextField::cTextField(QWidget* parent)
+TimeField::TimeField(QWidget* parent)
     : QLineEdit(parent)
 {
     // textEdited fires for typing, pasting and undo, never for setText, so the times the
@@ -12,7 +12,7 @@ cTextField::cTextField(QWidget* parent)
     connect(this, &QLineEdit::textEdited, this, [this] { textDidChange(); });
 }
 
-void cTextField::textDidChange()
+void TimeField::textDidChange()
 {
     qCInfo(splicerLog) << "textDidChange";
     platform::NotificationCenter::defaultCenter().postNotification(

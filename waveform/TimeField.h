@@ -6,10 +6,10 @@
 
 #include <QLineEdit>
 
-class cTextField : public QLineEdit {
+class TimeField : public QLineEdit {
     Q_OBJECT
 public:
-    explicit cTextField(QWidget* parent = nullptr);
+    explicit TimeField(QWidget* parent = nullptr);
 
     // Posts the notification; runs after each user edit.
     void textDidChange();

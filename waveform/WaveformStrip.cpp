@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "waveform/customViewWaveForm.h"
+#include "waveform/WaveformStrip.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -15,7 +15,7 @@
 #include "platform/SystemLog.h"
 #include "waveform/WaveGeometry.h"
 
-customViewWaveForm::customViewWaveForm(QWidget* parent)
+WaveformStrip::WaveformStrip(QWidget* parent)
     : QWidget(parent), peaks_(std::make_unique<PeaksLoader>()), peaksPainter_(std::make_unique<PeaksPainter>()),
       overviewPainter_(std::make_unique<PeaksPainter>()),
       fine_(std::make_unique<RangePeaksLoader>()), scroll_(new QScrollBar(Qt::Horizontal, this))
@@ -36,11 +36,11 @@ customViewWaveForm::customViewWaveForm(QWidget* parent)
     });
     setFocusPolicy(Qt::StrongFocus);
     // The zoom keys work wherever the focus is in the strip's window, not only on the strip.
-    const struct { QKeySequence keys; void (customViewWaveForm::*zoom)(); } zoomKeys[] = {
-        {QKeySequence(Qt::CTRL | Qt::Key_Equal), &customViewWaveForm::zoomIn},
-        {QKeySequence(Qt::CTRL | Qt::Key_Plus), &customViewWaveForm::zoomIn},
-        {QKeySequence(Qt::CTRL | Qt::Key_Minus), &customViewWaveForm::zoomOut},
-        {QKeySequence(Qt::CTRL | Qt::Key_0), &customViewWaveForm::zoomToFit},
+    const struct { QKeySequence keys; void (WaveformStrip::*zoom)(); } zoomKeys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Equal), &WaveformStrip::zoomIn},
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), &WaveformStrip::zoomIn},
+        {QKeySequence(Qt::CTRL | Qt::Key_Minus), &WaveformStrip::zoomOut},
+        {QKeySequence(Qt::CTRL | Qt::Key_0), &WaveformStrip::zoomToFit},
     };
     for (const auto& key : zoomKeys) {
         auto* shortcut = new QShortcut(key.keys, this, nullptr, nullptr, Qt::WindowShortcut);
@@ -50,9 +50,9 @@ customViewWaveForm::customViewWaveForm(QWidget* parent)
     describeForAssistiveTools();
 }
 
-customViewWaveForm::~customViewWaveForm() = default;
+WaveformStrip::~WaveformStrip() = default;
 
-void customViewWaveForm::initView()
+void WaveformStrip::initView()
 {
     qCInfo(splicerLog) << "Init View";
     playProgress_ = 0;
@@ -63,7 +63,7 @@ void customViewWaveForm::initView()
     setAcceptDrops(true);
 }
 
-void customViewWaveForm::setTextField(QWidget* startPoint, QWidget* endTime, QWidget* clipTime, QWidget* playedTime)
+void WaveformStrip::setTextField(QWidget* startPoint, QWidget* endTime, QWidget* clipTime, QWidget* playedTime)
 {
     mTextStartPoint_ = startPoint;
     mTextEndPoint_ = endTime;
@@ -71,18 +71,18 @@ void customViewWaveForm::setTextField(QWidget* startPoint, QWidget* endTime, QWi
     mTextPlayedTime_ = playedTime;
 }
 
-void customViewWaveForm::setTextPlayedTime_1(QWidget* totalTime)
+void WaveformStrip::setTextTotalTime(QWidget* totalTime)
 {
-    mTextPlayedTime_1_ = totalTime;
+    mTextTotalTime_ = totalTime;
 }
 
-QRect customViewWaveForm::waveRect() const
+QRect WaveformStrip::waveRect() const
 {
     return QRect(0, 0, width(), height());
 }
 
 // The playhead takes the strip's height at the first drawing and keeps it; so does the shading.
-void customViewWaveForm::loadKnob()
+void WaveformStrip::loadKnob()
 {
     if (knobHeight_ >= 0)
         return;
@@ -92,7 +92,7 @@ void customViewWaveForm::loadKnob()
         mCustomKnob_ = platform::namedPixmap(QStringLiteral("mp_thumb"), QSize(natural.width(), knobHeight_));
 }
 
-void customViewWaveForm::paintEvent(QPaintEvent*)
+void WaveformStrip::paintEvent(QPaintEvent*)
 {
     syncView();
     QPainter painter(this);
@@ -120,7 +120,7 @@ void customViewWaveForm::paintEvent(QPaintEvent*)
 }
 
 // With split points Start writes the parts, not the span: its shading steps back then.
-void customViewWaveForm::drawAnchor(QPainter& painter)
+void WaveformStrip::drawAnchor(QPainter& painter)
 {
     const float alpha = marks_.points.empty() ? 0.6f : 0.18f;
     const QColor shade = QColor::fromRgbF(0.98f, 0.97f, 0.08f, alpha);

@@ -32,7 +32,7 @@ class PeaksPainter;
 class QScrollBar;
 class RangePeaksLoader;
 
-class customViewWaveForm : public QWidget {
+class WaveformStrip : public QWidget {
     Q_OBJECT
 public:
     // Inset of the clickable strip on each side, in points.
@@ -40,16 +40,16 @@ public:
     // One zoom step: Ctrl+= and Ctrl+-, and one notch of Ctrl+wheel.
     static constexpr double kZoomStep = 2.0;
 
-    explicit customViewWaveForm(QWidget* parent = nullptr); // runs initView
-    ~customViewWaveForm() override;
+    explicit WaveformStrip(QWidget* parent = nullptr); // runs initView
+    ~WaveformStrip() override;
 
     void initView();
 
-    // The fields the view writes times into. Each may be a QLineEdit (cTextField included)
+    // The fields the view writes times into. Each may be a QLineEdit (TimeField included)
     // or a QLabel; the view refers to them without owning them.
     void setTextField(QWidget* startPoint, QWidget* endTime, QWidget* clipTime, QWidget* playedTime);
-    // The total-time field (mTextPlayedTime_1), which the window layout supplies.
-    void setTextPlayedTime_1(QWidget* totalTime);
+    // The total-time field (mTextTotalTime), which the window layout supplies.
+    void setTextTotalTime(QWidget* totalTime);
 
     QRect waveRect() const;
 
@@ -98,8 +98,8 @@ public:
     float setAnchorLeft();
     float setAnchorRight();
     // From a given fraction; they write no field.
-    float setAnchorLeft_1(float fraction);
-    float setAnchorRight_1(float fraction);
+    float setAnchorLeftAt(float fraction);
+    float setAnchorRightAt(float fraction);
 
     // State, for the main window and tests.
     float leftVal() const { return leftVal_; }
@@ -111,7 +111,7 @@ public:
     PreviewPlayer* player() const { return player_.get(); }
     PeaksLoader* peaks() const { return peaks_.get(); }
 
-    // ---- Split points (customViewWaveFormSplits.cpp) ----
+    // ---- Split points (WaveformStripSplits.cpp) ----
     // What the strip shows of the split points; the owner of the plan sets it after each edit.
     // A drag, the Delete key and the context menu only ask the owner (the signals below).
     void setSplitMarks(SplitMarks marks);
@@ -154,7 +154,7 @@ private:
     void showPosition(double seconds);
     double currentDuration() const;
     double currentTime() const;
-    // ---- Zoom (customViewWaveFormZoom.cpp) ----
+    // ---- Zoom (WaveformStripZoom.cpp) ----
     void syncView() const;
     void viewChanged();
     void requestFinePeaks();
@@ -163,7 +163,7 @@ private:
     double playheadSeconds() const;
     double xOfFraction(float fraction) const;
     void dragOverviewTo(double x);
-    // ---- Ruler, overview, accessibility (customViewWaveFormRuler.cpp) ----
+    // ---- Ruler, overview, accessibility (WaveformStripRuler.cpp) ----
     void drawRuler(QPainter& painter);
     void drawOverview(QPainter& painter);
     void describeForAssistiveTools();
@@ -185,7 +185,7 @@ private:
     QPointer<QWidget> mTextEndPoint_;
     QPointer<QWidget> mTextClipTime_;
     QPointer<QWidget> mTextPlayedTime_;
-    QPointer<QWidget> mTextPlayedTime_1_;
+    QPointer<QWidget> mTextTotalTime_;
     std::unique_ptr<PreviewDecoder> mAudioPlayer_;
     bool mPlayerClipFlag_ = false;
     QUrl mUrl_;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Cut anchors and seeking by click of customViewWaveForm.
-#include "waveform/customViewWaveForm.h"
+// Cut anchors and seeking by click of WaveformStrip.
+#include "waveform/WaveformStrip.h"
 
 #include <QMouseEvent>
 
@@ -9,7 +9,7 @@
 #include "waveform/WaveGeometry.h"
 
 // Setting the start at or after the end moves the end to the file's end.
-float customViewWaveForm::setAnchorLeft()
+float WaveformStrip::setAnchorLeft()
 {
     const double duration = currentDuration();
     leftVal_ = float(currentTime() / duration);
@@ -25,7 +25,7 @@ float customViewWaveForm::setAnchorLeft()
 }
 
 // Setting the end at or before the start moves the start to the file's beginning.
-float customViewWaveForm::setAnchorRight()
+float WaveformStrip::setAnchorRight()
 {
     const double duration = currentDuration();
     rightVal_ = float(currentTime() / duration);
@@ -40,7 +40,7 @@ float customViewWaveForm::setAnchorRight()
     return float(rightVal_ * duration);
 }
 
-float customViewWaveForm::setAnchorLeft_1(float fraction)
+float WaveformStrip::setAnchorLeftAt(float fraction)
 {
     leftVal_ = fraction;
     if (leftVal_ >= rightVal_)
@@ -51,7 +51,7 @@ float customViewWaveForm::setAnchorLeft_1(float fraction)
     return float(fraction * currentDuration());
 }
 
-float customViewWaveForm::setAnchorRight_1(float fraction)
+float WaveformStrip::setAnchorRightAt(float fraction)
 {
     rightVal_ = fraction;
     if (leftVal_ >= rightVal_)
@@ -64,7 +64,7 @@ float customViewWaveForm::setAnchorRight_1(float fraction)
 
 // A click seeks the preview; it moves no anchor and turns a clip play into a whole-file play.
 // A press on the overview moves the zoomed view instead.
-void customViewWaveForm::mousePressEvent(QMouseEvent* event)
+void WaveformStrip::mousePressEvent(QMouseEvent* event)
 {
     if (playerStatus_ == STATUS_UNINITIALIZED) {
         qCInfo(splicerLog) << "STATUS_UNINITIALIZED";

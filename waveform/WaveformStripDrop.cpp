@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// File drops on customViewWaveForm: audio files only, judged by extension.
-#include "waveform/customViewWaveForm.h"
+// File drops on WaveformStrip: audio files only, judged by extension.
+#include "waveform/WaveformStrip.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -20,18 +20,18 @@ QString acceptedFirstPath(const QMimeData* mime)
 
 } // namespace
 
-void customViewWaveForm::dragEnterEvent(QDragEnterEvent* event)
+void WaveformStrip::dragEnterEvent(QDragEnterEvent* event)
 {
     acceptFileDrag(event, acceptedFirstPath(event->mimeData()));
 }
 
-void customViewWaveForm::dragLeaveEvent(QDragLeaveEvent* event)
+void WaveformStrip::dragLeaveEvent(QDragLeaveEvent* event)
 {
     qCInfo(splicerLog) << "drag exited.";
     QWidget::dragLeaveEvent(event);
 }
 
-void customViewWaveForm::dropEvent(QDropEvent* event)
+void WaveformStrip::dropEvent(QDropEvent* event)
 {
     takeFileDrop(event, acceptedFirstPath(event->mimeData()));
 }

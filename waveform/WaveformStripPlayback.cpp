@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Preview playback of customViewWaveForm: the player, its position report and its end.
-#include "waveform/customViewWaveForm.h"
+// Preview playback of WaveformStrip: the player, its position report and its end.
+#include "waveform/WaveformStrip.h"
 
 #include <QFile>
 #include <algorithm>
@@ -15,12 +15,12 @@
 #include "platform/SystemLog.h"
 #include "model/TimeCode.h"
 
-QString customViewWaveForm::timeToString(float seconds)
+QString WaveformStrip::timeToString(float seconds)
 {
     return QString::fromStdString(::timeToString(seconds));
 }
 
-void customViewWaveForm::openAudioURL(const QUrl& url, double lengthSeconds)
+void WaveformStrip::openAudioURL(const QUrl& url, double lengthSeconds)
 {
     length_ = std::isfinite(lengthSeconds) && lengthSeconds > 0 ? lengthSeconds : std::nan("");
     leftVal_ = 0;
@@ -40,7 +40,7 @@ void customViewWaveForm::openAudioURL(const QUrl& url, double lengthSeconds)
     viewChanged();
 }
 
-void customViewWaveForm::startAudio()
+void WaveformStrip::startAudio()
 {
     // Only local files: a remote address gives a player that plays nothing.
     const QString path = mUrl_.isLocalFile() ? mUrl_.toLocalFile() : QString();
@@ -54,7 +54,7 @@ void customViewWaveForm::startAudio()
     playAudio();
 }
 
-void customViewWaveForm::tick(PreviewPlayer* player, double position)
+void WaveformStrip::tick(PreviewPlayer* player, double position)
 {
     if (player != player_.get())
         return;
@@ -73,20 +73,20 @@ void customViewWaveForm::tick(PreviewPlayer* player, double position)
 
 // Every move of the playhead (a report, a seek, Stop) shows here, a report at 0 included, so the
 // played time never lags behind the playhead.
-void customViewWaveForm::showPosition(double seconds)
+void WaveformStrip::showPosition(double seconds)
 {
     const double duration = currentDuration();
     const bool known = std::isfinite(duration) && duration > 0;
     seconds = known ? std::clamp(seconds, 0.0, duration) : std::max(seconds, 0.0);
     setFieldText(mTextPlayedTime_, timeToString(float(seconds)));
     if (known)
-        setFieldText(mTextPlayedTime_1_, timeToString(float(duration)));
+        setFieldText(mTextTotalTime_, timeToString(float(duration)));
     playProgress_ = known ? float(seconds / duration) : 0.f;
     describeForAssistiveTools();
     update();
 }
 
-void customViewWaveForm::playerItemDidReachEnd(PreviewPlayer* item)
+void WaveformStrip::playerItemDidReachEnd(PreviewPlayer* item)
 {
     platform::NotificationCenter::defaultCenter().postNotification(
         QStringLiteral("playFinished"), QVariant::fromValue<QObject*>(item));
@@ -94,7 +94,7 @@ void customViewWaveForm::playerItemDidReachEnd(PreviewPlayer* item)
 
 // The player gets the time the strip shows: clamped to the strip's length, which for an MP3 with
 // an encoder's header is shorter than the player's own.
-void customViewWaveForm::seekPlayer(double seconds)
+void WaveformStrip::seekPlayer(double seconds)
 {
     if (!player_ || !std::isfinite(seconds))
         return;
@@ -104,19 +104,19 @@ void customViewWaveForm::seekPlayer(double seconds)
     player_->seekToTime(qint64(std::llround(seconds * 1e9)));
 }
 
-double customViewWaveForm::currentDuration() const
+double WaveformStrip::currentDuration() const
 {
     if (std::isfinite(length_))
         return length_;
     return player_ ? player_->duration() : std::nan("");
 }
 
-double customViewWaveForm::currentTime() const
+double WaveformStrip::currentTime() const
 {
     return player_ ? player_->currentTime() : 0.0;
 }
 
-void customViewWaveForm::playAudio()
+void WaveformStrip::playAudio()
 {
     qCInfo(splicerLog) << "play audio";
     if (player_)
@@ -125,7 +125,7 @@ void customViewWaveForm::playAudio()
     playingType_ = 0;
 }
 
-void customViewWaveForm::playAudioWithClipTime(float, float)
+void WaveformStrip::playAudioWithClipTime(float, float)
 {
     if (mPlayerClipFlag_)
         seekPlayer(leftVal_ > 0 ? leftVal_ * currentDuration() : 0.0);
@@ -135,12 +135,12 @@ void customViewWaveForm::playAudioWithClipTime(float, float)
     playingType_ = 1;
 }
 
-void customViewWaveForm::setPlayClipTime(bool clip)
+void WaveformStrip::setPlayClipTime(bool clip)
 {
     mPlayerClipFlag_ = clip;
 }
 
-void customViewWaveForm::pauseAudio()
+void WaveformStrip::pauseAudio()
 {
     qCInfo(splicerLog) << "pause audio";
     if (player_)
@@ -148,7 +148,7 @@ void customViewWaveForm::pauseAudio()
     playerStatus_ = STATUS_PAUSED;
 }
 
-void customViewWaveForm::stopAudio()
+void WaveformStrip::stopAudio()
 {
     qCInfo(splicerLog) << "stop audio";
     // Paused before the seek, so no moment of play after it moves the position off zero.
@@ -159,12 +159,12 @@ void customViewWaveForm::stopAudio()
     qCInfo(splicerLog).noquote() << QString::asprintf("left:%f right:%f", leftVal_, rightVal_);
 }
 
-qint64 customViewWaveForm::getPlayerStatus() const
+qint64 WaveformStrip::getPlayerStatus() const
 {
     return playerStatus_;
 }
 
-float customViewWaveForm::fileDuration(const QUrl& url)
+float WaveformStrip::fileDuration(const QUrl& url)
 {
     mAudioPlayer_.reset();
     if (!url.isLocalFile())

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The time ruler and the overview of customViewWaveForm, and what it tells assistive tools.
-#include "waveform/customViewWaveForm.h"
+// The time ruler and the overview of WaveformStrip, and what it tells assistive tools.
+#include "waveform/WaveformStrip.h"
 
 #include <QAccessible>
 #include <QPainter>
@@ -21,7 +21,7 @@ const QColor kOverviewPlayhead(0xff, 0x9f, 0x1c);
 constexpr int kLabelGap = 14;
 } // namespace
 
-void customViewWaveForm::drawRuler(QPainter& painter)
+void WaveformStrip::drawRuler(QPainter& painter)
 {
     const QRect band = rulerRect();
     if (band.isEmpty() || !(view_.total() > 0))
@@ -47,7 +47,7 @@ void customViewWaveForm::drawRuler(QPainter& painter)
     painter.restore();
 }
 
-void customViewWaveForm::drawOverview(QPainter& painter)
+void WaveformStrip::drawOverview(QPainter& painter)
 {
     const QRect band = overviewRect();
     if (band.isEmpty() || !(view_.total() > 0))
@@ -73,7 +73,7 @@ void customViewWaveForm::drawOverview(QPainter& painter)
 }
 
 // Assistive tools hear where the playhead stands, the marked span and the stretch in view.
-void customViewWaveForm::describeForAssistiveTools()
+void WaveformStrip::describeForAssistiveTools()
 {
     if (accessibleName().isEmpty())
         setAccessibleName(platform::localized("bxmc"));

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Split points on customViewWaveForm: a press on a point selects it and drags it (only that
+// Split points on WaveformStrip: a press on a point selects it and drags it (only that
 // point, kept between its neighbours), Delete or the context menu asks for its removal. The
 // strip never changes the plan itself: it tells its owner, who edits the plan and sets the
 // marks again.
-#include "waveform/customViewWaveForm.h"
+#include "waveform/WaveformStrip.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -14,7 +14,7 @@
 
 #include "platform/Localization.h"
 
-void customViewWaveForm::setSplitMarks(SplitMarks marks)
+void WaveformStrip::setSplitMarks(SplitMarks marks)
 {
     if (draggedPoint_ >= 0 && marks.points.size() != marks_.points.size())
         draggedPoint_ = -1; // the plan changed under the drag: the point dragged may be gone
@@ -26,19 +26,19 @@ void customViewWaveForm::setSplitMarks(SplitMarks marks)
     update();
 }
 
-void customViewWaveForm::selectSplitPoint(int index)
+void WaveformStrip::selectSplitPoint(int index)
 {
     marks_.selected = index >= 0 && index < int(marks_.points.size()) ? index : -1;
     update();
 }
 
-double customViewWaveForm::xOfMs(double ms) const
+double WaveformStrip::xOfMs(double ms) const
 {
     syncView();
     return view_.xAt(ms / 1000.0);
 }
 
-int customViewWaveForm::splitPointAt(double x) const
+int WaveformStrip::splitPointAt(double x) const
 {
     int nearest = -1;
     double distance = SplitMarksPainter::kGrip + 0.5;
@@ -52,7 +52,7 @@ int customViewWaveForm::splitPointAt(double x) const
     return nearest;
 }
 
-bool customViewWaveForm::pressSplitPoint(QMouseEvent* event)
+bool WaveformStrip::pressSplitPoint(QMouseEvent* event)
 {
     if (!waveArea().contains(event->position().toPoint()))
         return false;
@@ -70,7 +70,7 @@ bool customViewWaveForm::pressSplitPoint(QMouseEvent* event)
 
 // A dragged point lands on whole milliseconds, the times the user sees, strictly between its
 // neighbours (which may lie between two milliseconds: a cue sheet's frames).
-bool customViewWaveForm::dragSplitPoint(QMouseEvent* event)
+bool WaveformStrip::dragSplitPoint(QMouseEvent* event)
 {
     if (draggedPoint_ < 0)
         return false;
@@ -87,7 +87,7 @@ bool customViewWaveForm::dragSplitPoint(QMouseEvent* event)
     return true;
 }
 
-bool customViewWaveForm::releaseSplitPoint()
+bool WaveformStrip::releaseSplitPoint()
 {
     if (draggedPoint_ < 0)
         return false;
@@ -103,7 +103,7 @@ bool customViewWaveForm::releaseSplitPoint()
     return true;
 }
 
-bool customViewWaveForm::splitPointKey(QKeyEvent* event)
+bool WaveformStrip::splitPointKey(QKeyEvent* event)
 {
     if ((event->key() != Qt::Key_Delete && event->key() != Qt::Key_Backspace) || marks_.selected < 0)
         return false;
@@ -111,7 +111,7 @@ bool customViewWaveForm::splitPointKey(QKeyEvent* event)
     return true;
 }
 
-void customViewWaveForm::contextMenuEvent(QContextMenuEvent* event)
+void WaveformStrip::contextMenuEvent(QContextMenuEvent* event)
 {
     const int index = splitPointAt(event->pos().x());
     if (index < 0 || !waveArea().contains(event->pos()))

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Zoom and scroll of customViewWaveForm: the view range, the keys and the wheel, the scroll
+// Zoom and scroll of WaveformStrip: the view range, the keys and the wheel, the scroll
 // bar, dragging the overview, following the playhead and the fine peaks of a deep zoom.
-#include "waveform/customViewWaveForm.h"
+#include "waveform/WaveformStrip.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -19,14 +19,14 @@ constexpr double kNotch = 120.0;
 constexpr double kScrollPerNotch = 1.0 / 8;
 } // namespace
 
-const ViewRange& customViewWaveForm::viewRange() const
+const ViewRange& WaveformStrip::viewRange() const
 {
     syncView();
     return view_;
 }
 
 // The view follows the open file's length, the peaks' sample rate and the strip's width.
-void customViewWaveForm::syncView() const
+void WaveformStrip::syncView() const
 {
     const double duration = currentDuration();
     const double total = std::isfinite(duration) && duration > 0 ? duration : 0;
@@ -40,53 +40,53 @@ void customViewWaveForm::syncView() const
         view_.setSampleRate(rate);
 }
 
-QRect customViewWaveForm::overviewRect() const
+QRect WaveformStrip::overviewRect() const
 {
     return wavegeometry::stripBands(width(), height(), scroll_->isHidden() ? 0 : scroll_->height()).overview;
 }
 
-QRect customViewWaveForm::rulerRect() const
+QRect WaveformStrip::rulerRect() const
 {
     return wavegeometry::stripBands(width(), height(), scroll_->isHidden() ? 0 : scroll_->height()).ruler;
 }
 
-QRect customViewWaveForm::waveArea() const
+QRect WaveformStrip::waveArea() const
 {
     return wavegeometry::stripBands(width(), height(), scroll_->isHidden() ? 0 : scroll_->height()).wave;
 }
 
-double customViewWaveForm::playheadSeconds() const
+double WaveformStrip::playheadSeconds() const
 {
     return double(playProgress_) * view_.total();
 }
 
-double customViewWaveForm::xOfFraction(float fraction) const
+double WaveformStrip::xOfFraction(float fraction) const
 {
     return view_.xAt(double(fraction) * view_.total());
 }
 
-void customViewWaveForm::zoomAround(double x, double factor)
+void WaveformStrip::zoomAround(double x, double factor)
 {
     syncView();
     view_.zoomAround(x, factor);
     viewChanged();
 }
 
-void customViewWaveForm::zoomIn()
+void WaveformStrip::zoomIn()
 {
     syncView();
     const double x = view_.xAt(playheadSeconds());
     zoomAround(x >= 0 && x <= width() ? x : width() / 2.0, kZoomStep);
 }
 
-void customViewWaveForm::zoomOut()
+void WaveformStrip::zoomOut()
 {
     syncView();
     const double x = view_.xAt(playheadSeconds());
     zoomAround(x >= 0 && x <= width() ? x : width() / 2.0, 1 / kZoomStep);
 }
 
-void customViewWaveForm::zoomToFit()
+void WaveformStrip::zoomToFit()
 {
     syncView();
     view_.fit();
@@ -95,7 +95,7 @@ void customViewWaveForm::zoomToFit()
 
 // Everything that depends on what is in view: the scroll bar, the fine peaks, the picture and
 // what assistive tools are told.
-void customViewWaveForm::viewChanged()
+void WaveformStrip::viewChanged()
 {
     placeScrollBar();
     requestFinePeaks();
@@ -103,7 +103,7 @@ void customViewWaveForm::viewChanged()
     update();
 }
 
-void customViewWaveForm::placeScrollBar()
+void WaveformStrip::placeScrollBar()
 {
     const bool zoomed = !view_.isWhole();
     // Its unit is a pixel of the zoomed time line, coarser only where an int would not reach.
@@ -123,7 +123,7 @@ void customViewWaveForm::placeScrollBar()
 
 // Below the resolution of the whole file's peaks, the stretch in view is decoded at about a
 // bucket per device pixel or finer (whole powers of two, so a deeper zoom often needs none).
-void customViewWaveForm::requestFinePeaks()
+void WaveformStrip::requestFinePeaks()
 {
     const std::shared_ptr<const PeakBuckets> buckets = peaks_->buckets();
     if (view_.isWhole() || !buckets || !mUrl_.isLocalFile())
@@ -146,7 +146,7 @@ void customViewWaveForm::requestFinePeaks()
     fine_->request(path, first, end - first, spb);
 }
 
-void customViewWaveForm::followPlayhead(double previousSeconds, double seconds)
+void WaveformStrip::followPlayhead(double previousSeconds, double seconds)
 {
     // Only a playhead that was in view is followed, so a user who scrolled away stays there.
     if (view_.isWhole() || previousSeconds < view_.start() || previousSeconds > view_.end())
@@ -157,7 +157,7 @@ void customViewWaveForm::followPlayhead(double previousSeconds, double seconds)
         viewChanged();
 }
 
-void customViewWaveForm::dragOverviewTo(double x)
+void WaveformStrip::dragOverviewTo(double x)
 {
     if (width() <= 0)
         return;
@@ -165,7 +165,7 @@ void customViewWaveForm::dragOverviewTo(double x)
     viewChanged();
 }
 
-void customViewWaveForm::mouseMoveEvent(QMouseEvent* event)
+void WaveformStrip::mouseMoveEvent(QMouseEvent* event)
 {
     if (dragSplitPoint(event))
         return;
@@ -173,13 +173,13 @@ void customViewWaveForm::mouseMoveEvent(QMouseEvent* event)
         dragOverviewTo(event->position().x());
 }
 
-void customViewWaveForm::mouseReleaseEvent(QMouseEvent*)
+void WaveformStrip::mouseReleaseEvent(QMouseEvent*)
 {
     releaseSplitPoint();
     draggingOverview_ = false;
 }
 
-void customViewWaveForm::wheelEvent(QWheelEvent* event)
+void WaveformStrip::wheelEvent(QWheelEvent* event)
 {
     syncView();
     const QPoint delta = event->angleDelta();
@@ -194,7 +194,7 @@ void customViewWaveForm::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
-void customViewWaveForm::keyPressEvent(QKeyEvent* event)
+void WaveformStrip::keyPressEvent(QKeyEvent* event)
 {
     if (splitPointKey(event))
         return;
@@ -214,7 +214,7 @@ void customViewWaveForm::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void customViewWaveForm::resizeEvent(QResizeEvent* event)
+void WaveformStrip::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     syncView();

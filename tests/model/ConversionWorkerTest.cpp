@@ -12,13 +12,13 @@ class Driver : public ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
-        ConverterThread::setEngine([this](ConversionContext*) { ++engineRuns; });
+        ConversionWorker::setEngine([this](ConversionContext*) { ++engineRuns; });
     }
 
     ConversionContext* run(int32_t isCutter, const std::string& out = "/out/x.mp3") {
         info.setIsCutter(isCutter);
         info.setFullPath(out);
-        ConverterThread::beginConverter(info);
+        ConversionWorker::run(info);
         return conversionContext();
     }
 
@@ -28,7 +28,7 @@ protected:
         currentSetting().setASamplerate(rate);
     }
 
-    ConverterInfo info;
+    RunRequest info;
     int engineRuns = 0;
 };
 
@@ -55,7 +55,7 @@ TEST_F(Driver, CutGivesSecondsAndCopiesWithoutMislabelledFlags) {
 }
 
 TEST_F(Driver, CutTakesItsOwnFilesAudioNotTheProfileOfTheLatestAdd) {
-    NodeInfo* cut = addItem("/in/aac-named.mp3", 0, 1000);
+    ListedFile* cut = addItem("/in/aac-named.mp3", 0, 1000);
     cut->setProbedBitRate(128000);
     cut->setProbedSampleRate(44100);
     cut->setProbedChannels(2);
@@ -70,10 +70,10 @@ TEST_F(Driver, CancelMadeBeforeTheFillIsNotResetByIt) {
     addItem("/in/a.wav", 0, 1000);
     std::atomic<bool> cancelled{true};
     uint8_t seenByEngine = 0;
-    ConverterThread::setEngine([&](ConversionContext* ctx) { seenByEngine = ctx->abortRequested; });
+    ConversionWorker::setEngine([&](ConversionContext* ctx) { seenByEngine = ctx->abortRequested; });
     info.setIsCutter(1);
     info.setFullPath("/out/x.wav");
-    ConverterThread::beginConverter(info, &cancelled);
+    ConversionWorker::run(info, &cancelled);
     EXPECT_EQ(seenByEngine, 1);
 }
 
@@ -84,7 +84,7 @@ TEST_F(Driver, CutOfMislabelledMp3ReEncodes) {
 }
 
 TEST_F(Driver, JoinSumsWholeSecondsWithFloatDivision) {
-    CommonAction::selectJoinArray();
+    FileLists::selectJoinArray();
     const float durations[] = {3.7f, 2.9f, 10.0f};
     const int32_t totals[] = {3, 5, 14};
     for (int i = 0; i < 3; ++i) {
@@ -104,7 +104,7 @@ TEST_F(Driver, JoinSumsWholeSecondsWithFloatDivision) {
 // A join reads the profile as kbit/s; a bit/s figure left by a cutter add must not reach the
 // encoder multiplied by 1000.
 TEST_F(Driver, JoinBitRateIsKilobitsAndNeverInheritsBitsPerSecond) {
-    CommonAction::selectJoinArray();
+    FileLists::selectJoinArray();
     addItem("/in/a", 0, 1);
     const std::pair<const char*, int32_t> cases[] = {
         {"128", 128000}, {"320 kbit/s", 320000}, {"32", 32000}, {"", 0},
@@ -130,7 +130,7 @@ TEST_F(Driver, ReEncodedOutputsFitWhatMp3Holds) {
         {"44100", "2", 44100, 2}, {"37800", "3", 32000, 2}, {"22050", "1", 22050, 1},
         {"11024", "1", 8000, 1},  {"4000", "1", 8000, 1},   {"", "", 44100, 2},
     };
-    CommonAction::selectJoinArray();
+    FileLists::selectJoinArray();
     addItem("/in/a", 0, 1);
     for (const Case& c : cases) {
         setProfile("128", c.channels, c.rate);
@@ -138,7 +138,7 @@ TEST_F(Driver, ReEncodedOutputsFitWhatMp3Holds) {
         EXPECT_EQ(ctx->audioSampleRate, c.fittedRate) << c.rate;
         EXPECT_EQ(ctx->audioChannels, c.fittedChannels) << c.channels;
     }
-    CommonAction::selectCutArray();
+    FileLists::selectCutArray();
     addItem("/in/b.wav", 0, 1000);
     setProfile("4608000", "6", "96000");
     ConversionContext* ctx = run(1);
@@ -165,10 +165,10 @@ TEST_F(Driver, EmptyListStillRunsTheEngineWithNoInputs) {
 }
 
 TEST_F(Driver, MoreInputsThanTheContextHoldsReachTheEngineUnfilledAndAreRefused) {
-    CommonAction::selectJoinArray();
+    FileLists::selectJoinArray();
     for (int i = 0; i <= kMaxInputs; ++i)
         addItem("/in/a", 0, 1);
-    ConverterThread::setEngine(nullptr);
+    ConversionWorker::setEngine(nullptr);
     ConversionContext* ctx = run(0);
     EXPECT_EQ(ctx->fileStatus[0], kStatusFailed);
     EXPECT_EQ(ctx->currentIndex, 0);
