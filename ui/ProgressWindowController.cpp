@@ -62,7 +62,7 @@ void ProgressWindowController::loadLayout()
 
 RunPhase ProgressWindowController::showProgressWindow(const RunRequest& info)
 {
-    series_ = SeriesState();
+    series_ = SeriesProgress();
     runModally(info);
     report(last_);
     return last_.phase;
@@ -78,7 +78,7 @@ void ProgressWindowController::runModally(const RunRequest& info)
     singleProgress->setValue(0);
     singleTxt->clear();
     totalTxt->clear();
-    if (series_.parts)
+    if (series_.active())
         showPartCount();
     run_ = std::make_unique<ConversionRun>(info);
     refreshTimer->start();
@@ -140,7 +140,7 @@ void ProgressWindowController::showRunState(const RunSnapshot& s)
                            + QStringLiteral("%1 %2% ").arg(text(s.currentFile)).arg(s.fileProgress)
                            + localized(key::fileDone));
     }
-    if (series_.parts) {
+    if (series_.active()) {
         showPartCount();
     } else {
         showFileCount(s);
@@ -190,7 +190,7 @@ void ProgressWindowController::finish(const RunSnapshot& s)
     last_ = s;
     if (s.phase == RunPhase::Succeeded)
         singleProgress->setValue(100);
-    if (series_.parts)
+    if (series_.active())
         showPartCount();
     else if (s.phase == RunPhase::Succeeded)
         totalProgress->setValue(100);

@@ -14,8 +14,8 @@
 #include "model/ConversionRun.h"
 #include "model/RunRequest.h"
 #include "model/RunPlan.h"
+#include "model/SeriesProgress.h"
 
-struct PartSeries;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -75,20 +75,11 @@ private:
     void countWrittenPart(const RunSnapshot& snapshot);
     bool startNextPart(const RunSnapshot& snapshot);
     void showPartCount();
-    RunPhase seriesPhase() const;
     void reportSeries();
     void reportSeriesSuccess();
     QString withPartsKept(const QString& message) const;
 
-    struct SeriesState {
-        const PartSeries* parts = nullptr; // nullptr: a single run
-        int index = 0;                     // the part running, 0-based
-        int written = 0;
-        RunPlan refused;                   // the plan of a later part that refused it
-        std::string lastOutput;
-        std::vector<std::string> notes;    // each part's engine note, with its number
-    };
-    SeriesState series_;
+    SeriesProgress series_; // inactive: a single run
 
     QPointer<QWidget> owner_;
     std::unique_ptr<Ui::ProgressWindow> ui_;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A split's parts, one run each, under the one progress window: the second bar counts the
-// parts, each part is planned only when its turn comes, and one report follows the last.
+// parts (model/SeriesProgress holds how far the series has come), and one report follows the last.
 #include "ui/ProgressWindowController.h"
 
 #include "model/MessageKeys.h"
@@ -32,42 +32,28 @@ RunPhase ProgressWindowController::showPartsFrom(const PartSeries& series)
         showRunRefusal(first);
         return RunPhase::Failed;
     }
-    series_ = SeriesState();
-    series_.parts = &series;
+    series_ = SeriesProgress(series);
     runModally(first.info);
     reportSeries();
-    const RunPhase phase = seriesPhase();
-    series_ = SeriesState(); // the series is the caller's: nothing here may outlive it
+    const RunPhase phase = series_.phase(last_.phase);
+    series_ = SeriesProgress(); // the series is the caller's: nothing here may outlive it
     return phase;
 }
 
 void ProgressWindowController::countWrittenPart(const RunSnapshot& s)
 {
-    if (!series_.parts || s.phase != RunPhase::Succeeded)
-        return;
-    ++series_.written;
-    series_.lastOutput = s.outputPath;
-    if (!s.engineNote.empty())
-        series_.notes.push_back(partOfParts(series_.index + 1, series_.parts->count).toStdString() + ": "
-                                + s.engineNote);
+    series_.countPart(s.phase, s.outputPath, s.engineNote);
 }
 
-// The next part starts at once, planned now so that a name the parts before took is
-// numbered. A cancel, a failure or a refused plan ends the series instead.
+// The next part starts at once. A cancel, a failure or a refused plan ends the series instead.
 bool ProgressWindowController::startNextPart(const RunSnapshot& s)
 {
-    if (!series_.parts || s.phase != RunPhase::Succeeded || cancelling_
-        || series_.index + 1 >= series_.parts->count)
+    std::optional<RunPlan> next = series_.nextPart(s.phase, cancelling_);
+    if (!next)
         return false;
-    RunPlan next = series_.parts->plan(series_.index + 1);
-    if (!next.ok()) {
-        series_.refused = std::move(next);
-        return false;
-    }
     ConversionRun::copyResultsToItems(s.phase);
-    ++series_.index;
     run_.reset(); // its worker has returned: the context is free for the next one
-    run_ = std::make_unique<ConversionRun>(next.info);
+    run_ = std::make_unique<ConversionRun>(next->info);
     singleProgress->setValue(0);
     showPartCount();
     return true;
@@ -75,40 +61,31 @@ bool ProgressWindowController::startNextPart(const RunSnapshot& s)
 
 void ProgressWindowController::showPartCount()
 {
-    const int count = series_.parts->count;
-    totalTxt->setText(partOfParts(series_.index + 1, count));
-    totalProgress->setValue(series_.written * 100 / count);
-}
-
-RunPhase ProgressWindowController::seriesPhase() const
-{
-    if (series_.written == series_.parts->count)
-        return RunPhase::Succeeded;
-    if (!series_.refused.ok() || last_.phase == RunPhase::Failed)
-        return RunPhase::Failed;
-    return RunPhase::Cancelled;
+    const int count = series_.count();
+    totalTxt->setText(partOfParts(series_.index() + 1, count));
+    totalProgress->setValue(series_.written() * 100 / count);
 }
 
 // Said whenever a series stops short after writing parts: they are kept, not rolled back.
 QString ProgressWindowController::withPartsKept(const QString& message) const
 {
-    if (series_.written == 0)
+    if (series_.written() == 0)
         return message;
-    const QString kept = localized(key::partsKept).arg(series_.written).arg(series_.parts->count);
+    const QString kept = localized(key::partsKept).arg(series_.written()).arg(series_.count());
     return message.isEmpty() ? kept : message + QStringLiteral("\n\n") + kept;
 }
 
 void ProgressWindowController::reportSeries()
 {
-    switch (seriesPhase()) {
+    switch (series_.phase(last_.phase)) {
     case RunPhase::Succeeded:
         reportSeriesSuccess();
         return;
     case RunPhase::Failed:
-        if (!series_.refused.ok()) {
-            showRefusal(series_.refused.key, withPartsKept(text(refusalDetail(series_.refused))).toStdString());
+        if (!series_.refused().ok()) {
+            showRefusal(series_.refused().key, withPartsKept(text(refusalDetail(series_.refused()))).toStdString());
         } else {
-            QString message = localized(key::partFailed).arg(series_.index + 1).arg(series_.parts->count);
+            QString message = localized(key::partFailed).arg(series_.index() + 1).arg(series_.count());
             if (!last_.engineError.empty())
                 message += QStringLiteral("\n\n") + text(last_.engineError);
             platform::runAlertPanel(QString(), withPartsKept(message));
@@ -116,7 +93,7 @@ void ProgressWindowController::reportSeries()
         return;
     default:
         // A cancelled single cut is not reported; a series is when it leaves parts behind.
-        if (series_.written > 0)
+        if (series_.written() > 0)
             platform::runAlertPanel(QString(), withPartsKept(localized(key::partsCancelled)));
         return;
     }
@@ -124,9 +101,10 @@ void ProgressWindowController::reportSeries()
 
 void ProgressWindowController::reportSeriesSuccess()
 {
-    const std::string folder = std::filesystem::path(series_.lastOutput).parent_path().string();
-    QString message = localized(key::partsWritten).arg(series_.written) + QStringLiteral("\n\n") + text(folder);
-    for (const std::string& note : series_.notes)
-        message += QStringLiteral("\n\n") + text(note);
+    const std::string folder = std::filesystem::path(series_.lastOutput()).parent_path().string();
+    QString message = localized(key::partsWritten).arg(series_.written()) + QStringLiteral("\n\n") + text(folder);
+    for (const SeriesProgress::PartNote& note : series_.notes())
+        message += QStringLiteral("\n\n") + partOfParts(note.number, series_.count()) + QStringLiteral(": ")
+                   + text(note.note);
     platform::runAlertPanel(localized(key::done), message);
 }
