@@ -102,7 +102,7 @@ int splitCommand(const std::vector<std::string>& words, CliIo& io) {
     const std::string& path = args.positional[0];
     const std::string folder = trimFolder(args.options["out"]);
     const std::string sheetOut = args.options.count("write-cue") ? args.options["write-cue"] : "";
-    if (!sheetOut.empty() && (sameFile(sheetOut, path) || (args.options.count("cue") && sameFile(sheetOut, args.options["cue"]))))
+    if (!sheetOut.empty() && (namesSameFile(sheetOut, path) || (args.options.count("cue") && namesSameFile(sheetOut, args.options["cue"]))))
         return usageError(io, "split", "--write-cue must not name FILE or the sheet read");
 
     AddOutcome added;

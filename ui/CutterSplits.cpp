@@ -243,7 +243,7 @@ void CutterSplits::saveCueSheet()
         if (response != platform::OpenPanelOK || path.isEmpty())
             return;
         const std::string target = QFile::encodeName(path).toStdString();
-        if (sameFile(target, QFile::encodeName(source.filePath()).toStdString()))
+        if (namesSameFile(target, QFile::encodeName(source.filePath()).toStdString()))
             return showRefusal(key::cueNotWritten, target);
         if (const std::string problem = writeSheet(target, sheet); !problem.empty())
             showRefusal(key::cueNotWritten, problem);
