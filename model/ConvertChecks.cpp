@@ -21,4 +21,3 @@ CutTimesCheck checkCutTimes(std::string_view startText, std::string_view endText
 
 std::string checkJoinCount() { return FileLists::count() < 2 ? key::tooFewFiles : ""; }
 
-std::string checkOutputFolder(std::string_view folder) { return folder.empty() ? key::noOutputFolder : ""; }
