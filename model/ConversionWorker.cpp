@@ -119,7 +119,7 @@ bool anyMislabelledMp3(const ConversionContext* ctx) {
 void ConversionWorker::setEngine(Engine e) { engine() = std::move(e); }
 
 void ConversionWorker::run(const RunRequest& info, const std::atomic<bool>* cancelled) {
-    diagnosticLog("uuuuuuuuu(path:%s, isDirectly:%d)", info.fullPath().c_str(), info.isDirectly());
+    diagnosticLog("conversion(path:%s, isDirectly:%d)", info.fullPath().c_str(), info.isDirectly());
     ConversionContext* ctx = conversionContext();
     ctx->jobCount = FileLists::count();
     ctx->inputCount = FileLists::count();

@@ -10,7 +10,7 @@
 DropPicture::DropPicture(QWidget* parent)
     : QLabel(parent)
 {
-    qCInfo(splicerLog) << "custom imageview awakeFromNib";
+    qCInfo(splicerLog) << "drop picture ready";
     setAcceptDrops(true);
 }
 
@@ -28,6 +28,6 @@ void DropPicture::dragLeaveEvent(QDragLeaveEvent* event)
 
 void DropPicture::dropEvent(QDropEvent* event)
 {
-    qCInfo(splicerLog) << "prepareing drag";
+    qCInfo(splicerLog) << "file dropped";
     takeFileDrop(event, firstLocalPath(event->mimeData()));
 }

@@ -94,7 +94,7 @@ TEST_F(AddFiles, CutIsJudgedByItsOwnFilesProbeNotTheLatest) {
         FileLists::selectCutArray();
         RunRequest info;
         info.setIsCutter(1);
-        info.setFullPath((std::filesystem::temp_directory_path() / "splicer-addstep-cut.mp3").string());
+        info.setFullPath((std::filesystem::temp_directory_path() / "splicer-addfiles-cut.mp3").string());
         ConversionRun run(info);
         run.wait();
         bool mislabelled = std::string(cutFile) == "aac-named.mp3";

@@ -184,7 +184,7 @@ TEST_F(Driver, WritesItsLogLines) {
     run(1, "/out/a.wav");
     setDiagnosticSink(nullptr);
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0].rfind("uuuuuuuuu(path:", 0), 0u);
+    EXPECT_EQ(lines[0].rfind("conversion(path:", 0), 0u);
     EXPECT_NE(lines[0].find("/out/a.wav"), std::string::npos);
     EXPECT_EQ(lines[1], "len:1");
     EXPECT_EQ(lines[2], "curNode.start:1500.000000 ms, curNode.end:4000.000000 ms");
