@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "waveform/WaveformStrip.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QScrollBar>
 #include <QShortcut>
 #include <cmath>
 
+#include "platform/Localization.h"
 #include "platform/NamedImage.h"
 #include "waveform/PeaksLoader.h"
 #include "waveform/PeaksPainter.h"
@@ -17,7 +19,6 @@
 
 WaveformStrip::WaveformStrip(QWidget* parent)
     : QWidget(parent), peaks_(std::make_unique<PeaksLoader>()), peaksPainter_(std::make_unique<PeaksPainter>()),
-      overviewPainter_(std::make_unique<PeaksPainter>()),
       fine_(std::make_unique<RangePeaksLoader>()), scroll_(new QScrollBar(Qt::Horizontal, this))
 {
     connect(peaks_.get(), &PeaksLoader::changed, this, [this] {
@@ -56,8 +57,7 @@ void WaveformStrip::initView()
 {
     qCInfo(splicerLog) << "Init View";
     playProgress_ = 0;
-    leftVal_ = -1;
-    rightVal_ = -1;
+    anchors_.reset(-1);
     mPlayerClipFlag_ = false;
     playerStatus_ = STATUS_READY;
     setAcceptDrops(true);
@@ -108,7 +108,7 @@ void WaveformStrip::paintEvent(QPaintEvent*)
         }
     }
     peaksPainter_->paint(painter, waveArea(), devicePixelRatioF(), peaks_->buckets().get(), currentDuration(), shown);
-    drawRuler(painter);
+    ruler_.paint(painter, rulerRect(), view_);
     drawAnchor(painter);
     marksPainter_.paint(painter, waveArea(), marks_, [this](double ms) { return xOfMs(ms); });
     if (!mCustomKnob_.isNull()) {
@@ -116,7 +116,7 @@ void WaveformStrip::paintEvent(QPaintEvent*)
                                       : int(std::clamp(std::floor(view_.xAt(playheadSeconds())), -1e6, 1e6));
         painter.drawPixmap(x, height() - mCustomKnob_.height(), mCustomKnob_);
     }
-    drawOverview(painter);
+    overview_.paint(painter, overviewRect(), devicePixelRatioF(), peaks_->buckets().get(), view_, playheadSeconds());
 }
 
 // With split points Start writes the parts, not the span: its shading steps back then.
@@ -125,10 +125,30 @@ void WaveformStrip::drawAnchor(QPainter& painter)
     const float alpha = marks_.points.empty() ? 0.6f : 0.18f;
     const QColor shade = QColor::fromRgbF(0.98f, 0.97f, 0.08f, alpha);
     const QVector<QRectF> rects =
-        view_.isWhole() ? wavegeometry::shadeRects(leftVal_, rightVal_, width(), height(), knobHeight_)
-                        : wavegeometry::shadeRectsAt(leftVal_ > 0 ? xOfFraction(leftVal_) : std::nan(""),
-                                                     rightVal_ > 0 ? xOfFraction(rightVal_) : std::nan(""), width(),
+        view_.isWhole() ? wavegeometry::shadeRects(anchors_.left(), anchors_.right(), width(), height(), knobHeight_)
+                        : wavegeometry::shadeRectsAt(anchors_.left() > 0 ? xOfFraction(anchors_.left()) : std::nan(""),
+                                                     anchors_.right() > 0 ? xOfFraction(anchors_.right()) : std::nan(""), width(),
                                                      height(), knobHeight_);
     for (const QRectF& rect : rects)
         painter.fillRect(rect, shade);
+}
+
+// Assistive tools hear where the playhead stands, the marked span and the stretch in view.
+void WaveformStrip::describeForAssistiveTools()
+{
+    if (accessibleName().isEmpty())
+        setAccessibleName(platform::localized("bxmc"));
+    const double total = view_.total();
+    const double from = anchors_.left() > 0 ? anchors_.left() * total : 0;
+    const double to = anchors_.right() > 0 ? anchors_.right() * total : total;
+    const QString text = platform::localized("bxsm")
+                             .arg(timeToString(float(playheadSeconds())), timeToString(float(total)),
+                                  timeToString(float(from)), timeToString(float(to)),
+                                  timeToString(float(view_.start())), timeToString(float(view_.end())));
+    if (text == described_)
+        return;
+    described_ = text;
+    setAccessibleDescription(text);
+    QAccessibleValueChangeEvent event(this, playheadSeconds());
+    QAccessible::updateAccessibility(&event);
 }

@@ -21,7 +21,10 @@
 #include <limits>
 #include <memory>
 
+#include "waveform/CutAnchors.h"
+#include "waveform/OverviewPainter.h"
 #include "waveform/PlayerStatus.h"
+#include "waveform/RulerPainter.h"
 #include "waveform/SplitMarksPainter.h"
 #include "waveform/ViewRange.h"
 
@@ -102,8 +105,8 @@ public:
     float setAnchorRightAt(float fraction);
 
     // State, for the main window and tests.
-    float leftVal() const { return leftVal_; }
-    float rightVal() const { return rightVal_; }
+    float leftVal() const { return anchors_.left(); }
+    float rightVal() const { return anchors_.right(); }
     float playProgress() const { return playProgress_; }
     int playingType() const { return playingType_; }
     bool playClipFlag() const { return mPlayerClipFlag_; }
@@ -163,9 +166,6 @@ private:
     double playheadSeconds() const;
     double xOfFraction(float fraction) const;
     void dragOverviewTo(double x);
-    // ---- Ruler, overview, accessibility (WaveformStripRuler.cpp) ----
-    void drawRuler(QPainter& painter);
-    void drawOverview(QPainter& painter);
     void describeForAssistiveTools();
     // ---- Split points ----
     bool pressSplitPoint(QMouseEvent* event);
@@ -177,8 +177,7 @@ private:
     float playProgress_ = 0;
     QPixmap mCustomKnob_;
     int knobHeight_ = -1;
-    float leftVal_ = -1;
-    float rightVal_ = -1;
+    CutAnchors anchors_;
     int playerStatus_ = STATUS_UNINITIALIZED;
     int playingType_ = 0;
     QPointer<QWidget> mTextStartPoint_;
@@ -192,7 +191,8 @@ private:
     double length_ = std::numeric_limits<double>::quiet_NaN(); // the probe's, seconds; NaN: the player's
     std::unique_ptr<PeaksLoader> peaks_;
     std::unique_ptr<PeaksPainter> peaksPainter_;
-    std::unique_ptr<PeaksPainter> overviewPainter_;
+    RulerPainter ruler_;
+    OverviewPainter overview_;
     std::unique_ptr<RangePeaksLoader> fine_;
     mutable ViewRange view_;
     QScrollBar* scroll_ = nullptr;

@@ -12,14 +12,12 @@
 float WaveformStrip::setAnchorLeft()
 {
     const double duration = currentDuration();
-    leftVal_ = float(currentTime() / duration);
-    const float start = float(leftVal_ * duration);
+    const bool endMoved = anchors_.placeLeft(float(currentTime() / duration));
+    const float start = float(anchors_.left() * duration);
     setFieldText(mTextStartPoint_, timeToString(start));
-    if (leftVal_ >= rightVal_) {
-        rightVal_ = 1;
+    if (endMoved)
         setFieldText(mTextEndPoint_, timeToString(float(duration)));
-    }
-    setFieldText(mTextClipTime_, timeToString(float((rightVal_ - leftVal_) * duration)));
+    setFieldText(mTextClipTime_, timeToString(float((anchors_.right() - anchors_.left()) * duration)));
     describeForAssistiveTools();
     return start;
 }
@@ -28,38 +26,27 @@ float WaveformStrip::setAnchorLeft()
 float WaveformStrip::setAnchorRight()
 {
     const double duration = currentDuration();
-    rightVal_ = float(currentTime() / duration);
-    if (leftVal_ >= rightVal_) {
-        leftVal_ = 0;
+    if (anchors_.placeRight(float(currentTime() / duration)))
         setFieldText(mTextStartPoint_, timeToString(0));
-    }
-    qCInfo(splicerLog).noquote() << QString::asprintf("set right:%f", rightVal_);
-    setFieldText(mTextEndPoint_, timeToString(float(rightVal_ * duration)));
-    setFieldText(mTextClipTime_, timeToString(float((rightVal_ - leftVal_) * duration)));
+    qCInfo(splicerLog).noquote() << QString::asprintf("set right:%f", anchors_.right());
+    setFieldText(mTextEndPoint_, timeToString(float(anchors_.right() * duration)));
+    setFieldText(mTextClipTime_, timeToString(float((anchors_.right() - anchors_.left()) * duration)));
     describeForAssistiveTools();
-    return float(rightVal_ * duration);
+    return float(anchors_.right() * duration);
 }
 
 float WaveformStrip::setAnchorLeftAt(float fraction)
 {
-    leftVal_ = fraction;
-    if (leftVal_ >= rightVal_)
-        rightVal_ = 1;
-    if (leftVal_ > 1)
-        leftVal_ = 1;
+    anchors_.placeLeftWithin(fraction);
     describeForAssistiveTools();
     return float(fraction * currentDuration());
 }
 
 float WaveformStrip::setAnchorRightAt(float fraction)
 {
-    rightVal_ = fraction;
-    if (leftVal_ >= rightVal_)
-        leftVal_ = 0;
-    if (rightVal_ > 1)
-        rightVal_ = 1;
+    anchors_.placeRightWithin(fraction);
     describeForAssistiveTools();
-    return float(rightVal_ * currentDuration());
+    return float(anchors_.right() * currentDuration());
 }
 
 // A click seeks the preview; it moves no anchor and turns a clip play into a whole-file play.

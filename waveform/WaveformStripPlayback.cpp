@@ -23,8 +23,7 @@ QString WaveformStrip::timeToString(float seconds)
 void WaveformStrip::openAudioURL(const QUrl& url, double lengthSeconds)
 {
     length_ = std::isfinite(lengthSeconds) && lengthSeconds > 0 ? lengthSeconds : std::nan("");
-    leftVal_ = 0;
-    rightVal_ = 0;
+    anchors_.reset(0);
     playerStatus_ = STATUS_READY;
     mUrl_ = url;
     fine_->clear();
@@ -60,8 +59,8 @@ void WaveformStrip::tick(PreviewPlayer* player, double position)
         return;
     const double duration = currentDuration();
     const bool clipMode = mPlayerClipFlag_ && playingType_ == 1;
-    if (clipMode && playerStatus_ == STATUS_PLAYING && rightVal_ > 0 && position > rightVal_ * duration) {
-        qCInfo(splicerLog).noquote() << QString::asprintf("player end cur:%f right:%f", position, rightVal_ * duration);
+    if (clipMode && playerStatus_ == STATUS_PLAYING && anchors_.right() > 0 && position > anchors_.right() * duration) {
+        qCInfo(splicerLog).noquote() << QString::asprintf("player end cur:%f right:%f", position, anchors_.right() * duration);
         stopAudio();
         return; // stopping showed the beginning
     }
@@ -128,7 +127,7 @@ void WaveformStrip::playAudio()
 void WaveformStrip::playAudioWithClipTime(float, float)
 {
     if (mPlayerClipFlag_)
-        seekPlayer(leftVal_ > 0 ? leftVal_ * currentDuration() : 0.0);
+        seekPlayer(anchors_.left() > 0 ? anchors_.left() * currentDuration() : 0.0);
     if (player_)
         player_->play();
     playerStatus_ = STATUS_PLAYING;
@@ -156,7 +155,7 @@ void WaveformStrip::stopAudio()
         player_->pause();
     seekPlayer(0.0);
     playerStatus_ = STATUS_STOPPED;
-    qCInfo(splicerLog).noquote() << QString::asprintf("left:%f right:%f", leftVal_, rightVal_);
+    qCInfo(splicerLog).noquote() << QString::asprintf("left:%f right:%f", anchors_.left(), anchors_.right());
 }
 
 qint64 WaveformStrip::getPlayerStatus() const
