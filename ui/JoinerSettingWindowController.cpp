@@ -78,7 +78,7 @@ JoinerSettingWindowController::JoinerSettingWindowController(QWidget* parent, co
     connect(mButCancel, &QPushButton::clicked, this, [this] { button_setting_cancel(mButCancel); });
     // Escape and the title bar's close button both reject the dialog.
     connect(mWindow, &QDialog::rejected, this, [this] { windowShouldClose(); });
-    awakeFromNib();
+    prepareWidgets();
 }
 
 JoinerSettingWindowController::~JoinerSettingWindowController()
@@ -86,13 +86,13 @@ JoinerSettingWindowController::~JoinerSettingWindowController()
     delete mWindow;
 }
 
-void JoinerSettingWindowController::awakeFromNib()
+void JoinerSettingWindowController::prepareWidgets()
 {
     profileInit();
     mComboFormat->setEnabled(false);
 }
 
-void JoinerSettingWindowController::windowDidLoad()
+void JoinerSettingWindowController::centreWindow()
 {
     mWindow->adjustSize();
     platform::centreOnScreen(mWindow);
@@ -101,7 +101,7 @@ void JoinerSettingWindowController::windowDidLoad()
 void JoinerSettingWindowController::runModal(const QString& title)
 {
     mWindow->setWindowTitle(title);
-    windowDidLoad();
+    centreWindow();
     platform::runModalForWindow(mWindow);
 }
 

@@ -27,7 +27,7 @@ MainWindowController::MainWindowController(QObject* parent)
 {
     mMainWindow = new QMainWindow();
     mainUi_->setupUi(mMainWindow);
-    qCInfo(splicerLog, "initWithWindow");
+    qCInfo(splicerLog, "main window created");
 
     createOutputFolderBar();
     createCutter();
@@ -35,7 +35,7 @@ MainWindowController::MainWindowController(QObject* parent)
     mMainWindow->installEventFilter(this);
     connectActions();
     installShortcuts();
-    awakeFromNib();
+    prepareWidgets();
 }
 
 MainWindowController::~MainWindowController()
@@ -92,10 +92,10 @@ void MainWindowController::createJoiner()
     joiner_ = std::make_unique<JoinerController>(outlets, std::move(host));
 }
 
-void MainWindowController::awakeFromNib()
+void MainWindowController::prepareWidgets()
 {
     static int calls = 0;
-    qCInfo(splicerLog, "awakeFromNib:%d", calls++);
+    qCInfo(splicerLog, "prepareWidgets:%d", calls++);
 
     mainUi_->mCurView->layout()->addWidget(cutter_->view());
     cutter_->view()->show();
@@ -108,17 +108,17 @@ void MainWindowController::awakeFromNib()
     resetModel();
 
     setDefaultTooltips();
-    windowDidLoad();
+    centreWindow();
 }
 
-void MainWindowController::windowDidLoad()
+void MainWindowController::centreWindow()
 {
     platform::centreOnScreen(mMainWindow);
 }
 
 void MainWindowController::showWindow()
 {
-    windowDidLoad();
+    centreWindow();
     mMainWindow->show();
     mMainWindow->raise();
     mMainWindow->activateWindow();

@@ -35,8 +35,8 @@ public:
     void showWindow();
     QMainWindow* window() const { return mMainWindow; }
 
-    void awakeFromNib();
-    void windowDidLoad();
+    void prepareWidgets();
+    void centreWindow();
     void setDefaultTooltips();
     void setFileLoaded(bool loaded);
     void button_segSelected(QObject* sender);
