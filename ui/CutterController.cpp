@@ -119,10 +119,10 @@ void CutterController::connectOutlets()
 
 void CutterController::initButImage()
 {
-    loadOnce(mImagePlayUnactive, "n2play");
+    loadOnce(mImagePlayInactive, "n2play");
     loadOnce(mImagePlayActive, "n2play");
     loadOnce(mImagePause, "n2pause");
-    loadOnce(mImageStopUnactive, "n2stop");
+    loadOnce(mImageStopInactive, "n2stop");
     loadOnce(mImageStopActive, "n2stop");
 
     mImageView->setScaledContents(true);
@@ -164,9 +164,9 @@ void CutterController::setDefaultTooltips()
 
 void CutterController::showLoaded(bool loaded)
 {
-    mButCutPlay->setIcon(loaded ? mImagePlayActive : mImagePlayUnactive);
+    mButCutPlay->setIcon(loaded ? mImagePlayActive : mImagePlayInactive);
     mButCutPlay->setEnabled(loaded);
-    mButCutStop->setIcon(loaded ? mImageStopActive : mImageStopUnactive);
+    mButCutStop->setIcon(loaded ? mImageStopActive : mImageStopInactive);
     mButCutStop->setEnabled(loaded);
     mTextPlayedTime->setText(mCustomWaveForm->timeToString(0));
     if (mImageViewBgTitle)

@@ -105,10 +105,10 @@ public:
     float mRightValue = 0;    // typed end, milliseconds (-1 when it does not parse)
 
     // Images.
-    QIcon mImagePlayUnactive;
+    QIcon mImagePlayInactive;
     QIcon mImagePlayActive;
     QIcon mImagePause;
-    QIcon mImageStopUnactive;
+    QIcon mImageStopInactive;
     QIcon mImageStopActive;
 
 private:

@@ -169,7 +169,7 @@ TEST_F(MainWindowTest, RemoveUnloadsTheFileButKeepsTheFieldsAndTheStrip)
     EXPECT_FALSE(c.mFileLoaded);
     EXPECT_FALSE(widget<QToolButton>("mButCutPlay")->isEnabled());
     EXPECT_FALSE(widget<QToolButton>("mButCutStop")->isEnabled());
-    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().mImagePlayUnactive));
+    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().mImagePlayInactive));
     EXPECT_TRUE(widget<QLabel>("mImageViewBgTitle")->isVisible());
     EXPECT_EQ(widget<TimeField>("mTextStartPoint")->text(), "00:00:00.000");
     EXPECT_EQ(widget<TimeField>("mTextEndPoint")->text(), end);

@@ -40,8 +40,8 @@ TEST_F(MainWindowTest, StartsInTheEmptyCutter)
     EXPECT_FALSE(c.mFileLoaded);
     EXPECT_FALSE(widget<QToolButton>("mButCutPlay")->isEnabled());
     EXPECT_FALSE(widget<QToolButton>("mButCutStop")->isEnabled());
-    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().mImagePlayUnactive));
-    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutStop")->icon(), c.cutter().mImageStopUnactive));
+    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().mImagePlayInactive));
+    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutStop")->icon(), c.cutter().mImageStopInactive));
     EXPECT_FALSE(c.cutter().mImagePlayActive.isNull());
     EXPECT_FALSE(c.cutter().mImagePause.isNull());
     EXPECT_EQ(widget<QLineEdit>("mTextPlayedTime")->text(), "00:00:00.000");
