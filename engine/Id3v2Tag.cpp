@@ -7,6 +7,8 @@
 #include <string>
 #include <strings.h>
 
+#include "engine/BigEndian.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -123,11 +125,6 @@ void putText(Bytes& out, const std::string& text, Encoding enc, bool terminate) 
     }
     if (terminate)
         unit(0);
-}
-
-void putBigEndian(Bytes& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(uint8_t(value >> shift));
 }
 
 void putSyncSafe(Bytes& out, uint32_t value) {

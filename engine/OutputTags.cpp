@@ -8,6 +8,7 @@
 extern "C" {
 #include <libavutil/base64.h>
 }
+#include "engine/BigEndian.h"
 #include "engine/Id3v2Tag.h"
 
 namespace {
@@ -41,11 +42,6 @@ int chooseId3v2Version(int asked, int source) {
     if (source == 2 || source == 3)
         return 3;
     return 4;
-}
-
-void putBigEndian(std::vector<uint8_t>& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(uint8_t(value >> shift));
 }
 
 void putString(std::vector<uint8_t>& out, const std::string& text) {
