@@ -2,7 +2,8 @@
 #include "engine/OggOpusCut.h"
 
 #include <cmath>
-#include <cstring>
+
+#include "engine/OpusHead.h"
 
 namespace {
 
@@ -11,12 +12,6 @@ constexpr int kOpusRate = 48000;
 // decode still differs from the source's by up to 0.07 of full scale (the coarse band energies
 // are predicted from frame to frame); after 400 ms by float rounding only.
 constexpr int64_t kSettle = 400 * kOpusRate / 1000;
-
-bool hasOpusHead(const AVCodecParameters* par) {
-    return par->extradata_size >= 19 && std::memcmp(par->extradata, "OpusHead", 8) == 0;
-}
-
-int64_t preSkipOf(const AVCodecParameters* par) { return par->extradata[10] | (par->extradata[11] << 8); }
 
 } // namespace
 
@@ -28,7 +23,7 @@ bool OggOpusCut::appliesTo(const AVFormatContext* input, const AVStream* in, con
 // FFmpeg's Ogg demuxer starts the time stamps at minus the pre-skip, so 0 is the first sample
 // played; the stream's length counts the pre-skip.
 OggOpusCut::OggOpusCut(const AVStream* in, MarkTime from, MarkTime to)
-    : streamIndex_(in->index), run_(in, from, to, preSkipOf(in->codecpar)) {}
+    : streamIndex_(in->index), run_(in, from, to, opusPreSkip(in->codecpar)) {}
 
 StepError OggOpusCut::plan(AVFormatContext* input, double readFrom, AVStream* out) {
     int ret = av_seek_frame(input, -1, std::llround(readFrom * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
@@ -58,8 +53,7 @@ StepError OggOpusCut::plan(AVFormatContext* input, double readFrom, AVStream* ou
     const int64_t preSkip = start - first;
     if (firstRead || preSkip < 0 || preSkip > 0xFFFF || !hasOpusHead(out->codecpar))
         return {AVERROR_INVALIDDATA, "cannot place the cut's start"};
-    out->codecpar->extradata[10] = uint8_t(preSkip & 0xFF);
-    out->codecpar->extradata[11] = uint8_t(preSkip >> 8);
+    setOpusPreSkip(out->codecpar, preSkip);
     // Time stamps start at 0 with the lead-in: the granule is then the end of each packet.
     out->codecpar->initial_padding = 0;
     run_.begin(first, first);

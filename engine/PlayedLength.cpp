@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include "engine/OpusHead.h"
 #include "engine/PlayedWindow.h"
 
 namespace {
@@ -11,10 +12,9 @@ namespace {
 // FFmpeg's Ogg demuxer counts them in the length, from the last page's granule position.
 int64_t oggOpusPreSkip(const AVFormatContext* format, const AVStream* stream) {
     const AVCodecParameters* par = stream->codecpar;
-    if (par->codec_id != AV_CODEC_ID_OPUS || std::strcmp(format->iformat->name, "ogg") != 0 ||
-        par->extradata_size < 12 || std::memcmp(par->extradata, "OpusHead", 8) != 0)
+    if (par->codec_id != AV_CODEC_ID_OPUS || std::strcmp(format->iformat->name, "ogg") != 0)
         return 0;
-    return par->extradata[10] | (par->extradata[11] << 8);
+    return opusPreSkip(par);
 }
 
 const AVStream* firstAudio(const AVFormatContext* format) {
