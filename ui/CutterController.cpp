@@ -6,6 +6,7 @@
 #include "platform/NotificationCenter.h"
 #include "ui/NamedPicture.h"
 #include "ui/CutterSplits.h"
+#include "ui/FocusHandover.h"
 #include "ui/StartButton.h"
 #include "ui_CutterView.h"
 #include "waveform/TimeField.h"
@@ -59,7 +60,12 @@ CutterController::CutterController(const Outlets& outlets, Host host, QObject* p
     connectOutlets();
     connectActions();
     installShortcuts();
-    installFocusHandover();
+    new FocusHandover({mCustomWaveForm,
+                       {mButCutPlay, mButCutStop, mButCutStart, mButCutEnd, mButCutClip, mButCutAdd, mButCutRemove,
+                        mButCutHelp, ui_->mButSplitAdd, ui_->mButSplitWays, o_.mButCutConvert},
+                       {mTextStartPoint, mTextEndPoint},
+                       o_.mTextOutput},
+                      [this](QLineEdit* field) { commitTypedTime(field); }, [this] { return host_.isShown(); }, this);
     mCustomWaveForm->setTextField(mTextStartPoint, mTextEndPoint, mTextClipTime, mTextPlayedTime);
     mCustomWaveForm->setTextTotalTime(mTextTotalTime);
 

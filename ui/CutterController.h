@@ -135,9 +135,6 @@ private:
     void connectOutlets();
     void connectActions();
     void installShortcuts();
-    // ---- Where the focus goes (CutterControllerFocus.cpp) ----
-    void installFocusHandover();
-    void focusStrip();
     void commitTypedTime(QLineEdit* field);
     // ---- Keys of the playhead and the marks (CutterControllerKeys.cpp) ----
     void installKeys();

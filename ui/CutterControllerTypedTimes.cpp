@@ -53,3 +53,15 @@ void CutterController::followTypedTimes(QObject* edited)
         mCustomWaveForm->update();
     }
 }
+
+// A time that reads as one is written back in full, as the cut will take it (::5. becomes
+// 00:00:05.000), and the span follows it; one that does not is left as typed, for Start to
+// refuse with its reason.
+void CutterController::commitTypedTime(QLineEdit* field)
+{
+    const int32_t ms = parseSpecificStringToMs(field->text().toStdString());
+    if (ms >= 0)
+        field->setText(QString::fromStdString(msToTimeCode(ms)));
+    if (host_.fileLoaded())
+        followTypedTimes(field);
+}

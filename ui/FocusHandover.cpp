@@ -1,21 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Where the cutter's focus goes. The cutter's keys act wherever the focus is except in a text
-// field, so the focus must not stay in one after the user has moved on: a click on any of the
-// cutter's buttons hands it to the strip (buttons take no focus of their own from a click), and
-// Return or Escape in a time field or the folder field ends the edit there and hands it back too.
-#include "ui/CutterController.h"
+#include "ui/FocusHandover.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QToolButton>
 
-#include "model/TimeCode.h"
 #include "platform/FunctionEventFilter.h"
-#include "ui_CutterView.h"
-#include "waveform/TimeField.h"
-#include "waveform/WaveformStrip.h"
 
 namespace {
 
@@ -32,7 +23,9 @@ bool endsAnEdit(const QEvent* event)
 
 } // namespace
 
-void CutterController::installFocusHandover()
+FocusHandover::FocusHandover(const Places& places, std::function<void(QLineEdit*)> commit,
+                             std::function<bool()> folderKeysAreOurs, QObject* parent)
+    : QObject(parent), strip_(places.strip), commit_(std::move(commit)), folderKeysAreOurs_(std::move(folderKeysAreOurs))
 {
     auto* clicks = new platform::FunctionEventFilter(
         [this](QObject*, QEvent* event) {
@@ -41,29 +34,26 @@ void CutterController::installFocusHandover()
             return false; // the button still does its work
         },
         this);
-    for (QAbstractButton* button :
-         std::initializer_list<QAbstractButton*>{mButCutPlay, mButCutStop, mButCutStart, mButCutEnd, mButCutClip,
-                                                 mButCutAdd, mButCutRemove, mButCutHelp, ui_->mButSplitAdd,
-                                                 ui_->mButSplitWays, o_.mButCutConvert})
+    for (QAbstractButton* button : places.buttons)
         button->installEventFilter(clicks);
 
     auto* timeKeys = new platform::FunctionEventFilter(
         [this](QObject* watched, QEvent* event) {
             if (!endsAnEdit(event))
                 return false;
-            commitTypedTime(static_cast<QLineEdit*>(watched));
+            commit_(static_cast<QLineEdit*>(watched));
             focusStrip();
             return true;
         },
         this);
-    mTextStartPoint->installEventFilter(timeKeys);
-    mTextEndPoint->installEventFilter(timeKeys);
+    for (QLineEdit* field : places.timeFields)
+        field->installEventFilter(timeKeys);
 
     // The folder field is the joiner's too, where the keys go on as they did.
-    if (o_.mTextOutput)
-        o_.mTextOutput->installEventFilter(new platform::FunctionEventFilter(
+    if (places.folderField)
+        places.folderField->installEventFilter(new platform::FunctionEventFilter(
             [this](QObject*, QEvent* event) {
-                if (!host_.isShown() || !endsAnEdit(event))
+                if (!folderKeysAreOurs_() || !endsAnEdit(event))
                     return false;
                 focusStrip();
                 return true;
@@ -71,25 +61,12 @@ void CutterController::installFocusHandover()
             this));
 }
 
-// The strip holds the focus while a file is shown; without one, no text field keeps it.
-void CutterController::focusStrip()
+void FocusHandover::focusStrip()
 {
-    if (mCustomWaveForm->isVisible()) {
-        mCustomWaveForm->setFocus(Qt::OtherFocusReason);
+    if (strip_->isVisible()) {
+        strip_->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
         field->clearFocus();
-}
-
-// A time that reads as one is written back in full, as the cut will take it (::5. becomes
-// 00:00:05.000), and the span follows it; one that does not is left as typed, for Start to
-// refuse with its reason.
-void CutterController::commitTypedTime(QLineEdit* field)
-{
-    const int32_t ms = parseSpecificStringToMs(field->text().toStdString());
-    if (ms >= 0)
-        field->setText(QString::fromStdString(msToTimeCode(ms)));
-    if (host_.fileLoaded())
-        followTypedTimes(field);
 }
