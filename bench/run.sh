@@ -10,6 +10,7 @@
 #                    the re-encoded one); the join always takes three
 #   BENCH_ONLY=copy  only the copy cuts (and the ratio of the long file's cut to the short one's)
 #   BENCH_ONLY=split only the split rows (20 copied parts; finding the pauses)
+#   BENCH_ONLY=check only the check before "done" against the copy cut it checks
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -225,6 +226,33 @@ if [ "${BENCH_ONLY:-}" = split ]; then
     exit 0
 fi
 
+# The check a copy cut makes before "done" (the written file decoded at both ends, the packets
+# between counted), timed in-process and set against the whole splicer-cli cut that makes it.
+check_row() { # CUT-SECONDS: the mean wall time of splicer-cli's copy cut at 45:00 of the 60-minute MP3
+    local check_build=$root/build-bench-check
+    if [ ! -f "$check_build/build.ninja" ]; then
+        cmake -S "$here/cutcheck" -B "$check_build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    fi
+    cmake --build "$check_build" --target check_cost -j2 >/dev/null
+    echo
+    echo "== the check before \"done\" of the copy cut 60 s at 45:00 of the 60-minute MP3 (medians of $((rounds * 3)) runs)"
+    "$check_build/check_cost" "$mp3_60" 2700 60 "$ours_out/checked.mp3" $((rounds * 3)) >"$work/check"
+    echo "  $(head -n 1 "$work/check")"
+    check_line=$(tail -n 1 "$work/check" | awk -v cut="$1" '{
+        printf "%.1f ms (cpu %.1f ms), %.1f %% of the whole cut (%.3f s)", $1 * 1000, $2 * 1000, 100 * $1 / cut, cut }')
+    echo "  the check: $check_line"
+    results+=("$(tail -n 1 "$work/check" | awk -v cut="$1" '{
+        printf "| %-44s | %9.3f s | %11s | %11s | %15s |", "check of the copy cut at 45:00 (share: " sprintf("%.1f", 100 * $1 / cut) " %)", $1, "", "", "" }')")
+}
+if [ "${BENCH_ONLY:-}" = check ]; then
+    time_pair "copy cut 60 s at 45:00 of the 60-minute MP3" "$rounds" 2 \
+        "$cli_q cut $(q "$mp3_60") --start 00:45:00.000 --end 00:46:00.000 --out $(q "$ours_out")" \
+        "$ffq -ss 2700 -t 60 -i $(q "$mp3_60") -c copy $(q "$ff_out/cut.mp3")"
+    check_row "$(awk -F'|' '{ print $3 + 0 }' "$work/row")"
+    printf '%s\n' "${results[@]}"
+    exit 0
+fi
+
 # A copy cut keeps the input's packets and container: the same as ffmpeg's input seek with -c copy.
 time_pair "copy cut 60 s at 4:00 of the 10-minute MP3" "$rounds" 2 \
     "$cli_q cut $(q "$mp3_10") --start 00:04:00.000 --end 00:05:00.000 --out $(q "$ours_out")" \
@@ -240,6 +268,7 @@ time_pair "copy cut 60 s at 45:00 of the 60-minute MP3" "$rounds" 2 \
     "$cli_q cut $(q "$mp3_60") --start 00:45:00.000 --end 00:46:00.000 --out $(q "$ours_out")" \
     "$ffq -ss 2700 -t 60 -i $(q "$mp3_60") -c copy $(q "$ff_out/cut.mp3")"
 long_cut=$(awk -F'|' '{ print $3 + 0 }' "$work/row")
+check_row "$long_cut"
 long_vs_short=$(awk -v a="$long_cut" -v b="$short_cut" 'BEGIN { printf "%.2f", a / b }')
 
 # FLAC is cut to the sample by decoding the span and encoding it again losslessly; AAC by whole
@@ -260,6 +289,7 @@ summary() {
     printf '%s\n' "${results[@]}"
     echo
     echo "copy cut at 45:00 of 60 minutes / at 5:00 of 10 minutes (ours): $long_vs_short"
+    echo "the check before \"done\" of that cut: $check_line"
 }
 if [ "${BENCH_ONLY:-}" = copy ]; then
     summary

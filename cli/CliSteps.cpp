@@ -8,6 +8,7 @@
 #include "cli/CliTexts.h"
 #include "model/ConversionRun.h"
 #include "model/MessageKeys.h"
+#include "model/ShortfallText.h"
 #include "cli/ProgressReporter.h"
 #include "cli/StopSignals.h"
 
@@ -26,11 +27,16 @@ void pause(const ConversionRun& run) {
 
 int reportEnd(CliIo& io, const RunSnapshot& s) {
     if (s.phase == RunPhase::Succeeded) {
-        io.err << cliText(key::done) << ": " << cliText(key::runSucceeded) << "\n";
+        const bool isShort = s.shortfall.isShort();
+        if (isShort)
+            io.err << "splicer-cli: " << cliText(key::writtenShort) << ": " << describeShortfall(s.shortfall, cliText)
+                   << "\n";
+        else
+            io.err << cliText(key::done) << ": " << cliText(key::runSucceeded) << "\n";
         if (!s.engineNote.empty())
             io.err << "splicer-cli: " << s.engineNote << "\n";
         io.out << s.outputPath << io.recordEnd << std::flush;
-        return kExitOk;
+        return isShort ? kExitShort : kExitOk;
     }
     io.err << "splicer-cli: " << cliText(key::runFailed) << "\n";
     if (!s.engineError.empty())

@@ -13,6 +13,7 @@
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1; // the conversion failed or was cancelled
 constexpr int kExitRefused = 2; // usage error or refused input
+constexpr int kExitShort = 3;   // written, but shorter than asked (damage inside the span, or the file ends early)
 
 // "splicer-cli: <text of key>[ (<detail>)]" on stderr; returns kExitRefused.
 int refuse(CliIo& io, const std::string& subject, const std::string& key, const std::string& detail = "");
@@ -28,7 +29,8 @@ int usageError(CliIo& io, const std::string& command, const std::string& problem
 
 // Runs the lists in use through the driver on a worker thread with live progress; Ctrl-C
 // cancels and waits for the worker (ending the process, output removed, when the worker does
-// not come back soon). Prints the result; on success the path really written to stdout.
+// not come back soon). Prints the result; on success the path really written to stdout, and
+// kExitShort for a cut written shorter than asked, said with where and how much is missing.
 int runAndReport(CliIo& io, const RunRequest& info);
 
 // The --id3v2 option of cut and join: 0 when absent, 3 or 4; -1 (problem set) for another value.

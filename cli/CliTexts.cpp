@@ -20,6 +20,7 @@ const std::map<std::string_view, const char*>& ownTexts() {
                            "the end and neither past the end of the file."},
         {key::noOutputFolder, "Choose an output folder first."},
         {key::runSucceeded, "The conversion finished."},
+        {key::writtenShort, "written, shorter than asked"},
         {key::cancelQuestion, "Cancel the conversion?"},
         {key::currentFile, "Converting"},
         {key::files, "files done"},
@@ -38,7 +39,7 @@ constexpr std::array kSharedKeys = {
     key::outputNameUnusable, key::outputNameTooLong, key::outputNamesUsedUp, key::splitBadCount,
     key::splitBadInterval, key::splitPointOutside, key::splitTimesOutOfOrder, key::splitPartTooShort,
     key::splitTooManyParts, key::splitNothingTicked, key::splitNoPauses, key::cueUnreadable, key::cueOtherFile,
-    key::cueNoTracks, key::cueBeyondFile,
+    key::cueNoTracks, key::cueBeyondFile, key::missingAt, key::missingInside,
 };
 
 std::string unescaped(std::string_view xml) {

@@ -16,8 +16,11 @@ const char* kCutHelp =
     "The audio is copied unchanged; a file named .mp3 that holds other audio is re-encoded to MP3.\n"
     "The cut keeps the file's tags, cover pictures and the chapters inside the span.\n"
     "  --id3v2 3|4     ID3v2 version of an MP3 output (default: the file's own; 2.4 when it has none)\n"
+    "A cut that plays less than its span (damage inside it, or the file ends early) is written,\n"
+    "named for the span it holds, and said to be \"written, shorter than asked\", with where and how\n"
+    "much audio is missing.\n"
     "Exit status: 0 done (the last line of output is the new file), 1 the conversion failed or was\n"
-    "cancelled, 2 usage error or refused input.\n";
+    "cancelled, 2 usage error or refused input, 3 written, shorter than asked.\n";
 
 } // namespace
 

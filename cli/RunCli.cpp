@@ -19,7 +19,8 @@ const char* kHelp =
     "  -0, --null  end each printed path (each line of probe) with a NUL byte, not a newline,\n"
     "              for names that hold a newline (as find -print0 and xargs -0 do)\n"
     "Run 'splicer-cli COMMAND --help' for the details of a command.\n"
-    "Exit status: 0 success, 1 the conversion failed or was cancelled, 2 usage error or refused input.\n";
+    "Exit status: 0 success, 1 the conversion failed or was cancelled, 2 usage error or refused input,\n"
+    "3 written, shorter than asked (a cut or part that plays less than its span).\n";
 
 // Takes -0 / --null out of the words, wherever they stand before a "--".
 std::vector<std::string> takeNullOption(std::vector<std::string> words, CliIo& io) {

@@ -45,8 +45,9 @@ const char* kSplitHelp =
     "a cue sheet's track starts at its frame exactly (588 samples a frame at 44.1 kHz). Nothing\n"
     "is written when a point lies outside the file, a part is shorter than one frame of the\n"
     "codec, the split would make more than 10000 parts, or a cue sheet is refused.\n"
+    "A part that plays less than its span is written as a cut is, and the parts after it too.\n"
     "Exit status: 0 done, 1 a conversion failed or was cancelled (parts written before stay),\n"
-    "2 usage error or refused input.\n";
+    "2 usage error or refused input, 3 every part written, one or more shorter than asked.\n";
 
 const std::set<std::string> kValueOptions = {"parts", "every", "at", "threshold", "min-silence", "min-length",
                                              "cue", "cue-encoding", "out", "write-cue", "id3v2"};
@@ -58,6 +59,7 @@ std::string writeSheetHoldingSignals(const std::string& path, const std::string&
 }
 
 int writeParts(CliIo& io, const PartSeries& series, int32_t lengthMs) {
+    int written = kExitOk;
     for (int index = 0; index < series.count; ++index) {
         const RunPlan run = series.plan(index);
         if (!run.ok())
@@ -66,10 +68,13 @@ int writeParts(CliIo& io, const PartSeries& series, int32_t lengthMs) {
         io.err << "splicer-cli: part " << info.part().number << " of " << info.part().count << ": "
                << msToTimeCode(int32_t(info.spanStart().wholeMs(lengthMs))) << "-"
                << msToTimeCode(int32_t(info.spanEnd().wholeMs(lengthMs))) << "\n";
-        if (int status = runAndReport(io, info); status != kExitOk)
+        const int status = runAndReport(io, info);
+        if (status == kExitShort)
+            written = kExitShort;
+        else if (status != kExitOk)
             return status;
     }
-    return kExitOk;
+    return written;
 }
 
 void printPlan(CliIo& io, const SplitPlan& plan) {
@@ -129,7 +134,7 @@ int splitCommand(const std::vector<std::string>& words, CliIo& io) {
     const SplitSource source{added.durationMs, added.fileName, added.extension};
     int status = writeParts(io, partSeries(planned.plan, source, folder, id3v2), int32_t(added.durationMs));
     resetModel();
-    if (status == kExitOk && !sheetOut.empty()) {
+    if ((status == kExitOk || status == kExitShort) && !sheetOut.empty()) {
         if (std::string failure = writeSheetHoldingSignals(sheetOut, writeCueSheet(planned.plan, path)); !failure.empty())
             return refuse(io, sheetOut, clikey::cueNotWritten, failure), kExitFailed;
         io.out << sheetOut << io.recordEnd << std::flush;

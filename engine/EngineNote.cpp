@@ -6,6 +6,7 @@
 namespace {
 std::mutex noteMutex;
 std::string noteText;
+Shortfall shortfall;
 } // namespace
 
 std::string lastRunNote() {
@@ -16,9 +17,20 @@ std::string lastRunNote() {
 void clearRunNote() {
     std::lock_guard lock(noteMutex);
     noteText.clear();
+    shortfall = Shortfall();
 }
 
 void setRunNote(const std::string& note) {
     std::lock_guard lock(noteMutex);
     noteText = note;
+}
+
+Shortfall lastRunShortfall() {
+    std::lock_guard lock(noteMutex);
+    return shortfall;
+}
+
+void setRunShortfall(const Shortfall& written) {
+    std::lock_guard lock(noteMutex);
+    shortfall = written;
 }

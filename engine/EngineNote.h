@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "engine/Shortfall.h"
+
 // The note of the last run ("" when none since the last clear).
 std::string lastRunNote();
 
@@ -13,3 +15,8 @@ void clearRunNote();
 
 // Records the note (engine use).
 void setRunNote(const std::string& note);
+
+// What the last run's cut lacks of its span (nothing missing when it plays the whole span);
+// forgotten with the note.
+Shortfall lastRunShortfall();
+void setRunShortfall(const Shortfall& shortfall);

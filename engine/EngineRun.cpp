@@ -7,10 +7,11 @@
 #include <limits>
 #include "engine/ConversionContext.h"
 #include "engine/CutCheck.h"
+#include "engine/DataLength.h"
 #include "engine/InputAudio.h"
-#include "engine/Mp3CutCheck.h"
 #include "engine/Mp3ExactCut.h"
 #include "engine/OpenInput.h"
+#include "engine/PacketCutPlace.h"
 #include "engine/RunOutcome.h"
 
 namespace {
@@ -65,6 +66,11 @@ StepError emptyResult(bool wroteAudio, bool audioExpected, bool cancelled) {
 // a span to the end then runs until the stream does.
 constexpr int64_t kUntilTheStreamEnds = std::numeric_limits<int64_t>::max() / 4;
 
+// Times a cut of whole packets is made again with one more packet at an end it missed.
+constexpr int kMostWidenings = 3;
+// Seconds sought before the start for each packet a cut of whole packets keeps before it.
+constexpr double kLeadSeekSeconds = 0.5;
+
 } // namespace
 
 EngineRun::EngineRun(ConversionContext* ctx, RunOutcome& outcome)
@@ -95,7 +101,7 @@ EngineRun::Outcome EngineRun::convertInput(int i) {
     if (const int stream = exactCutStream(i, input); stream >= 0) {
         // A file the index cannot describe (free format, say) is copied by whole packets.
         if (std::optional<Mp3FrameIndex> index = Mp3FrameIndex::scanFile(ctx_->inputPaths[i]))
-            return cutExactMp3(i, input, stream, *index);
+            return cutExactMp3(i, input, stream, std::make_shared<const Mp3FrameIndex>(std::move(*index)));
     }
     seekToCutStart(i, input);
     const InputResult read = readInput(i, input);
@@ -110,6 +116,9 @@ EngineRun::Outcome EngineRun::convertInput(int i) {
         return provenOrCopied(i, requestedStart);
     if (inputProblem)
         markFailed(i, inputProblem);
+    else if (!ctx_->abortRequested.load() && !ctx_->isJoin && !ctx_->reEncode && inputCount_ == 1 &&
+             ctx_->spanSeconds[i] > 0)
+        return measuredPacketCut(i, requestedStart);
     else if (!ctx_->abortRequested.load())
         ctx_->fileStatus[i].store(kStatusConverted);
     return Outcome::Next;
@@ -266,6 +275,8 @@ void EngineRun::seekToCutStart(int i, InputState& input) {
         target = std::max(target - kDecoderPreroll, ctx_->inputStartTime);
     else if (method_ == CutMethod::OggOpus)
         target = std::max(target - OggOpusCut::prerollSeconds(), 0.0);
+    else if (method_ == CutMethod::Packets && leadPackets_ > 0)
+        target = std::max(target - kLeadSeekSeconds * leadPackets_, ctx_->inputStartTime);
     else if (method_ == CutMethod::OggVorbis)
         target = std::max(target - oggVorbis_->prerollSeconds(), 0.0);
     readFrom_ = target;
@@ -316,28 +327,39 @@ InputResult EngineRun::reencodeInput(int i, InputState& input) {
 }
 
 InputResult EngineRun::copyInput(int i, InputState& input) {
-    const bool cut = !ctx_->isJoin;
-    copier_.startInput(cut ? std::max(ctx_->startSeconds[i], 0.0) : 0);
-    const double span = cut ? ctx_->spanSeconds[i] : HUGE_VAL;
-    bool spanReached = false;
+    copier_.startInput(ctx_->isJoin ? CopySpan() : copySpanOf(i, input));
+    if (const AVStream* stream = input.selectedStream())
+        packetOrigin_ = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time * av_q2d(stream->time_base);
     InputResult result = readPackets(input, *ctx_, [&](AVPacket* packet) {
         updateProgress(i, copier_.position());
-        StepResult step = copier_.copyPacket(input, packet, span);
-        spanReached = spanReached || (step.done && !step.error);
-        return step;
+        return copier_.copyPacket(input, packet);
     });
     if (result.runError)
         return result;
-    notePacketCut(i, spanReached);
     ctx_->position = copier_.position();
     if (!result.inputProblem)
-        result.inputProblem = emptyResult(copier_.packetsOfInput() > 0, span > 0, ctx_->abortRequested.load());
+        result.inputProblem = emptyResult(copier_.packetsOfInput() > 0, ctx_->isJoin || ctx_->spanSeconds[i] > 0,
+                                          ctx_->abortRequested.load());
     return result;
+}
+
+// The packets holding the marked samples, in the copied stream's time: from the one holding the
+// start mark's sample to the one holding the end mark's last sample.
+CopySpan EngineRun::copySpanOf(int i, const InputState& input) const {
+    const AVStream* stream = input.selectedStream();
+    const int rate = stream ? stream->codecpar->sample_rate : 0;
+    const int64_t played = rate > 0 ? checkedPlayedSamples(input.inputFormat.get(), ctx_->inputPaths[i], rate) : -1;
+    if (ctx_->spanSeconds[i] <= 0)
+        return CopySpan::nothing();
+    return CopySpan::ofMarks(stream, ctx_->cutFrom[i], ctx_->cutTo[i], played >= 0 ? played : kUntilTheStreamEnds,
+                             leadPackets_, tailPackets_);
 }
 
 // The cut's frames come straight from the file by the index, the output is finished, and only
 // an output that proves to hold the span is reported as converted.
-EngineRun::Outcome EngineRun::cutExactMp3(int i, InputState& input, int stream, const Mp3FrameIndex& index) {
+EngineRun::Outcome EngineRun::cutExactMp3(int i, InputState& input, int stream,
+                                           std::shared_ptr<const Mp3FrameIndex> frames) {
+    const Mp3FrameIndex& index = *frames;
     const int rate = index.sampleRate();
     const int64_t played = index.playedSamples();
     const int64_t start = ctx_->cutFrom[i].sampleAt(rate, played);
@@ -348,7 +370,7 @@ EngineRun::Outcome EngineRun::cutExactMp3(int i, InputState& input, int stream, 
     ff::IoContextPtr source = ff::openReadFile(ctx_->inputPaths[i]);
     if (!source)
         return endRun(i, {AVERROR(EIO), "cannot read the file"});
-    copier_.startInput(0);
+    copier_.startInput();
     Mp3ExactCut cut(index, source.get(), input.inputFormat->streams[stream]->time_base, stream);
     StepError error = cut.write(
         *plan, ctx_->abortRequested, [&](AVPacket* packet) { return copier_.copyWhole(input, packet); },
@@ -360,12 +382,7 @@ EngineRun::Outcome EngineRun::cutExactMp3(int i, InputState& input, int stream, 
     ctx_->position = double(end - start) / rate;
     if (ctx_->abortRequested.load())
         return Outcome::Next;
-    if (StepError mismatch = checkMp3Cut(outputPath_, index, source.get(), *plan)) {
-        av_log(nullptr, AV_LOG_WARNING, "%s; cut again to whole packets\n", mismatch.reason.c_str());
-        return copyAfterRefusedExactCut(i);
-    }
-    ctx_->fileStatus[i].store(kStatusConverted);
-    return Outcome::Next;
+    return provenOrCopied(i, ctx_->startSeconds[i], std::move(frames));
 }
 
 // The pre-skip goes into the header, so the first kept packet is found before it is written;
@@ -392,7 +409,7 @@ StepError EngineRun::planOggOpus(int i, InputState& input) {
 // A cut whose span could not be laid out may have written nothing; it is made again.
 template <typename OggCut>
 InputResult EngineRun::copyOggPackets(int i, InputState& input, OggCut& cut) {
-    copier_.startInput(0);
+    copier_.startInput();
     const int stream = input.selectedAudioStream;
     const OggPacketRun::Write write = [&](AVPacket* packet) { return copier_.copyWhole(input, packet); };
     InputResult result = readPackets(input, *ctx_, [&](const AVPacket* packet) {
@@ -429,7 +446,7 @@ StepError EngineRun::planMp4Aac(int i, InputState& input) {
 }
 
 InputResult EngineRun::copyMp4Aac(int i, InputState& input) {
-    copier_.startInput(0);
+    copier_.startInput();
     const Mp4AacCut::Write write = [&](AVPacket* packet) { return copier_.copyWhole(input, packet); };
     InputResult result = readPackets(input, *ctx_, [&](const AVPacket* packet) {
         updateProgress(i, copier_.position());
@@ -461,18 +478,19 @@ InputResult EngineRun::recutLossless(int i, InputState& input) {
 
 // An exact cut is reported only once the written file is seen to hold the span; otherwise the
 // cut is made again from whole packets, and the note says so.
-EngineRun::Outcome EngineRun::provenOrCopied(int i, double requestedStart) {
-    const bool proven =
-        lossless_    ? cutPlaysSamples(outputPath_, lossless_->samplesKept(), lossless_->sampleRate())
-        : oggOpus_   ? cutPlaysSamples(outputPath_, oggOpus_->samplesPlayed(), 48000)
-        : oggVorbis_ ? oggVorbis_->exact() &&
-                           cutPlaysSamples(outputPath_, oggVorbis_->samplesPlayed(), oggVorbis_->sampleRate())
-        : mp4Aac_    ? !finishMp4Aac() &&
-                        cutPlaysSamples(outputPath_, mp4Aac_->samplesPlayed(), mp4Aac_->sampleRate())
-                     : false;
-    if (proven) {
-        ctx_->fileStatus[i].store(kStatusConverted);
-        return Outcome::Next;
+EngineRun::Outcome EngineRun::provenOrCopied(int i, double requestedStart, std::shared_ptr<const Mp3FrameIndex> index) {
+    // A cut that could not be finished exactly is one of whole packets, not a failed check.
+    if (StepError unfinished = finishExactCut()) {
+        av_log(nullptr, AV_LOG_WARNING, "%s; cut again to whole packets\n", unfinished.reason.c_str());
+    } else {
+        const CutVerdict verdict =
+            runCutCheck({outputPath_, ctx_->inputPaths[i], ctx_->cutFrom[i], ctx_->cutTo[i], std::move(index)});
+        if (verdict.passed()) {
+            ctx_->fileStatus[i].store(kStatusConverted);
+            return Outcome::Next;
+        }
+        av_log(nullptr, AV_LOG_WARNING, "%s; cut again to whole packets\n", verdict.failure.reason.c_str());
+        refusal_ = verdict.failure.reason;
     }
     ctx_->startSeconds[i] = requestedStart;
     return copyAfterRefusedExactCut(i);
@@ -489,29 +507,64 @@ EngineRun::Outcome EngineRun::copyAfterRefusedExactCut(int i) {
     return convertInput(i);
 }
 
-// The muxer cannot write the edit's end nor iTunSMPB: they go into the finished file.
-StepError EngineRun::finishMp4Aac() {
-    StepError error = mp4Aac_->finishFile(outputPath_);
-    if (error)
-        av_log(nullptr, AV_LOG_WARNING, "%s; cut again to whole packets\n", error.reason.c_str());
-    return error;
+// A cut of whole packets is measured from the written file, and says how far its ends lie from
+// the marks. One that misses asked audio at an end the source has audio beyond is made again
+// with one more packet there: no asked sample may be lost to the rounding.
+EngineRun::Outcome EngineRun::measuredPacketCut(int i, double requestedStart) {
+    SourceReader source;
+    if (StepError error = source.open(ctx_->inputPaths[i])) {
+        markFailed(i, {error.code, "cannot measure the cut: " + error.reason});
+        return Outcome::Next;
+    }
+    const int rate = source.sampleRate();
+    const int64_t played = source.playedSamples();
+    const int64_t length = played >= 0 ? played : kUntilTheStreamEnds;
+    const int64_t start = ctx_->cutFrom[i].sampleAt(rate, length);
+    const int64_t end = std::min(ctx_->cutTo[i].sampleAt(rate, length), length);
+    const int64_t guess = std::llround((copier_.keptFrom() - packetOrigin_) * rate);
+    PacketCutPlace place;
+    if (StepError error = measurePacketCut(outputPath_, source, guess, place)) {
+        markFailed(i, {error.code, "cannot measure the cut: " + error.reason});
+        return Outcome::Next;
+    }
+    // A decoder may give nothing for the first packet it is fed: a cut of one packet plays
+    // nothing until it has one more before it.
+    if (place.played == 0 && widenings_ >= kMostWidenings) {
+        markFailed(i, {AVERROR_INVALIDDATA, "no audio could be read in the chosen span"});
+        return Outcome::Next;
+    }
+    // An end the source has no more audio past is not widened: the file ends there.
+    const bool startMissed = place.played == 0 || (place.from > start && place.from > 0);
+    const bool endMissed = place.to < end && copier_.reachedSpanEnd();
+    if ((startMissed || endMissed) && widenings_ < kMostWidenings) {
+        ++widenings_;
+        leadPackets_ += startMissed;
+        tailPackets_ += endMissed;
+        return copyAgainWider(i, requestedStart);
+    }
+    outcome_.note((refusal_.empty() ? "" : "the exact cut did not pass its check (" + refusal_ + "); ") +
+                  packetCutNote(place, start, end, rate));
+    const int64_t lengthMs = played >= 0 ? played * 1000 / rate : 0;
+    outcome_.shortWrite(packetCutShortfall(place, start, end, rate, ctx_->cutFrom[i].wholeMs(lengthMs),
+                                           ctx_->cutTo[i].wholeMs(lengthMs)));
+    ctx_->fileStatus[i].store(kStatusConverted);
+    return Outcome::Next;
 }
 
-// A cut of whole packets says how far its ends lie from the marks (in stream time).
-void EngineRun::notePacketCut(int i, bool spanReached) {
-    if (ctx_->isJoin || std::isnan(copier_.keptFrom()))
-        return;
-    const double start = std::max(ctx_->startSeconds[i], ctx_->inputStartTime);
-    const long early = std::lround((start - copier_.keptFrom()) * 1000);
-    // A span past the end of the file ends where the file does.
-    const long late = spanReached ? std::lround((copier_.keptTo() - start - ctx_->spanSeconds[i]) * 1000) : 0;
-    auto side = [](const char* what, long ms, const char* before, const char* after) {
-        if (ms == 0)
-            return std::string(what) + " on the mark";
-        return std::string(what) + " " + std::to_string(std::labs(ms)) + " ms " + (ms > 0 ? before : after);
-    };
-    outcome_.note("cut to whole packets: " + side("starts", early, "early", "late") + ", " +
-               side("ends", late, "late", "early"));
+EngineRun::Outcome EngineRun::copyAgainWider(int i, double requestedStart) {
+    copier_ = StreamCopier();
+    headerWritten_ = false;
+    ctx_->startSeconds[i] = requestedStart;
+    return convertInput(i);
+}
+
+// What an exact cut still does to its finished file before the check: the muxer cannot write an
+// MP4 edit's end nor iTunSMPB. A Vorbis span inside the packet holding its start cannot be laid
+// out at all.
+StepError EngineRun::finishExactCut() {
+    if (oggVorbis_ && !oggVorbis_->exact())
+        return {AVERROR_PATCHWELCOME, "the span lies inside one packet"};
+    return mp4Aac_ ? mp4Aac_->finishFile(outputPath_) : StepError{};
 }
 
 StepError EngineRun::finishOutput() {

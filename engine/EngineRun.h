@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include "engine/AudioEncoder.h"
 #include "engine/CutMethod.h"
 #include "engine/LosslessRecut.h"
@@ -51,7 +52,7 @@ private:
     InputResult readInput(int i, InputState& input);
     InputResult reencodeInput(int i, InputState& input);
     InputResult copyInput(int i, InputState& input);
-    Outcome cutExactMp3(int i, InputState& input, int stream, const Mp3FrameIndex& index);
+    Outcome cutExactMp3(int i, InputState& input, int stream, std::shared_ptr<const Mp3FrameIndex> frames);
     Outcome copyAfterRefusedExactCut(int i);
     StepError planOggOpus(int i, InputState& input);
     template <typename OggCut>
@@ -59,11 +60,13 @@ private:
     InputResult copiedSpan(InputResult result, bool audioExpected = true);
     StepError planMp4Aac(int i, InputState& input);
     InputResult copyMp4Aac(int i, InputState& input);
-    StepError finishMp4Aac();
+    StepError finishExactCut();
     InputResult recutLossless(int i, InputState& input);
     void chooseMethod(int i, const InputState& input);
-    Outcome provenOrCopied(int i, double requestedStart);
-    void notePacketCut(int i, bool spanReached);
+    Outcome provenOrCopied(int i, double requestedStart, std::shared_ptr<const Mp3FrameIndex> index = nullptr);
+    CopySpan copySpanOf(int i, const InputState& input) const;
+    Outcome measuredPacketCut(int i, double requestedStart);
+    Outcome copyAgainWider(int i, double requestedStart);
     StepError finishOutput();
     void updateProgress(int i, double position);
     void markFailed(int i, const StepError& error);
@@ -80,6 +83,13 @@ private:
     double readFrom_ = 0; // stream time the current input's reading starts at, seconds
     CutMethod method_ = CutMethod::Packets;
     bool exactRefused_ = false; // a cut whose exact result failed its check is redone by packets
+    std::string refusal_;       // why the check refused it
+    // A cut of whole packets that measured late at its start or early at its end is made again
+    // with more packets there (a decoder that gives nothing for the first packet it is fed).
+    int leadPackets_ = 0;
+    int tailPackets_ = 0;
+    int widenings_ = 0;
+    double packetOrigin_ = 0; // stream time (seconds) of the copied stream's first played sample
     std::unique_ptr<LosslessRecut> lossless_;
     std::unique_ptr<OggOpusCut> oggOpus_;
     std::unique_ptr<OggVorbisCut> oggVorbis_;

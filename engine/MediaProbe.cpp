@@ -3,13 +3,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include "engine/DataLength.h"
 #include "engine/InputState.h"
-#include "engine/Mp3FrameIndex.h"
 #include "engine/OpenInput.h"
 #include "engine/PlayedLength.h"
 
 namespace {
+
+bool isPcmCodec(AVCodecID codec) { return codec >= AV_CODEC_ID_PCM_S16LE && codec < AV_CODEC_ID_ADPCM_IMA_QT; }
 
 bool hasMp3Extension(const std::string& path) {
     auto dot = path.rfind('.');
@@ -43,7 +46,8 @@ int setUpProbeDecoder(ConversionContext* ctx, ff::CodecContextPtr& decoder, cons
     if (StepError error = openDecoder(decoder, codec, stream, setup))
         return error.code;
     if (decoder->codec_type == AVMEDIA_TYPE_AUDIO) {
-        ctx->audioBitRate = static_cast<int32_t>(decoder->bit_rate);
+        // A rate derived from a damaged length can pass what an int holds, and must not wrap.
+        ctx->audioBitRate = static_cast<int32_t>(std::clamp<int64_t>(decoder->bit_rate, 0, INT32_MAX));
         ctx->audioSampleRate = decoder->sample_rate;
         ctx->audioChannels = decoder->ch_layout.nb_channels;
     }
@@ -86,20 +90,23 @@ StreamsSeen probeStreams(ConversionContext* ctx, InputState& input) {
     return seen;
 }
 
-// An MP3's length is what a gapless decoder plays: the LAME header's count, delay and padding
-// where the file's size confirms them, else counted from the frames (a damaged frame count or a
-// VBR file without a header would give a length the file does not have).
-void measureMp3(ConversionContext* ctx, const InputState& input) {
-    const AVFormatContext* format = input.inputFormat.get();
+// The length is what the data holds where the header says otherwise (DataLength.h); the bit
+// rate FFmpeg derived from a damaged length is then taken from the file's size instead.
+void measureByData(ConversionContext* ctx, const InputState& input) {
     const int s = input.selectedAudioStream;
-    if (s < 0 || std::strcmp(format->iformat->name, "mp3") != 0 || format->streams[s]->codecpar->codec_id != AV_CODEC_ID_MP3)
+    const AVCodecContext* decoder = input.selectedDecoder();
+    if (s < 0 || !decoder || decoder->sample_rate <= 0)
         return;
-    const int rate = format->streams[s]->codecpar->sample_rate;
-    // A header that the file's size confirms is believed; anything else is counted frame by frame.
-    if (std::optional<int64_t> claimed = Mp3FrameIndex::claimedPlayedSamples(ctx->probePath); claimed && rate > 0)
-        ctx->probedDuration = av_rescale(*claimed, AV_TIME_BASE, rate);
-    else if (std::optional<Mp3FrameIndex> index = Mp3FrameIndex::scanFile(ctx->probePath))
-        ctx->probedDuration = av_rescale(index->playedSamples(), AV_TIME_BASE, index->sampleRate());
+    const AVFormatContext* format = input.inputFormat.get();
+    const int64_t claimed = ctx->probedDuration;
+    const int64_t samples = checkedPlayedSamples(format, ctx->probePath, decoder->sample_rate);
+    if (samples < 0)
+        return;
+    ctx->probedDuration = av_rescale(samples, AV_TIME_BASE, decoder->sample_rate);
+    const int64_t bytes = format->pb ? avio_size(format->pb) : -1;
+    const bool corrected = claimed == AV_NOPTS_VALUE || std::llabs(claimed - ctx->probedDuration) > AV_TIME_BASE / 10;
+    if (bytes > 0 && ctx->probedDuration > 0 && (corrected || ctx->audioBitRate <= 0) && !isPcmCodec(decoder->codec_id))
+        ctx->audioBitRate = int32_t(std::min<int64_t>(av_rescale(bytes * 8, AV_TIME_BASE, ctx->probedDuration), INT32_MAX));
 }
 
 } // namespace
@@ -112,7 +119,7 @@ int probeMedia(ConversionContext* ctx) {
     const StreamsSeen seen = probeStreams(ctx, input);
     if (seen.error < 0)
         return seen.error;
-    measureMp3(ctx, input);
+    measureByData(ctx, input);
     av_dump_format(input.inputFormat.get(), 0, ctx->probePath.c_str(), 0);
     // A file without decodable audio (a lone picture, say) has nothing to cut or join, and
     // its duration fields would still hold the previous file's.

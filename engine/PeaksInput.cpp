@@ -79,6 +79,14 @@ bool PeaksInput::seekByFrames(std::shared_ptr<const Mp3FrameIndex> frames) {
     return true;
 }
 
+namespace {
+
+// A time stamp before any packet of a stream, far from the ends of int64_t so that rescaling it
+// cannot overflow.
+constexpr int64_t kBelowAnyPacket = -(int64_t(1) << 40);
+
+} // namespace
+
 StepError PeaksInput::seekBefore(int64_t sampleIndex) {
     if (feed_) {
         const int64_t last = std::max<int64_t>(feed_->index().playedSamples() - 1, 0);
@@ -92,7 +100,13 @@ StepError PeaksInput::seekBefore(int64_t sampleIndex) {
     int64_t target = origin;
     if (sampleIndex > 0)
         target += av_rescale_q(sampleIndex, {1, sampleRate()}, stream_->time_base);
-    int ret = av_seek_frame(input_.inputFormat.get(), stream_->index, target, AVSEEK_FLAG_BACKWARD);
+    AVFormatContext* format = input_.inputFormat.get();
+    // The start time counts from the first played sample; packets a decoder is given only to warm
+    // up (MP4 priming) lie before it, and a seek to the start time would skip them. So the start
+    // is sought below any packet, where demuxers that allow it go to their first one.
+    int ret = sampleIndex <= 0 ? av_seek_frame(format, stream_->index, kBelowAnyPacket, AVSEEK_FLAG_BACKWARD) : -1;
+    if (ret < 0)
+        ret = av_seek_frame(format, stream_->index, target, AVSEEK_FLAG_BACKWARD);
     if (ret < 0)
         return stepFailure(ret, "cannot seek in the file");
     reader_->restart();
@@ -104,13 +118,17 @@ bool PeaksInput::nextFrame(const std::atomic<bool>& cancel) {
     if (feed_)
         return nextIndexedFrame(cancel);
     // A failure (a read error, no memory) ends the peaks where the audio could be read.
-    if (reader_->next(frame_.get(), &cancel).status != FrameReader::Status::Frame)
-        return false;
-    placeFrame();
+    do {
+        if (reader_->next(frame_.get(), &cancel).status != FrameReader::Status::Frame)
+            return false;
+    } while (!placeFrame());
     return true;
 }
 
-void PeaksInput::placeFrame() {
+// False for a frame wholly before the recording's first sample (a decoder's warm-up that a seek
+// to the start gives again): its samples are no played ones. One that reaches into it keeps only
+// what lies after.
+bool PeaksInput::placeFrame() {
     const AVFrame* frame = frame_.get();
     const int64_t ts = frame->best_effort_timestamp;
     frameHasTime_ = ts != AV_NOPTS_VALUE;
@@ -122,11 +140,27 @@ void PeaksInput::placeFrame() {
         // Time stamps rounded to a coarse time base wobble around the true start; a gap or a jump
         // larger than that rounding is real and followed.
         const int64_t rounding = av_rescale_q(1, stream_->time_base, {1, sampleRate()}) + 1;
-        if (start < 0 || std::llabs(fromTime - start) > rounding)
+        // FFmpeg's Ogg demuxer guesses a Vorbis packet's length where block sizes switch: once
+        // placed, its frames follow on by their samples.
+        const bool followsByCount = start >= 0 && decoder_->codec_id == AV_CODEC_ID_VORBIS;
+        if (start < 0 || (!followsByCount && std::llabs(fromTime - start) > rounding))
             start = fromTime;
     }
-    frameStart_ = start < 0 ? 0 : start;
+    if (start < 0 && !dropHead(int(std::min<int64_t>(-start, frame->nb_samples))))
+        return false;
+    frameStart_ = std::max<int64_t>(start, 0);
     nextStart_ = frameStart_ + frame->nb_samples;
+    return true;
+}
+
+bool PeaksInput::dropHead(int count) {
+    AVFrame* frame = frame_.get();
+    if (count >= frame->nb_samples || av_frame_make_writable(frame) < 0)
+        return false;
+    av_samples_copy(frame->extended_data, frame->extended_data, 0, count, frame->nb_samples - count,
+                    frame->ch_layout.nb_channels, AVSampleFormat(frame->format));
+    frame->nb_samples -= count;
+    return true;
 }
 
 bool PeaksInput::nextIndexedFrame(const std::atomic<bool>& cancel) {

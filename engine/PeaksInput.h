@@ -19,6 +19,8 @@ public:
     StepError open(const std::string& path);
 
     int sampleRate() const { return decoder_->sample_rate; }
+    const AVFormatContext* format() const { return input_.inputFormat.get(); }
+    AVCodecID codec() const { return decoder_->codec_id; }
     int channels() const { return decoder_->ch_layout.nb_channels; }
     // Samples the container says the stream holds; -1 when it does not know.
     int64_t estimatedSamples() const;
@@ -50,7 +52,8 @@ public:
     bool frameHasTime() const { return frameHasTime_; }
 
 private:
-    void placeFrame();
+    bool placeFrame();
+    bool dropHead(int count);
     bool nextIndexedFrame(const std::atomic<bool>& cancel);
     bool feedDecoder();
     bool placeIndexedFrame();

@@ -51,3 +51,19 @@ int64_t playedLength(const AVFormatContext* format) {
     return preSkip > 0 && length > preSkip * AV_TIME_BASE / 48000 ? length - preSkip * AV_TIME_BASE / 48000
                                                                   : length;
 }
+
+int64_t playedSamples(const AVFormatContext* format, int rate) {
+    const AVStream* audio = firstAudio(format);
+    if (!audio || rate <= 0)
+        return -1;
+    const AVRational sampleBase{1, rate};
+    int64_t samples = -1;
+    if (audio->codecpar->codec_id != AV_CODEC_ID_MP3 && audio->duration != AV_NOPTS_VALUE && audio->duration > 0)
+        samples = av_rescale_q(audio->duration, audio->time_base, sampleBase);
+    else if (format->duration != AV_NOPTS_VALUE && format->duration >= 0)
+        return av_rescale_q(format->duration, AV_TIME_BASE_Q, sampleBase);
+    else
+        return -1;
+    const int64_t preSkip = av_rescale_q(oggOpusPreSkip(format, audio), AVRational{1, 48000}, sampleBase);
+    return samples > preSkip ? samples - preSkip : samples;
+}

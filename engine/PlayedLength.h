@@ -7,3 +7,7 @@
 
 // AV_NOPTS_VALUE when the container does not know its length.
 int64_t playedLength(const AVFormatContext* format);
+
+// The same length in samples at `rate` (the audio decoder's), counted in the stream's own time
+// base where it has one so that no microsecond rounding moves it; -1 when it is not known.
+int64_t playedSamples(const AVFormatContext* format, int rate);

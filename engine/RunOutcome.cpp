@@ -13,6 +13,8 @@ RunOutcome::RunOutcome(ConversionContext* ctx) : ctx_(ctx) {
 RunOutcome::~RunOutcome() {
     if (!note_.empty())
         setRunNote(note_);
+    if (shortfall_.isShort())
+        setRunShortfall(shortfall_);
 }
 
 void RunOutcome::inputFailed(int i, const StepError& error) {

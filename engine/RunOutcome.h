@@ -2,9 +2,11 @@
 #pragma once
 // The one place a run's outcome becomes what the front ends read: the steps only return a
 // StepError, and this records its text (EngineError.h) before the status byte that announces
-// the failure, and the note of a cut that missed its marks (EngineNote.h) before the run returns.
+// the failure, and the note of a cut that missed its marks and what a short cut lacks
+// (EngineNote.h) before the run returns.
 
 #include <string>
+#include "engine/Shortfall.h"
 #include "engine/StepError.h"
 
 struct ConversionContext;
@@ -24,8 +26,11 @@ public:
     void refused(const std::string& reason);
     // What the user should know about a run that succeeds; the last one given stands.
     void note(std::string text) { note_ = std::move(text); }
+    // A cut written shorter than its span; published with the note.
+    void shortWrite(Shortfall shortfall) { shortfall_ = std::move(shortfall); }
 
 private:
     ConversionContext* ctx_;
     std::string note_;
+    Shortfall shortfall_;
 };

@@ -11,7 +11,32 @@ bool isCopiedStream(const AVStream* stream) {
     return stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && !isSkippedStream(stream->codecpar);
 }
 
+// HE-AAC plays at twice the rate its track counts in (the SBR core's). A copy keeps the track's
+// count, as MP4's muxer takes it from the sample rate: FFmpeg then reads the copy's priming as
+// it reads the source's, and the copy plays as the source does.
+void keepCoreRate(const AVStream* in, AVCodecParameters* out) {
+    if (out->codec_id == AV_CODEC_ID_AAC && in->time_base.num == 1 && int64_t(in->time_base.den) * 2 == out->sample_rate)
+        out->sample_rate = in->time_base.den;
+}
+
 } // namespace
+
+CopySpan CopySpan::ofMarks(const AVStream* stream, MarkTime start, MarkTime end, int64_t length, int lead, int tail) {
+    CopySpan span;
+    span.lead = lead;
+    span.tail = tail;
+    const int rate = stream ? stream->codecpar->sample_rate : 0;
+    if (rate <= 0)
+        return span;
+    const AVRational sampleBase{1, rate};
+    const int64_t origin = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    span.timeBase = stream->time_base;
+    if (const int64_t first = start.sampleAt(rate, length); first > 0)
+        span.from = origin + av_rescale_q(first, sampleBase, stream->time_base);
+    if (!end.isEnd())
+        span.to = origin + av_rescale_q(end.sampleAt(rate, length), sampleBase, stream->time_base);
+    return span;
+}
 
 StepError StreamCopier::setUp(InputState& input, AVFormatContext* output) {
     output_ = output;
@@ -28,6 +53,7 @@ StepError StreamCopier::setUp(InputState& input, AVFormatContext* output) {
             return stepFailure(ret, "cannot copy the stream parameters");
         out->codecpar->codec_tag = 0; // the muxer picks its own
         out->time_base = in->time_base;
+        keepCoreRate(in, out->codecpar);
         input.streamSlots[k].outIndex = out->index;
         tracks_.emplace_back();
     }
@@ -45,8 +71,11 @@ void StreamCopier::mapInput(InputState& input) {
     }
 }
 
-void StreamCopier::startInput(double windowStart) {
-    windowStart_ = windowStart;
+void StreamCopier::startInput(const CopySpan& span) {
+    span_ = span;
+    held_.clear();
+    tailLeft_ = span.tail;
+    spanEnded_ = false;
     nextTime_.clear();
     packetsOfInput_ = 0;
     keptFrom_ = keptTo_ = NAN;
@@ -83,28 +112,63 @@ void StreamCopier::placePacket(const InputState& input, AVPacket* packet, int t)
     }
 }
 
-StepResult StreamCopier::copyPacket(InputState& input, AVPacket* packet, double span) {
+StepResult StreamCopier::copyPacket(InputState& input, AVPacket* packet) {
     const int t = trackOf(input, packet);
     if (t < 0)
         return {};
-    if (span <= 0)
+    if (span_.to <= span_.from)
         return StepResult::finished();
     const AVStream* in = input.inputFormat->streams[packet->stream_index];
     fillTimes(in, packet);
+    const bool timed = packet->pts != AV_NOPTS_VALUE;
     // The seek lands at or before the start; packets wholly before it are not part of the cut.
-    if (windowStart_ > 0 && packet->pts != AV_NOPTS_VALUE &&
-        (double(packet->pts) + double(packet->duration)) * av_q2d(in->time_base) <= windowStart_)
+    if (timed && span_.from != CopySpan{}.from &&
+        av_compare_ts(packet->pts + packet->duration, in->time_base, span_.from, span_.timeBase) <= 0)
+        return hold(packet);
+    if (timed && span_.to != CopySpan{}.to && av_compare_ts(packet->pts, in->time_base, span_.to, span_.timeBase) >= 0) {
+        spanEnded_ = true;
+        if (tailLeft_ <= 0)
+            return StepResult::finished();
+        --tailLeft_;
+    }
+    if (StepError error = writeHeld(input))
+        return error;
+    return writeKept(input, packet, t);
+}
+
+// Keeps the latest packets before the span, as many as its lead asks for.
+StepError StreamCopier::hold(const AVPacket* packet) {
+    if (span_.lead <= 0)
         return {};
-    const double from = packet->pts * av_q2d(in->time_base);
-    const double to = from + packet->duration * av_q2d(in->time_base);
+    ff::PacketPtr kept = ff::makePacket();
+    if (!kept || av_packet_ref(kept.get(), packet) < 0)
+        return {AVERROR(ENOMEM), "out of memory"};
+    held_.push_back(std::move(kept));
+    while (held_.size() > size_t(span_.lead) * std::max<size_t>(tracks_.size(), 1))
+        held_.pop_front();
+    return {};
+}
+
+StepError StreamCopier::writeHeld(InputState& input) {
+    while (!held_.empty()) {
+        ff::PacketPtr packet = std::move(held_.front());
+        held_.pop_front();
+        if (StepError error = writeKept(input, packet.get(), trackOf(input, packet.get())))
+            return error;
+    }
+    return {};
+}
+
+StepError StreamCopier::writeKept(InputState& input, AVPacket* packet, int t) {
+    const AVStream* in = input.inputFormat->streams[packet->stream_index];
+    if (packet->pts != AV_NOPTS_VALUE) {
+        const double from = packet->pts * av_q2d(in->time_base);
+        const double to = from + packet->duration * av_q2d(in->time_base);
+        if (std::isnan(keptFrom_))
+            keptFrom_ = from;
+        keptTo_ = std::isnan(keptTo_) ? to : std::max(keptTo_, to);
+    }
     placePacket(input, packet, t);
-    const OutputTrack& track = tracks_[t];
-    if (packet->pts != AV_NOPTS_VALUE &&
-        (packet->pts - track.inputFirst) * av_q2d(output_->streams[t]->time_base) >= span)
-        return StepResult::finished();
-    if (std::isnan(keptFrom_))
-        keptFrom_ = from;
-    keptTo_ = std::isnan(keptTo_) ? to : std::max(keptTo_, to);
     return writePacket(packet, t);
 }
 
@@ -117,7 +181,8 @@ void StreamCopier::fillTimes(const AVStream* in, AVPacket* packet) {
     if (packet->pts == AV_NOPTS_VALUE)
         packet->pts = packet->dts != AV_NOPTS_VALUE ? packet->dts
                       : next != AV_NOPTS_VALUE      ? next
-                                                    : std::llround(windowStart_ / av_q2d(in->time_base));
+                    : span_.from != CopySpan{}.from ? av_rescale_q(span_.from, span_.timeBase, in->time_base)
+                                                    : 0;
     if (packet->dts == AV_NOPTS_VALUE)
         packet->dts = packet->pts;
     int64_t duration = packet->duration;

@@ -13,6 +13,7 @@
 #include "engine/EngineError.h"
 #include "engine/EngineNote.h"
 #include "model/MessageKeys.h"
+#include "model/OutputName.h"
 #include "model/ProbeFlags.h"
 #include "model/TemporaryOutput.h"
 
@@ -144,7 +145,7 @@ RunPhase ConversionRun::finishOutput(const std::string& temporary) {
         std::remove(temporary.c_str());
         return RunPhase::Failed;
     }
-    OutputPath published = publishOutput(temporary, info_.fullPath());
+    OutputPath published = publishOutput(temporary, finalPath(lastRunShortfall()));
     if (!published.ok()) {
         setEngineError(info_.fullPath(), "cannot name the output file" +
                                              (published.detail.empty() ? "" : ": " + published.detail));
@@ -152,6 +153,16 @@ RunPhase ConversionRun::finishOutput(const std::string& temporary) {
     }
     outputPath_ = published.path;
     return RunPhase::Succeeded;
+}
+
+// The planned name, or for a cut written shorter than asked one that names the span it holds.
+std::string ConversionRun::finalPath(const Shortfall& shortfall) const {
+    const SpanName& name = info_.spanName();
+    if (!shortfall.isShort() || !name.named())
+        return info_.fullPath();
+    const OutputPath written = cutOutputPath(name.folder, name.fileName, name.extension, int32_t(shortfall.fromMs),
+                                             int32_t(shortfall.toMs));
+    return written.ok() ? written.path : info_.fullPath();
 }
 
 ConversionRun::~ConversionRun() {
@@ -208,6 +219,7 @@ RunSnapshot ConversionRun::poll() {
         s.messageKey = key::runSucceeded;
         s.outputPath = outputPath_;
         s.engineNote = lastRunNote();
+        s.shortfall = lastRunShortfall();
     }
     if (phase_ == RunPhase::Failed) {
         s.messageKey = key::runFailed;

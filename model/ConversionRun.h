@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include "engine/Shortfall.h"
 #include "model/RunRequest.h"
 #include "model/TemporaryOutput.h"
 
@@ -28,7 +29,10 @@ struct RunSnapshot {
     std::string engineNote;     // on success: what the user should know of the result, such as
                                 // a cut made to whole packets ("" otherwise)
     std::string outputPath;     // on success: the file really written (numbered further when the
-                                // chosen name was taken during the run); "" otherwise
+                                // chosen name was taken during the run, named for the span it
+                                // holds when it is shorter than asked); "" otherwise
+    Shortfall shortfall;        // on success: what the cut lacks of its span (nothing missing
+                                // when it plays the whole span)
 };
 
 class ConversionRun {
@@ -73,6 +77,7 @@ public:
 private:
     void work();
     RunPhase finishOutput(const std::string& temporary);
+    std::string finalPath(const Shortfall& shortfall) const;
     RunPhase judge(bool returned, const RunSnapshot& s);
 
     // Who decided the end: cancel() and the worker's finishing race for it once.

@@ -35,9 +35,13 @@ RunPlan ready(const OutputPath& output, const std::string& folder, int32_t isCut
     return plan;
 }
 
+bool titledPart(const PartLabels& part) {
+    return part.number > 0 && !cleanFileName(part.title).empty();
+}
+
 OutputPath cutOutputName(const std::string& folder, const CutTarget& target, int64_t startMs, int64_t endMs) {
     const PartLabels& part = target.part;
-    if (part.number > 0 && !cleanFileName(part.title).empty())
+    if (titledPart(part))
         return partOutputPath(folder, part.number, int(std::to_string(part.count).size()), part.title, target.extension);
     return cutOutputPath(folder, target.fileName, target.extension, int32_t(startMs), int32_t(endMs));
 }
@@ -56,6 +60,8 @@ RunPlan planCut(const CutTarget& target, MarkTime start, MarkTime end) {
                          target.id3v2Version);
     plan.info.setSpan(start, end);
     plan.info.setPart(target.part);
+    if (!titledPart(target.part))
+        plan.info.setSpanName({folder, target.fileName, target.extension});
     return plan;
 }
 

@@ -9,6 +9,15 @@
 #include "engine/MarkTime.h"
 #include "engine/PartLabels.h"
 
+// The pieces of a cut's name "NAME(START-END).EXT", so that a cut written shorter than its span
+// can be named for the span it really holds. Empty for a name without times (a titled part, a join).
+struct SpanName {
+    std::string folder;
+    std::string fileName;
+    std::string extension;
+    bool named() const { return !fileName.empty() || !extension.empty(); }
+};
+
 class RunRequest {
 public:
     const std::string& fullPath() const { return fullPath_; } // the output file
@@ -35,6 +44,8 @@ public:
     // A cut that is one numbered part of a split: its number, count and labels for the tags.
     const PartLabels& part() const { return part_; }
     void setPart(PartLabels v) { part_ = std::move(v); }
+    const SpanName& spanName() const { return spanName_; }
+    void setSpanName(SpanName v) { spanName_ = std::move(v); }
 
 private:
     std::string fullPath_;
@@ -46,4 +57,5 @@ private:
     MarkTime spanEnd_;
     int32_t id3v2Version_ = 0;
     PartLabels part_;
+    SpanName spanName_;
 };

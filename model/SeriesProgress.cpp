@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/SeriesProgress.h"
 
+#include <filesystem>
 #include <utility>
 
-void SeriesProgress::countPart(RunPhase phase, const std::string& outputPath, const std::string& engineNote)
+void SeriesProgress::countPart(RunPhase phase, const std::string& outputPath, const std::string& engineNote,
+                               const Shortfall& shortfall)
 {
     if (!parts_ || phase != RunPhase::Succeeded)
         return;
     ++written_;
     lastOutput_ = outputPath;
+    if (shortfall.isShort())
+        shortParts_.push_back({index_ + 1, shortfall, std::filesystem::path(outputPath).filename().string()});
     if (!engineNote.empty())
         notes_.push_back({index_ + 1, engineNote});
 }

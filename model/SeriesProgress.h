@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Shortfall.h"
 #include "model/ConversionRun.h"
 #include "model/PartSeries.h"
 
@@ -29,9 +30,18 @@ public:
         std::string note;
     };
     const std::vector<PartNote>& notes() const { return notes_; }
+    struct ShortPart {
+        int number = 0; // 1-based
+        Shortfall shortfall;
+        std::string fileName; // the name it was written under
+    };
+    // The parts written shorter than asked: such a series is no plain success.
+    const std::vector<ShortPart>& shortParts() const { return shortParts_; }
 
-    // The running part ended in `phase`: a success counts as written, with its output and note.
-    void countPart(RunPhase phase, const std::string& outputPath, const std::string& engineNote);
+    // The running part ended in `phase`: a success counts as written, with its output, its
+    // note and what it lacks.
+    void countPart(RunPhase phase, const std::string& outputPath, const std::string& engineNote,
+                   const Shortfall& shortfall);
     // After a part that succeeded, the next part's plan, made now so that a name the parts
     // before took is numbered; it becomes the running part. Nothing when the series ends: a
     // failure, a cancel, the last part, or a refused plan (then kept in refused()).
@@ -46,4 +56,5 @@ private:
     RunPlan refused_;
     std::string lastOutput_;
     std::vector<PartNote> notes_;
+    std::vector<ShortPart> shortParts_;
 };

@@ -2,6 +2,7 @@
 #include "ui/ProgressWindowController.h"
 
 #include "model/MessageKeys.h"
+#include "model/ShortfallText.h"
 #include "platform/Alert.h"
 #include "platform/Appearance.h"
 #include "platform/Localization.h"
@@ -200,7 +201,15 @@ void ProgressWindowController::finish(const RunSnapshot& s)
 
 void ProgressWindowController::report(const RunSnapshot& s)
 {
-    if (s.phase == RunPhase::Succeeded) {
+    if (s.phase == RunPhase::Succeeded && s.shortfall.isShort()) {
+        // Written, but not what was asked: never reported as plain success.
+        QString message = localized(key::writtenShort) + QStringLiteral(": ")
+                          + text(describeShortfall(s.shortfall, platform::localizedText)) + QStringLiteral("\n\n")
+                          + text(s.outputPath);
+        if (!s.engineNote.empty())
+            message += QStringLiteral("\n\n") + text(s.engineNote);
+        platform::runAlertPanel(QString(), message);
+    } else if (s.phase == RunPhase::Succeeded) {
         // The name may have been numbered further while the run lasted: say where it went.
         QString message = localized(key::runSucceeded) + QStringLiteral("\n\n") + text(s.outputPath);
         if (!s.engineNote.empty())

@@ -5,6 +5,7 @@
 
 #include "model/MessageKeys.h"
 #include "model/PartSeries.h"
+#include "model/ShortfallText.h"
 #include "platform/Alert.h"
 #include "platform/Localization.h"
 #include "ui/RunRefusal.h"
@@ -42,7 +43,7 @@ RunPhase ProgressWindowController::showPartsFrom(const PartSeries& series)
 
 void ProgressWindowController::countWrittenPart(const RunSnapshot& s)
 {
-    series_.countPart(s.phase, s.outputPath, s.engineNote);
+    series_.countPart(s.phase, s.outputPath, s.engineNote, s.shortfall);
 }
 
 // The next part starts at once. A cancel, a failure or a refused plan ends the series instead.
@@ -103,8 +104,13 @@ void ProgressWindowController::reportSeriesSuccess()
 {
     const std::string folder = std::filesystem::path(series_.lastOutput()).parent_path().string();
     QString message = localized(key::partsWritten).arg(series_.written()) + QStringLiteral("\n\n") + text(folder);
+    // Parts written shorter than asked come first, and the report is no plain success.
+    for (const SeriesProgress::ShortPart& part : series_.shortParts())
+        message += QStringLiteral("\n\n") + partOfParts(part.number, series_.count()) + QStringLiteral(": ")
+                   + localized(key::writtenShort) + QStringLiteral(": ")
+                   + text(describeShortfall(part.shortfall, platform::localizedText) + " (" + part.fileName + ")");
     for (const SeriesProgress::PartNote& note : series_.notes())
         message += QStringLiteral("\n\n") + partOfParts(note.number, series_.count()) + QStringLiteral(": ")
                    + text(note.note);
-    platform::runAlertPanel(localized(key::done), message);
+    platform::runAlertPanel(series_.shortParts().empty() ? localized(key::done) : QString(), message);
 }

@@ -188,6 +188,21 @@
         <source>Ready</source>
         <translation>Ready</translation>
     </message>
+    <message id="xrbz">
+        <extracomment>report of a cut or part that was written but plays less than its span; where and how much follow</extracomment>
+        <source>Written, shorter than asked</source>
+        <translation>Written, shorter than asked</translation>
+    </message>
+    <message id="qsy">
+        <extracomment>in that report: %1 seconds of audio missing at %2 (a time in the source)</extracomment>
+        <source>%1 s missing at %2</source>
+        <translation>%1 s missing at %2</translation>
+    </message>
+    <message id="qsnb">
+        <extracomment>in that report: %1 seconds missing somewhere inside the span</extracomment>
+        <source>%1 s missing inside the span</source>
+        <translation>%1 s missing inside the span</translation>
+    </message>
     <message id="wc">
         <extracomment>joiner status: converted; title of the success report</extracomment>
         <source>Done</source>

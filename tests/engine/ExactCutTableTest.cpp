@@ -9,10 +9,11 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
+#include <regex>
 #include <string_view>
 #include <vector>
 
-#include "engine/CutCheck.h"
 #include "engine/EngineNote.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/engine/FrameSeekCheck.h"
@@ -83,6 +84,11 @@ const CodecClass kClasses[] = {
      true, true, 0, Player::Oggdec},
     {"vorbis_oggenc_22k_mono", "oggenc --quiet -q 0 --resample 22050 --downmix -o {out} {in}", "ogg", true, true, 0,
      Player::Oggdec},
+    // Whole packets: no exact method; the cut keeps the packets holding the marks. A raw AC-3
+    // stream's time stamps are sums of packet lengths rounded to 90 kHz, so its length misses by
+    // a sample or two.
+    {"mp2", FF "-c:a mp2 -b:a 192k {out}", "mp2", false, true, 0},
+    {"ac3", FF "-c:a ac3 -b:a 192k {out}", "ac3", false, false, 0},
     // Copied packets decode like the source's after 400 ms of lead-in, to float rounding.
     {"opus_ogg", FF "-ar 48000 -c:a libopus -b:a 96k {out}", "opus", true, true, 2e-6f},
 #define LAME "lame --quiet --noreplaygain "
@@ -204,6 +210,52 @@ void expectTheSpan(const InterleavedAudio& source, const InterleavedAudio& out, 
     EXPECT_LE(largestDifference(source, out, first), tolerance) << "samples differ from the source's";
 }
 
+// The source frame at which out's frame `at` lies, searched `reach` frames either side of guess.
+long placeInSource(const InterleavedAudio& source, const InterleavedAudio& out, size_t at, long guess, long reach) {
+    const size_t length = std::min<size_t>(1024, out.frames() - at);
+    long best = guess;
+    double bestError = std::numeric_limits<double>::infinity();
+    for (long place = guess - reach; place <= guess + reach; ++place) {
+        const double error = shiftError(source, out, place - long(at), at, length, 0);
+        if (error < bestError) {
+            bestError = error;
+            best = place;
+        }
+    }
+    return best;
+}
+
+// "starts 20 ms early" as +20, "late" as -20, "on the mark" as 0; nothing when the note has no such words.
+std::optional<long> noteMs(const std::string& note, const std::string& side, const char* outward) {
+    std::smatch m;
+    if (std::regex_search(note, m, std::regex(side + " on the mark")))
+        return 0;
+    if (!std::regex_search(note, m, std::regex(side + " ([0-9]+) ms (early|late)")))
+        return std::nullopt;
+    const long ms = std::stol(m[1]);
+    return m[2] == outward ? ms : -ms;
+}
+
+// A cut of whole packets starts at or before its start mark and ends at or after its end mark,
+// measured against the source's samples, and its note says by how much to the millisecond.
+void expectOutwardAndTold(const InterleavedAudio& source, const InterleavedAudio& out, long first, long last,
+                          const std::string& note) {
+    ASSERT_GT(out.frames(), 8192u) << "too short to place";
+    // Past the first packets, whose decode leans on audio the cut left out, and before the last
+    // one, which an SBR decoder ends with its own flush.
+    const size_t head = 4096, tail = out.frames() - 4096;
+    const long start = placeInSource(source, out, head, first + long(head), 4608) - long(head);
+    const long end = placeInSource(source, out, tail, start + long(tail), 4608) + 4096;
+    EXPECT_LE(start, first) << "the cut starts after its mark";
+    EXPECT_GE(end, last) << "the cut ends before its mark";
+    EXPECT_EQ(end - start, long(out.frames())) << "samples are missing inside the cut";
+    const double early = (first - start) * 1000.0 / source.rate, late = (end - last) * 1000.0 / source.rate;
+    const std::optional<long> saidEarly = noteMs(note, "starts", "early"), saidLate = noteMs(note, "ends", "late");
+    ASSERT_TRUE(saidEarly && saidLate) << note;
+    EXPECT_NEAR(double(*saidEarly), early, 0.5) << note;
+    EXPECT_NEAR(double(*saidLate), late, 0.5) << note;
+}
+
 void PrintTo(const CodecClass& c, std::ostream* os) { *os << c.name; }
 void PrintTo(const Span& s, std::ostream* os) { *os << s.name; }
 
@@ -224,18 +276,28 @@ TEST_P(ExactCutTable, CutDecodesToTheMarkedSamples) {
     ASSERT_GT(out.frames(), 0u);
     EXPECT_EQ(out.channels, source.channels);
     EXPECT_EQ(out.rate, source.rate);
+    const long first = sampleAtMs(span.startMs, source.rate);
+    const long last = std::min<long>(sampleAtMs(endMs, source.rate), long(source.frames()));
     // A cut that is not exact says so, and by how much; an exact one has nothing to add.
     if (!codec.exactCut) {
-        EXPECT_EQ(lastRunNote().rfind("cut to whole packets: starts ", 0), 0u) << lastRunNote();
-        GTEST_SKIP() << codec.name << ": " << lastRunNote();
+        const std::string note = lastRunNote();
+        EXPECT_EQ(note.rfind("cut to whole packets: starts ", 0), 0u) << note;
+        // The end of the recording is the length the probe gives, where the reference decoder
+        // plays another (the table says so).
+        long recordingEnd = last;
+        if (span.endMs < 0 && !codec.exactLength) {
+            conversionContext()->probePath = input;
+            ASSERT_EQ(probeMedia(conversionContext()), 0);
+            recordingEnd = std::min(last, long(av_rescale(conversionContext()->probedDuration, source.rate, AV_TIME_BASE)));
+        }
+        expectOutwardAndTold(source, out, first, recordingEnd, note);
+        return;
     }
     EXPECT_EQ(lastRunNote(), "");
     if (std::string_view(codec.name).rfind("aac", 0) == 0) {
         EXPECT_EQ(iTunesGaplessMismatch(output), "") << "iTunSMPB against the edit list";
     }
 
-    const long first = sampleAtMs(span.startMs, source.rate);
-    const long last = std::min<long>(sampleAtMs(endMs, source.rate), long(source.frames()));
     {
         SCOPED_TRACE("as the reference player decodes it");
         expectTheSpan(source, out, first, last, codec.tolerance);
@@ -373,14 +435,5 @@ std::vector<CodecClass> mp3Classes() {
 
 INSTANTIATE_TEST_SUITE_P(Classes, FrameSeekTable, testing::ValuesIn(mp3Classes()),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// The proof a cut must pass before it is reported exact tells one sample too many or too few.
-TEST(CutCheck, TellsTheLengthToTheSample) {
-    const std::string wav = mediaFile("stereo44.wav"); // 10 s at 44.1 kHz
-    EXPECT_TRUE(cutPlaysSamples(wav, 441000, 44100));
-    EXPECT_FALSE(cutPlaysSamples(wav, 440999, 44100));
-    EXPECT_FALSE(cutPlaysSamples(wav, 441001, 44100));
-    EXPECT_FALSE(cutPlaysSamples(mediaFile("random.mp3"), 441000, 44100));
-}
 
 } // namespace

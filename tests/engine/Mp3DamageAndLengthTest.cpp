@@ -10,7 +10,9 @@
 
 #include "tests/engine/EngineTestSupport.h"
 #include "engine/MediaProbe.h"
-#include "engine/Mp3CutCheck.h"
+#include "engine/CutCheck.h"
+#include "engine/Mp3ExactCut.h"
+#include "engine/Mp3FrameIndex.h"
 #include "engine/Mp3FrameList.h"
 #include "engine/OpenInput.h"
 #include "engine/Transcoder.h"
@@ -97,26 +99,22 @@ TEST_P(DamagedMp3, ProbeGivesThePlayedLengthAndACutHoldsTheWholeSpan) {
 INSTANTIATE_TEST_SUITE_P(Headers, DamagedMp3, testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The proof a copied cut gives before "done" tells a cut one sample off or one sample long.
-TEST(Mp3CutCheck, TellsAShiftOrALengthOfOneSample) {
+// The check a copied cut passes before "done" tells a span one mark tick off or one tick long.
+TEST(Mp3CutCheck, TellsAShiftOrALengthOfOneTick) {
     const std::string source = speech();
     ASSERT_FALSE(source.empty());
     const std::optional<Mp3FrameIndex> index = Mp3FrameIndex::scanFile(source);
     ASSERT_TRUE(index);
-    const std::optional<Mp3CutPlan> plan = planMp3Cut(*index, 32000, 96000);
-    ASSERT_TRUE(plan);
     ScratchDir dir;
     const std::string cut = dir.path("cut.mp3");
     ASSERT_EQ(runCut(source, cut, 1.0, 2.0), kStatusConverted);
-    ff::IoContextPtr io = ff::openReadFile(source);
-    EXPECT_FALSE(checkMp3Cut(cut, *index, io.get(), *plan));
-    Mp3CutPlan shifted = *plan;
-    ++shifted.rawStart;
-    ++shifted.rawEnd;
-    EXPECT_TRUE(checkMp3Cut(cut, *index, io.get(), shifted));
-    Mp3CutPlan longer = *plan;
-    ++longer.rawEnd;
-    EXPECT_TRUE(checkMp3Cut(cut, *index, io.get(), longer));
+    auto check = [&](int64_t fromTicks, int64_t toTicks) {
+        return checkCut({cut, source, MarkTime::fromTicks(fromTicks), MarkTime::fromTicks(toTicks),
+                         std::make_shared<const Mp3FrameIndex>(*index)});
+    };
+    EXPECT_TRUE(check(3000, 9000).passed()) << check(3000, 9000).failure.reason;
+    EXPECT_FALSE(check(3001, 9001).passed());
+    EXPECT_FALSE(check(3000, 9001).passed());
 }
 
 // An hour of 48 kbit/s mono, cut from 45:00 to 46:00: exactly the minute of the source there.

@@ -63,11 +63,12 @@ TEST(NoTimeStamps, CopyEndsAtTheSpan) {
     StreamCopier copier;
     ASSERT_FALSE(copier.setUp(run.input, run.out.get()));
     run.writeHeader();
-    copier.startInput(4.0);
+    const AVRational timeBase = run.input.inputFormat->streams[0]->time_base;
+    copier.startInput({.timeBase = timeBase, .from = av_rescale_q(4, {1, 1}, timeBase), .to = av_rescale_q(5, {1, 1}, timeBase)});
     ff::PacketPtr packet = ff::makePacket();
     bool reached = false;
     while (!reached && run.nextPacket(packet.get())) {
-        const StepResult step = copier.copyPacket(run.input, packet.get(), 1.0);
+        const StepResult step = copier.copyPacket(run.input, packet.get());
         ASSERT_FALSE(step.error) << step.error.reason;
         reached = step.done;
     }

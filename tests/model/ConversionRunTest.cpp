@@ -8,6 +8,7 @@
 
 #include "model/ConversionRun.h"
 #include "engine/EngineError.h"
+#include "engine/EngineNote.h"
 #include "model/MessageKeys.h"
 #include "tests/model/ModelFixture.h"
 #include "model/TemporaryOutput.h"
@@ -175,6 +176,35 @@ TEST_F(Run, OutputAppearsUnderItsNameOnlyWhenComplete) {
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"join.mp3"});
     std::ifstream written(out);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "audio");
+}
+
+// A cut written shorter than its span is named for the span it holds, and the snapshot says
+// what it lacks; a titled part keeps its name.
+TEST_F(Run, ShortCutIsNamedForTheSpanItHolds) {
+    Shortfall shortfall;
+    shortfall.missing = {{2319, 1181}};
+    shortfall.fromMs = 1000;
+    shortfall.toMs = 2319;
+    ConversionWorker::setEngine([&](ConversionContext* ctx) {
+        std::ofstream(ctx->outputPaths[0]) << "audio";
+        setRunShortfall(shortfall);
+        convertAll(ctx);
+    });
+    for (bool titled : {false, true}) {
+        RunRequest cut;
+        cut.setIsCutter(1);
+        cut.setSpan(MarkTime::fromMs(1000), MarkTime::fromMs(3500));
+        cut.setFullPath((dir / (titled ? "01 - Song.wav" : "a(00:00:01.000-00:00:03.500).wav")).string());
+        if (!titled)
+            cut.setSpanName({dir.string(), "a", "wav"});
+        ConversionRun run(cut);
+        RunSnapshot s = finish(run);
+        ASSERT_EQ(s.phase, RunPhase::Succeeded);
+        EXPECT_EQ(s.outputPath, (dir / (titled ? "01 - Song.wav" : "a(00:00:01.000-00:00:02.319).wav")).string());
+        ASSERT_TRUE(s.shortfall.isShort());
+        EXPECT_EQ(s.shortfall.missing[0].atMs, 2319);
+        EXPECT_EQ(s.shortfall.missing[0].ms, 1181);
+    }
 }
 
 TEST_F(Run, NameTakenDuringTheRunIsKeptAndTheOutputNumbered) {

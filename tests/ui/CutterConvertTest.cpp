@@ -250,6 +250,29 @@ TEST_F(CutterConvertTest, ACutToWholePacketsSaysSoInTheSuccessReport)
     EXPECT_TRUE(message.contains(QStringLiteral("\n\ncut to whole packets: starts "))) << message.toStdString();
 }
 
+// A cut of a file damaged inside its span is written, but its report is no success: it says
+// how much audio is missing and where.
+TEST_F(CutterConvertTest, ACutShorterThanAskedIsNotReportedAsDone)
+{
+    QTemporaryDir sources;
+    const QString damaged = sources.filePath("damaged.opus");
+    ASSERT_TRUE(QFile::copy(media("tagged.opus"), damaged));
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(file.size() / 2)); // inside an Ogg page: its checksum fails, the page is lost
+    ASSERT_EQ(file.write("\x12\x34\x56\x78\x9a\xbc\xde\xf0", 8), 8);
+    file.close();
+
+    const CutReport report = cutThroughWindow(damaged, "00:00:02.000", "00:00:08.000");
+
+    ASSERT_EQ(report.alerts.size(), 1u);
+    EXPECT_NE(report.alerts[0].title, localized("wc"));
+    const QString message = report.alerts[0].message;
+    EXPECT_TRUE(message.startsWith(localized("xrbz") + ": ")) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral(" s missing at 00:00:0"))) << message.toStdString();
+    ASSERT_EQ(written().size(), 1);
+}
+
 TEST_F(CutterConvertTest, ACancelledCutLeavesNoFile)
 {
     openThroughPanel(media("long10min.mp3"));
