@@ -7,7 +7,7 @@
 #include "cli/Commands.h"
 #include "cli/SplitPlanning.h"
 #include "cli/StopSignals.h"
-#include "engine/CodecFrameSize.h"
+#include "engine/ffmpeg/CodecFrameSize.h"
 #include "model/CueSheet.h"
 #include "model/OutputFolder.h"
 #include "model/PartSeries.h"

@@ -7,9 +7,9 @@
 
 #include "model/FileLists.h"
 #include "engine/ConversionContext.h"
-#include "engine/FormatExtension.h"
-#include "engine/MediaProbe.h"
-#include "engine/OpenInput.h"
+#include "engine/probe/FormatExtension.h"
+#include "engine/probe/MediaProbe.h"
+#include "engine/ffmpeg/OpenInput.h"
 #include "model/OutputSettings.h"
 #include "model/OutputName.h"
 #include "model/ProbeFlags.h"

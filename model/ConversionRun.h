@@ -12,7 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include "engine/Shortfall.h"
+#include "engine/cut/Shortfall.h"
 #include "model/RunRequest.h"
 #include "model/TemporaryOutput.h"
 

@@ -14,10 +14,10 @@ extern "C" {
 #include "model/FileLists.h"
 #include "engine/ConversionContext.h"
 #include "model/DiagnosticLog.h"
-#include "engine/EngineError.h"
+#include "engine/cut/EngineError.h"
 #include "model/Mp3Fit.h"
 #include "model/OutputSettings.h"
-#include "engine/Transcoder.h"
+#include "engine/cut/Transcoder.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Shortfall.h"
+#include "engine/cut/Shortfall.h"
 #include "model/ConversionRun.h"
 #include "model/PartSeries.h"
 

@@ -5,7 +5,7 @@
 
 #include <QFile>
 
-#include "engine/CodecFrameSize.h"
+#include "engine/ffmpeg/CodecFrameSize.h"
 #include "model/PartSeries.h"
 #include "model/RunPlan.h"
 #include "ui/CutterSplits.h"

@@ -2,7 +2,7 @@
 // Adding the cutter's file (open panel, drop, command line) and removing it.
 #include "ui/CutterController.h"
 
-#include "engine/FormatExtension.h"
+#include "engine/probe/FormatExtension.h"
 
 #include "model/AddFiles.h"
 #include "model/FileLists.h"

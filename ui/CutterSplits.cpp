@@ -13,7 +13,7 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "engine/CodecFrameSize.h"
+#include "engine/ffmpeg/CodecFrameSize.h"
 #include "model/MessageKeys.h"
 #include "model/SplitWays.h"
 #include "model/SheetFile.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench/peaks/EventLoopWait.h"
-#include "engine/PeaksRange.h"
+#include "engine/peaks/PeaksRange.h"
 #include "waveform/PeaksLoader.h"
 #include "waveform/RangePeaksLoader.h"
 #include "waveform/WaveformStrip.h"

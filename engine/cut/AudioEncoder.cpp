@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/AudioEncoder.h"
+#include "engine/cut/AudioEncoder.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
 }
 #include "engine/ConversionContext.h"
-#include "engine/OpenInput.h"
+#include "engine/ffmpeg/OpenInput.h"
 
 namespace {
 

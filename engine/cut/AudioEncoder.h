@@ -4,7 +4,7 @@
 // through it, so no audio is lost at the junctions and time stamps run on from 0.
 
 #include <atomic>
-#include "engine/InputState.h"
+#include "engine/ffmpeg/InputState.h"
 
 struct ConversionContext;
 

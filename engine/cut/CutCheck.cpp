@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/CutCheck.h"
+#include "engine/cut/CutCheck.h"
 
 #include <algorithm>
 #include <mutex>
 
-#include "engine/SourceReader.h"
-#include "engine/WrittenAudio.h"
+#include "engine/cut/SourceReader.h"
+#include "engine/cut/WrittenAudio.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/MarkTime.h"
-#include "engine/StepError.h"
+#include "engine/ffmpeg/StepError.h"
 
 class Mp3FrameIndex;
 

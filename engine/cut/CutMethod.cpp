@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/CutMethod.h"
+#include "engine/cut/CutMethod.h"
 
-#include "engine/InputState.h"
-#include "engine/LosslessRecut.h"
-#include "engine/Mp4AacCut.h"
-#include "engine/OggOpusCut.h"
-#include "engine/OggVorbisCut.h"
+#include "engine/ffmpeg/InputState.h"
+#include "engine/cut/LosslessRecut.h"
+#include "engine/cut/Mp4AacCut.h"
+#include "engine/cut/OggOpusCut.h"
+#include "engine/cut/OggVorbisCut.h"
 
 CutMethod chooseCutMethod(const InputState& input, int stream, const AVFormatContext* output) {
     if (stream < 0)

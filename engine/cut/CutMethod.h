@@ -3,7 +3,7 @@
 // How a copied cut of one input reaches the marked samples. MP3 into MP3 has its own road
 // (Mp3ExactCut); every other input goes by the method chosen here.
 
-#include "engine/FFmpegPtr.h"
+#include "engine/ffmpeg/FFmpegPtr.h"
 
 struct InputState;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/EngineError.h"
+#include "engine/cut/EngineError.h"
 
 #include <mutex>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/EngineNote.h"
+#include "engine/cut/EngineNote.h"
 
 #include <mutex>
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/Shortfall.h"
+#include "engine/cut/Shortfall.h"
 
 // The note of the last run ("" when none since the last clear).
 std::string lastRunNote();

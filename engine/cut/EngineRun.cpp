@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/EngineRun.h"
+#include "engine/cut/EngineRun.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include "engine/ConversionContext.h"
-#include "engine/CutCheck.h"
-#include "engine/DataLength.h"
-#include "engine/InputAudio.h"
-#include "engine/Mp3ExactCut.h"
-#include "engine/OpenInput.h"
-#include "engine/PacketCutPlace.h"
-#include "engine/RunOutcome.h"
+#include "engine/cut/CutCheck.h"
+#include "engine/probe/DataLength.h"
+#include "engine/cut/InputAudio.h"
+#include "engine/mp3/Mp3ExactCut.h"
+#include "engine/ffmpeg/OpenInput.h"
+#include "engine/cut/PacketCutPlace.h"
+#include "engine/cut/RunOutcome.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include "engine/AudioEncoder.h"
-#include "engine/CutMethod.h"
-#include "engine/LosslessRecut.h"
-#include "engine/Mp4AacCut.h"
-#include "engine/OggOpusCut.h"
-#include "engine/OggVorbisCut.h"
-#include "engine/OutputTags.h"
-#include "engine/StreamCopier.h"
+#include "engine/cut/AudioEncoder.h"
+#include "engine/cut/CutMethod.h"
+#include "engine/cut/LosslessRecut.h"
+#include "engine/cut/Mp4AacCut.h"
+#include "engine/cut/OggOpusCut.h"
+#include "engine/cut/OggVorbisCut.h"
+#include "engine/tags/OutputTags.h"
+#include "engine/cut/StreamCopier.h"
 
 struct ConversionContext;
 

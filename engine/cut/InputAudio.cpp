@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/InputAudio.h"
+#include "engine/cut/InputAudio.h"
 
 #include <cmath>
 extern "C" {
@@ -7,8 +7,8 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 #include "engine/ConversionContext.h"
-#include "engine/DecodeLoop.h"
-#include "engine/OpenInput.h"
+#include "engine/ffmpeg/DecodeLoop.h"
+#include "engine/ffmpeg/OpenInput.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // samples to the cut window, converts them to the encoder's format and hands them on.
 // The decoder and the resampler are flushed at the input's end so its tail is not lost.
 
-#include "engine/AudioEncoder.h"
+#include "engine/cut/AudioEncoder.h"
 
 struct ConversionContext;
 

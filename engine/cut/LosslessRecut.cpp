@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/LosslessRecut.h"
+#include "engine/cut/LosslessRecut.h"
 
 #include <algorithm>
-#include "engine/DecodeLoop.h"
-#include "engine/InputState.h"
-#include "engine/StreamCopier.h"
+#include "engine/ffmpeg/DecodeLoop.h"
+#include "engine/ffmpeg/InputState.h"
+#include "engine/cut/StreamCopier.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // the span is decoded and encoded again with the source's own codec and sample format, which
 // gives back the very same samples.
 
-#include "engine/FFmpegPtr.h"
-#include "engine/StepError.h"
+#include "engine/ffmpeg/FFmpegPtr.h"
+#include "engine/ffmpeg/StepError.h"
 
 struct InputState;
 

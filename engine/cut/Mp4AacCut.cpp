@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/Mp4AacCut.h"
+#include "engine/cut/Mp4AacCut.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
-#include "engine/PlayedWindow.h"
+#include "engine/ffmpeg/PlayedWindow.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 
 #include <functional>
 #include <string>
-#include "engine/FFmpegPtr.h"
+#include "engine/ffmpeg/FFmpegPtr.h"
 #include "engine/MarkTime.h"
-#include "engine/Mp4GaplessEdit.h"
-#include "engine/StepError.h"
+#include "engine/cut/Mp4GaplessEdit.h"
+#include "engine/ffmpeg/StepError.h"
 
 class Mp4AacCut {
 public:

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/Mp4GaplessEdit.h"
+#include "engine/cut/Mp4GaplessEdit.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -8,7 +8,7 @@
 #include <iterator>
 #include <optional>
 #include <vector>
-#include "engine/Mp4TrackTiming.h"
+#include "engine/mp4/Mp4TrackTiming.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 #include <string>
-#include "engine/StepError.h"
+#include "engine/ffmpeg/StepError.h"
 
 struct Mp4Gapless {
     int64_t priming = 0; // decoded samples before the first one played

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/OggOpusCut.h"
+#include "engine/cut/OggOpusCut.h"
 
 #include <cmath>
 
-#include "engine/OpusHead.h"
+#include "engine/ogg/OpusHead.h"
 
 namespace {
 

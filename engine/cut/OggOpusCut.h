@@ -6,7 +6,7 @@
 // the mark (FFmpeg's Ogg muxer writes a page's granule as the end of its last packet, and its
 // demuxer trims the last packet to the granule of the final page).
 
-#include "engine/OggPacketRun.h"
+#include "engine/ogg/OggPacketRun.h"
 
 class OggOpusCut {
 public:

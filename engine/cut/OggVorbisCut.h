@@ -15,7 +15,7 @@
 // for any other Ogg output, takes each page's granule from the end of its last packet, and ends
 // the page it is filling when sent no packet, which is all this layout needs.
 
-#include "engine/OggPacketRun.h"
+#include "engine/ogg/OggPacketRun.h"
 
 class OggVorbisCut {
 public:

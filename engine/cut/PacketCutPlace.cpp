@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/PacketCutPlace.h"
+#include "engine/cut/PacketCutPlace.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
 
-#include "engine/SampleAlignment.h"
-#include "engine/WrittenAudio.h"
+#include "engine/cut/SampleAlignment.h"
+#include "engine/cut/WrittenAudio.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Shortfall.h"
-#include "engine/SourceReader.h"
-#include "engine/StepError.h"
+#include "engine/cut/Shortfall.h"
+#include "engine/cut/SourceReader.h"
+#include "engine/ffmpeg/StepError.h"
 
 struct MissingStretch {
     int64_t at = -1;     // played index of the source where samples are missing; -1 when unknown

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/RunOutcome.h"
+#include "engine/cut/RunOutcome.h"
 
 #include "engine/ConversionContext.h"
-#include "engine/EngineError.h"
-#include "engine/EngineNote.h"
+#include "engine/cut/EngineError.h"
+#include "engine/cut/EngineNote.h"
 
 RunOutcome::RunOutcome(ConversionContext* ctx) : ctx_(ctx) {
     clearEngineError();

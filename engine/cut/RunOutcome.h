@@ -6,8 +6,8 @@
 // (EngineNote.h) before the run returns.
 
 #include <string>
-#include "engine/Shortfall.h"
-#include "engine/StepError.h"
+#include "engine/cut/Shortfall.h"
+#include "engine/ffmpeg/StepError.h"
 
 struct ConversionContext;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/SampleAlignment.h"
+#include "engine/cut/SampleAlignment.h"
 
 #include <cmath>
 #include <cstdlib>

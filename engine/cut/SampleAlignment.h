@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/SampleStretch.h"
+#include "engine/cut/SampleStretch.h"
 
 // The played index of the source at which part's first frame fits best, searched from `lowest`
 // to `highest`; source holds the source's frames from played index sourceFrom. Among places that

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/SampleStretch.h"
+#include "engine/cut/SampleStretch.h"
 
 #include <algorithm>
 #include <cmath>

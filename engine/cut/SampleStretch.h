@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/FFmpegPtr.h"
+#include "engine/ffmpeg/FFmpegPtr.h"
 
 struct SampleStretch {
     int channels = 0;

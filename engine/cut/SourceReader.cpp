@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/SourceReader.h"
+#include "engine/cut/SourceReader.h"
 
 #include <algorithm>
 
-#include "engine/DataLength.h"
+#include "engine/probe/DataLength.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/PeaksInput.h"
-#include "engine/SampleStretch.h"
+#include "engine/peaks/PeaksInput.h"
+#include "engine/cut/SampleStretch.h"
 
 class SourceReader {
 public:

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/StreamCopier.h"
+#include "engine/cut/StreamCopier.h"
 
 #include <cmath>
 
-#include "engine/OpenInput.h"
+#include "engine/ffmpeg/OpenInput.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <deque>
 #include <limits>
 #include <vector>
-#include "engine/InputState.h"
+#include "engine/ffmpeg/InputState.h"
 #include "engine/MarkTime.h"
 
 // The packets a cut keeps, in the time base of the stream that sets it: those that hold any of

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/Transcoder.h"
+#include "engine/cut/Transcoder.h"
 
-#include "engine/EngineRun.h"
-#include "engine/RunOutcome.h"
+#include "engine/cut/EngineRun.h"
+#include "engine/cut/RunOutcome.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/WrittenAudio.h"
+#include "engine/cut/WrittenAudio.h"
 
 #include <algorithm>
 #include <deque>
 
-#include "engine/DecodeLoop.h"
-#include "engine/InputState.h"
-#include "engine/PlayedWindow.h"
+#include "engine/ffmpeg/DecodeLoop.h"
+#include "engine/ffmpeg/InputState.h"
+#include "engine/ffmpeg/PlayedWindow.h"
 
 extern "C" {
 #include <libavutil/intreadwrite.h>

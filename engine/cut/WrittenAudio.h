@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/SampleStretch.h"
-#include "engine/StepError.h"
+#include "engine/cut/SampleStretch.h"
+#include "engine/ffmpeg/StepError.h"
 
 struct WrittenGap {
     int64_t at = 0;      // played samples before the missing ones

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/CodecFrameSize.h"
+#include "engine/ffmpeg/CodecFrameSize.h"
 
-#include "engine/InputState.h"
+#include "engine/ffmpeg/InputState.h"
 
 CodecFrameSize codecFrameSize(const std::string& path) {
     InputState input;

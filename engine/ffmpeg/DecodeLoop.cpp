@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/DecodeLoop.h"
+#include "engine/ffmpeg/DecodeLoop.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <atomic>
 #include <functional>
-#include "engine/PlayedWindow.h"
-#include "engine/StepError.h"
+#include "engine/ffmpeg/PlayedWindow.h"
+#include "engine/ffmpeg/StepError.h"
 
 // Gets every decoded frame; its result says whether decoding goes on.
 using FrameSink = std::function<StepResult(const AVFrame*)>;

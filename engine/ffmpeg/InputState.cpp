@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/InputState.h"
+#include "engine/ffmpeg/InputState.h"
 
 #include <new>
-#include "engine/OpenInput.h"
+#include "engine/ffmpeg/OpenInput.h"
 
 StepError fillDecoder(ff::CodecContextPtr& decoder, const AVStream* stream, const AVCodec* codec) {
     decoder.reset(avcodec_alloc_context3(codec));

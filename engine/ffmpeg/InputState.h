@@ -5,8 +5,8 @@
 
 #include <string>
 #include <vector>
-#include "engine/StepError.h"
-#include "engine/StreamSlot.h"
+#include "engine/ffmpeg/StepError.h"
+#include "engine/ffmpeg/StreamSlot.h"
 
 struct InputState {
     ff::InputFormatPtr inputFormat;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/OpenInput.h"
+#include "engine/ffmpeg/OpenInput.h"
 
 extern "C" {
 #include <libavutil/error.h>

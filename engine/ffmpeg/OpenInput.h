@@ -5,7 +5,7 @@
 // so no input can reach the network or any other protocol.
 
 #include <string>
-#include "engine/FFmpegPtr.h"
+#include "engine/ffmpeg/FFmpegPtr.h"
 
 namespace ff {
 

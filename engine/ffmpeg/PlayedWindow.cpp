@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/PlayedWindow.h"
+#include "engine/ffmpeg/PlayedWindow.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <string>
-#include "engine/Mp4TrackTiming.h"
+#include "engine/mp4/Mp4TrackTiming.h"
 
 namespace {
 

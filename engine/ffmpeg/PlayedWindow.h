@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/FFmpegPtr.h"
+#include "engine/ffmpeg/FFmpegPtr.h"
 
 struct PlayedWindow {
     // In the stream's time base: samples stamped before `from` or from `to` on are not played.

@@ -5,7 +5,7 @@
 
 #include <string>
 #include <utility>
-#include "engine/OpenInput.h"
+#include "engine/ffmpeg/OpenInput.h"
 
 struct StepError {
     int code = 0; // negative FFmpeg error code when the step failed

@@ -2,7 +2,7 @@
 #pragma once
 // Per-stream working data of the open input, and which streams never reach a decoder.
 
-#include "engine/FFmpegPtr.h"
+#include "engine/ffmpeg/FFmpegPtr.h"
 
 struct StreamSlot {
     ff::CodecContextPtr decoder; // opened (audio) or filled (other types) decoder, or none

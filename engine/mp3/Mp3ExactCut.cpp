@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/Mp3ExactCut.h"
+#include "engine/mp3/Mp3ExactCut.h"
 
 #include <algorithm>
 #include <cstring>

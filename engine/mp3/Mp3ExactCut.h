@@ -17,9 +17,9 @@
 #include <functional>
 #include <optional>
 #include <vector>
-#include "engine/FFmpegPtr.h"
-#include "engine/Mp3FrameIndex.h"
-#include "engine/StepError.h"
+#include "engine/ffmpeg/FFmpegPtr.h"
+#include "engine/mp3/Mp3FrameIndex.h"
+#include "engine/ffmpeg/StepError.h"
 
 // What a cut of [start, end) (samples a gapless decoder plays of the source) writes.
 struct Mp3CutPlan {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/Mp3FrameFeed.h"
+#include "engine/mp3/Mp3FrameFeed.h"
 
 #include <algorithm>
 
-#include "engine/OpenInput.h"
+#include "engine/ffmpeg/OpenInput.h"
 
 std::unique_ptr<Mp3FrameFeed> Mp3FrameFeed::open(const std::string& path, std::shared_ptr<const Mp3FrameIndex> index) {
     if (!index || index->frames().empty())

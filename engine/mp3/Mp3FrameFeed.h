@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/FFmpegPtr.h"
-#include "engine/Mp3FrameIndex.h"
-#include "engine/StepError.h"
+#include "engine/ffmpeg/FFmpegPtr.h"
+#include "engine/mp3/Mp3FrameIndex.h"
+#include "engine/ffmpeg/StepError.h"
 
 class Mp3FrameFeed {
 public:

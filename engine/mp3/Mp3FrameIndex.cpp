@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/Mp3FrameIndex.h"
+#include "engine/mp3/Mp3FrameIndex.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
-#include "engine/FFmpegPtr.h"
-#include "engine/OpenInput.h"
+#include "engine/ffmpeg/FFmpegPtr.h"
+#include "engine/ffmpeg/OpenInput.h"
 
 namespace {
 

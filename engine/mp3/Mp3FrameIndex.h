@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 #include <vector>
-#include "engine/Mp3Frame.h"
-#include "engine/Mp3FrameList.h"
+#include "engine/mp3/Mp3Frame.h"
+#include "engine/mp3/Mp3FrameList.h"
 
 struct AVIOContext;
 

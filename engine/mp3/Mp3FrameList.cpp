@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/Mp3FrameList.h"
+#include "engine/mp3/Mp3FrameList.h"
 
 #include <algorithm>
 

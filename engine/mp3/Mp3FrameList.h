@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Mp3Frame.h"
+#include "engine/mp3/Mp3Frame.h"
 
 struct Mp3IndexedFrame {
     int64_t offset = 0; // first byte in the file

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/Mp4Boxes.h"
+#include "engine/mp4/Mp4Boxes.h"
 
 #include <istream>
 

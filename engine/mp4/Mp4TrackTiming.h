@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <vector>
-#include "engine/Mp4Boxes.h"
+#include "engine/mp4/Mp4Boxes.h"
 
 // A number in the file and where it stands.
 struct Mp4Field {

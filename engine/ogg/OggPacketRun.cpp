@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/OggPacketRun.h"
+#include "engine/ogg/OggPacketRun.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,9 +7,9 @@
 // players (FFmpeg's Ogg demuxer, libvorbisfile, libopusfile) trim the last packet to it.
 
 #include <functional>
-#include "engine/FFmpegPtr.h"
+#include "engine/ffmpeg/FFmpegPtr.h"
 #include "engine/MarkTime.h"
-#include "engine/StepError.h"
+#include "engine/ffmpeg/StepError.h"
 
 class OggPacketRun {
 public:

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/OpusHead.h"
+#include "engine/ogg/OpusHead.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/BucketWriter.h"
+#include "engine/peaks/BucketWriter.h"
 
 #include <algorithm>
 
-#include "engine/SampleFold.h"
+#include "engine/peaks/SampleFold.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/FFmpegPtr.h"
-#include "engine/PeakBuckets.h"
+#include "engine/ffmpeg/FFmpegPtr.h"
+#include "engine/peaks/PeakBuckets.h"
 
 class BucketWriter {
 public:

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/PauseFinder.h"
+#include "engine/peaks/PauseFinder.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
 
-#include "engine/PeaksBuilder.h"
-#include "engine/PeaksInput.h"
-#include "engine/SampleFold.h"
+#include "engine/peaks/PeaksBuilder.h"
+#include "engine/peaks/PeaksInput.h"
+#include "engine/peaks/SampleFold.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Peaks.h"
+#include "engine/peaks/Peaks.h"
 
 struct PauseSettings {
     double thresholdDb = -40;     // dBFS of a sample's magnitude; full scale is 0

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/PeakBuckets.h"
+#include "engine/peaks/PeakBuckets.h"
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Peaks.h"
+#include "engine/peaks/Peaks.h"
 
 class PeakBuckets {
 public:

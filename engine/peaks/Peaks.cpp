@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/Peaks.h"
+#include "engine/peaks/Peaks.h"
 
 #include <algorithm>
 

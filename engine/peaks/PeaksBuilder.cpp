@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/PeaksBuilder.h"
+#include "engine/peaks/PeaksBuilder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <thread>
 
-#include "engine/BucketWriter.h"
-#include "engine/SampleFold.h"
+#include "engine/peaks/BucketWriter.h"
+#include "engine/peaks/SampleFold.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <mutex>
 #include <string>
 
-#include "engine/PeakBuckets.h"
-#include "engine/PeaksInput.h"
+#include "engine/peaks/PeakBuckets.h"
+#include "engine/peaks/PeaksInput.h"
 
 struct PeaksOutcome {
     enum class Status { Done, Cancelled, Failed };

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/PeaksInput.h"
+#include "engine/peaks/PeaksInput.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,7 +9,7 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 
-#include "engine/OpenInput.h"
+#include "engine/ffmpeg/OpenInput.h"
 
 StepError PeaksInput::open(const std::string& path) {
     if (!frame_)

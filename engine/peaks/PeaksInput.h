@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "engine/DecodeLoop.h"
-#include "engine/InputState.h"
-#include "engine/Mp3FrameFeed.h"
+#include "engine/ffmpeg/DecodeLoop.h"
+#include "engine/ffmpeg/InputState.h"
+#include "engine/mp3/Mp3FrameFeed.h"
 
 class PeaksInput {
 public:

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/PeaksRange.h"
+#include "engine/peaks/PeaksRange.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "engine/SampleFold.h"
+#include "engine/peaks/SampleFold.h"
 
 namespace {
 // Further back than this, a seek has missed: a decode from there would take long.

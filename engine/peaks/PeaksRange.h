@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/Peaks.h"
-#include "engine/PeaksInput.h"
+#include "engine/peaks/Peaks.h"
+#include "engine/peaks/PeaksInput.h"
 
 struct RangePeaks {
     int64_t firstSample = 0; // where bucket 0 starts

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/SampleFold.h"
+#include "engine/peaks/SampleFold.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/FFmpegPtr.h"
+#include "engine/ffmpeg/FFmpegPtr.h"
 
 // Folds the min/max of samples [offset, offset + count) of each channel of the frame into
 // acc (min, max of channel 0, min, max of channel 1, ...).

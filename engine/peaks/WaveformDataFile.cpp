@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/WaveformDataFile.h"
+#include "engine/peaks/WaveformDataFile.h"
 
 #include <cstring>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Peaks.h"
+#include "engine/peaks/Peaks.h"
 
 void writeWaveformJson(std::ostream& out, const Peaks& peaks);
 void writeWaveformDat(std::ostream& out, const Peaks& peaks);

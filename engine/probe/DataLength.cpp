@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/DataLength.h"
+#include "engine/probe/DataLength.h"
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
 
-#include "engine/DecodeLoop.h"
-#include "engine/InputState.h"
-#include "engine/Mp3FrameIndex.h"
-#include "engine/OpenInput.h"
-#include "engine/PlayedLength.h"
+#include "engine/ffmpeg/DecodeLoop.h"
+#include "engine/ffmpeg/InputState.h"
+#include "engine/mp3/Mp3FrameIndex.h"
+#include "engine/ffmpeg/OpenInput.h"
+#include "engine/probe/PlayedLength.h"
 
 extern "C" {
 #include <libavutil/intreadwrite.h>

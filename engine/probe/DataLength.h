@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/FFmpegPtr.h"
+#include "engine/ffmpeg/FFmpegPtr.h"
 
 // The played length, in samples at `rate` (the audio decoder's), of the file at path opened as
 // format; -1 when neither the header nor the data tells.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/FormatExtension.h"
+#include "engine/probe/FormatExtension.h"
 
 #include <cstring>
 #include <map>
@@ -8,7 +8,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "engine/InputState.h"
+#include "engine/ffmpeg/InputState.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/MediaProbe.h"
+#include "engine/probe/MediaProbe.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include "engine/DataLength.h"
-#include "engine/InputState.h"
-#include "engine/OpenInput.h"
-#include "engine/PlayedLength.h"
+#include "engine/probe/DataLength.h"
+#include "engine/ffmpeg/InputState.h"
+#include "engine/ffmpeg/OpenInput.h"
+#include "engine/probe/PlayedLength.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/PlayedLength.h"
+#include "engine/probe/PlayedLength.h"
 
 #include <algorithm>
 #include <cstring>
-#include "engine/OpusHead.h"
-#include "engine/PlayedWindow.h"
+#include "engine/ogg/OpusHead.h"
+#include "engine/ffmpeg/PlayedWindow.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/Id3v2Tag.h"
+#include "engine/tags/Id3v2Tag.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <string>
 #include <strings.h>
 
-#include "engine/BigEndian.h"
+#include "engine/tags/BigEndian.h"
 
 namespace {
 

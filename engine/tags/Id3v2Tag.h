@@ -7,7 +7,7 @@
 
 #include <cstdint>
 #include <vector>
-#include "engine/MediaTags.h"
+#include "engine/tags/MediaTags.h"
 
 // version: 3 or 4. Text goes as UTF-8 in 2.4, as Latin-1 or UTF-16 in 2.3.
 std::vector<uint8_t> id3v2Tag(const MediaTags& tags, int version);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/MediaTags.h"
+#include "engine/tags/MediaTags.h"
 
 #include <algorithm>
 #include <array>

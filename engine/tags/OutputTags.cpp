@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/OutputTags.h"
+#include "engine/tags/OutputTags.h"
 
 #include <climits>
 #include <cmath>
@@ -8,8 +8,8 @@
 extern "C" {
 #include <libavutil/base64.h>
 }
-#include "engine/BigEndian.h"
-#include "engine/Id3v2Tag.h"
+#include "engine/tags/BigEndian.h"
+#include "engine/tags/Id3v2Tag.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include <utility>
 #include <vector>
-#include "engine/FFmpegPtr.h"
-#include "engine/MediaTags.h"
-#include "engine/StepError.h"
+#include "engine/ffmpeg/FFmpegPtr.h"
+#include "engine/tags/MediaTags.h"
+#include "engine/ffmpeg/StepError.h"
 
 class OutputTags {
 public:

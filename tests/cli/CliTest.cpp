@@ -13,7 +13,7 @@
 #include "tests/cli/CliFixture.h"
 #include "engine/ConversionContext.h"
 #include "model/ConversionWorker.h"
-#include "engine/EngineError.h"
+#include "engine/cut/EngineError.h"
 
 
 namespace {

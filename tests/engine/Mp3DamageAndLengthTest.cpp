@@ -9,13 +9,13 @@
 #include <iterator>
 
 #include "tests/engine/EngineTestSupport.h"
-#include "engine/MediaProbe.h"
-#include "engine/CutCheck.h"
-#include "engine/Mp3ExactCut.h"
-#include "engine/Mp3FrameIndex.h"
-#include "engine/Mp3FrameList.h"
-#include "engine/OpenInput.h"
-#include "engine/Transcoder.h"
+#include "engine/probe/MediaProbe.h"
+#include "engine/cut/CutCheck.h"
+#include "engine/mp3/Mp3ExactCut.h"
+#include "engine/mp3/Mp3FrameIndex.h"
+#include "engine/mp3/Mp3FrameList.h"
+#include "engine/ffmpeg/OpenInput.h"
+#include "engine/cut/Transcoder.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include "model/ConversionRun.h"
-#include "engine/EngineError.h"
-#include "engine/EngineNote.h"
+#include "engine/cut/EngineError.h"
+#include "engine/cut/EngineNote.h"
 #include "model/MessageKeys.h"
 #include "tests/model/ModelFixture.h"
 #include "model/TemporaryOutput.h"

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineError.h"
+#include "engine/cut/EngineError.h"
 #include "model/DiagnosticLog.h"
 #include "tests/model/ModelFixture.h"
 

@@ -5,8 +5,8 @@
 #include "tests/ui/MainWindowFixture.h"
 
 #include "engine/ConversionContext.h"
-#include "engine/EngineError.h"
-#include "engine/Transcoder.h"
+#include "engine/cut/EngineError.h"
+#include "engine/cut/Transcoder.h"
 #include "model/ConversionWorker.h"
 #include "model/MessageKeys.h"
 #include "model/PartSeries.h"
