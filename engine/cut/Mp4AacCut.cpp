@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include "engine/ffmpeg/PlayedWindow.h"
+#include "engine/ffmpeg/StreamStart.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ bool isMp4Output(const AVFormatContext* output) {
 // The played samples of the stream: to the end of a single edit (PlayedWindow), else as long
 // as the demuxer says; unknown (-1) when neither says.
 int64_t playedSamples(const AVFormatContext* input, const AVStream* in) {
-    const int64_t origin = in->start_time == AV_NOPTS_VALUE ? 0 : in->start_time;
+    const int64_t origin = streamStart(in);
     const PlayedWindow window = playedWindow(input, in);
     int64_t played = in->duration == AV_NOPTS_VALUE ? -1 : in->duration;
     if (window.to != PlayedWindow{}.to)
@@ -95,7 +96,7 @@ Mp4AacCut::Mp4AacCut(const AVFormatContext* input, const AVStream* in, MarkTime 
     : streamIndex_(in->index), rate_(in->codecpar->sample_rate) {
     // FFmpeg's MP4 demuxer stamps the first played sample (past the source's priming) at the
     // stream's start time.
-    const int64_t origin = in->start_time == AV_NOPTS_VALUE ? 0 : in->start_time;
+    const int64_t origin = streamStart(in);
     const int64_t played = playedSamples(input, in);
     start_ = origin + from.sampleAt(rate_, played);
     end_ = origin + std::min(to.sampleAt(rate_, played), played);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ffmpeg/OpenInput.h"
+#include "engine/ffmpeg/StreamStart.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ CopySpan CopySpan::ofMarks(const AVStream* stream, MarkTime start, MarkTime end,
     if (rate <= 0)
         return span;
     const AVRational sampleBase{1, rate};
-    const int64_t origin = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    const int64_t origin = streamStart(stream);
     span.timeBase = stream->time_base;
     if (const int64_t first = start.sampleAt(rate, length); first > 0)
         span.from = origin + av_rescale_q(first, sampleBase, stream->time_base);

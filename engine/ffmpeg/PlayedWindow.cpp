@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include "engine/ffmpeg/StreamStart.h"
 #include "engine/mp4/Mp4TrackTiming.h"
 
 namespace {
@@ -34,7 +35,7 @@ PlayedWindow mp4EditWindow(const AVFormatContext* format, const AVStream* stream
         if (int(track.trackId) != stream->id || !track.hasSingleEdit() || track.editDuration.value <= 0 ||
             track.mediaTimescale > INT32_MAX)
             continue;
-        const int64_t origin = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+        const int64_t origin = streamStart(stream);
         PlayedWindow window;
         window.from = origin;
         window.to = origin + av_rescale_q(track.editMediaLength(), AVRational{1, int(track.mediaTimescale)},

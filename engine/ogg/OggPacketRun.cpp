@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/ffmpeg/StreamStart.h"
+
 namespace {
 
 bool isOggMuxer(const char* name) {
@@ -21,7 +23,7 @@ bool OggPacketRun::copiesOgg(const AVFormatContext* input, const AVStream* in, c
 OggPacketRun::OggPacketRun(const AVStream* in, MarkTime from, MarkTime to, int64_t unplayed) {
     const int rate = in->time_base.den;
     // FFmpeg's Ogg demuxer stamps the first sample played with the stream's start time.
-    const int64_t origin = in->start_time == AV_NOPTS_VALUE ? 0 : in->start_time;
+    const int64_t origin = streamStart(in);
     // The source's own last granule ends its audio; a span past it ends there too.
     int64_t played = std::numeric_limits<int64_t>::max() / 4;
     if (in->duration != AV_NOPTS_VALUE && in->duration > unplayed)

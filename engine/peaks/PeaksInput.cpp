@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include "engine/ffmpeg/OpenInput.h"
+#include "engine/ffmpeg/StreamStart.h"
 
 StepError PeaksInput::open(const std::string& path) {
     if (!frame_)
@@ -96,7 +97,7 @@ StepError PeaksInput::seekBefore(int64_t sampleIndex) {
         drained_ = false;
         return {};
     }
-    const int64_t origin = stream_->start_time == AV_NOPTS_VALUE ? 0 : stream_->start_time;
+    const int64_t origin = streamStart(stream_);
     int64_t target = origin;
     if (sampleIndex > 0)
         target += av_rescale_q(sampleIndex, {1, sampleRate()}, stream_->time_base);
@@ -134,7 +135,7 @@ bool PeaksInput::placeFrame() {
     frameHasTime_ = ts != AV_NOPTS_VALUE;
     int64_t start = nextStart_;
     if (frameHasTime_) {
-        const int64_t origin = stream_->start_time == AV_NOPTS_VALUE ? 0 : stream_->start_time;
+        const int64_t origin = streamStart(stream_);
         const int64_t fromTime = av_rescale_q_rnd(ts - origin, stream_->time_base, {1, sampleRate()},
                                                   AVRounding(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
         // Time stamps rounded to a coarse time base wobble around the true start; a gap or a jump

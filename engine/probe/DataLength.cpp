@@ -7,6 +7,7 @@
 
 #include "engine/ffmpeg/DecodeLoop.h"
 #include "engine/ffmpeg/InputState.h"
+#include "engine/ffmpeg/StreamStart.h"
 #include "engine/mp3/Mp3FrameIndex.h"
 #include "engine/ffmpeg/OpenInput.h"
 #include "engine/probe/PlayedLength.h"
@@ -165,7 +166,7 @@ struct DataSamples {
 std::optional<DataSamples> samplesByData(const AVFormatContext* format, const AVStream* stream,
                                          const std::string& path, int rate) {
     const AVRational sampleBase{1, rate};
-    const int64_t origin = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    const int64_t origin = streamStart(stream);
     const AVCodecParameters* par = stream->codecpar;
     if ((named(format, "wav") || named(format, "aiff")) && isPcm(par->codec_id) && par->block_align > 0) {
         if (std::optional<int64_t> bytes = pcmDataBytes(path))

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include "engine/ffmpeg/StreamStart.h"
 #include "engine/ogg/OpusHead.h"
 #include "engine/ffmpeg/PlayedWindow.h"
 
@@ -43,7 +44,7 @@ int64_t playedLength(const AVFormatContext* format) {
         return length;
     // The decode paths stop at the played window's end: so does the length.
     if (const PlayedWindow window = playedWindow(format, audio); window.to != PlayedWindow{}.to) {
-        const int64_t origin = audio->start_time == AV_NOPTS_VALUE ? 0 : audio->start_time;
+        const int64_t origin = streamStart(audio);
         length = std::min(length, av_rescale_q(window.to - origin, audio->time_base, AV_TIME_BASE_Q));
     }
     // Opus always plays at 48 kHz, whatever rate the header names.
