@@ -7,6 +7,7 @@
 #include <limits>
 #include "engine/ConversionContext.h"
 #include "engine/cut/CutCheck.h"
+#include "engine/ffmpeg/StreamStart.h"
 #include "engine/probe/DataLength.h"
 #include "engine/cut/InputAudio.h"
 #include "engine/mp3/Mp3ExactCut.h"
@@ -179,10 +180,15 @@ StepError EngineRun::createOutput() {
     return {};
 }
 
+// Only a copied cut of one input with a span, not yet refused by its check, is made exactly.
+bool EngineRun::exactCutWanted(int i) const {
+    return !(ctx_->reEncode || ctx_->isJoin || inputCount_ != 1 || ctx_->spanSeconds[i] <= 0 || exactRefused_);
+}
+
 // A copied cut of one input other than MP3 into MP3 (which exactCutStream takes).
 void EngineRun::chooseMethod(int i, const InputState& input) {
     method_ = CutMethod::Packets;
-    if (ctx_->reEncode || ctx_->isJoin || inputCount_ != 1 || ctx_->spanSeconds[i] <= 0 || exactRefused_)
+    if (!exactCutWanted(i))
         return;
     method_ = chooseCutMethod(input, input.selectedAudioStream, outputFormat_.get());
 }
@@ -254,15 +260,14 @@ StepError EngineRun::writeHeader() {
 // The audio stream of a copied cut that can be cut to the sample (one MP3 file into MP3), or -1.
 int EngineRun::exactCutStream(int i, const InputState& input) const {
     const int s = input.selectedAudioStream;
-    if (ctx_->reEncode || ctx_->isJoin || inputCount_ != 1 || ctx_->spanSeconds[i] <= 0 || s < 0 || exactRefused_ ||
-        input.streamSlots[s].outIndex != 0 || audioStreamCount(outputFormat_.get()) != 1)
+    if (!exactCutWanted(i) || s < 0 || input.streamSlots[s].outIndex != 0 || audioStreamCount(outputFormat_.get()) != 1)
         return -1;
     return Mp3ExactCut::appliesTo(input.inputFormat.get(), input.inputFormat->streams[s], outputFormat_.get()) ? s : -1;
 }
 
 void EngineRun::seekToCutStart(int i, InputState& input) {
     AVFormatContext* format = input.inputFormat.get();
-    ctx_->inputStartTime = format->start_time == AV_NOPTS_VALUE ? 0 : double(format->start_time) / AV_TIME_BASE;
+    ctx_->inputStartTime = formatStartSeconds(format);
     readFrom_ = ctx_->inputStartTime;
     if (ctx_->isJoin || ctx_->startSeconds[i] <= 0 || method_ == CutMethod::Mp4Aac) // planned to the packet
         return;
@@ -329,7 +334,7 @@ InputResult EngineRun::reencodeInput(int i, InputState& input) {
 InputResult EngineRun::copyInput(int i, InputState& input) {
     copier_.startInput(ctx_->isJoin ? CopySpan() : copySpanOf(i, input));
     if (const AVStream* stream = input.selectedStream())
-        packetOrigin_ = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time * av_q2d(stream->time_base);
+        packetOrigin_ = streamStartSeconds(stream);
     InputResult result = readPackets(input, *ctx_, [&](AVPacket* packet) {
         updateProgress(i, copier_.position());
         return copier_.copyPacket(input, packet);
@@ -390,7 +395,7 @@ EngineRun::Outcome EngineRun::cutExactMp3(int i, InputState& input, int stream,
 StepError EngineRun::planOggOpus(int i, InputState& input) {
     AVFormatContext* format = input.inputFormat.get();
     const int s = input.selectedAudioStream;
-    const double origin = format->start_time == AV_NOPTS_VALUE ? 0 : double(format->start_time) / AV_TIME_BASE;
+    const double origin = formatStartSeconds(format);
     oggOpus_ = std::make_unique<OggOpusCut>(format->streams[s], ctx_->cutFrom[i], ctx_->cutTo[i]);
     const double readFrom = ctx_->startSeconds[i] > 0
                                 ? std::max(ctx_->startSeconds[i] + origin - OggOpusCut::prerollSeconds(), 0.0)

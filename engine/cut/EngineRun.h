@@ -47,6 +47,7 @@ private:
     StepError setUpOutput(InputState& input);
     StepError setUpTags(const InputState& input);
     StepError writeHeader();
+    bool exactCutWanted(int i) const;
     int exactCutStream(int i, const InputState& input) const;
     void seekToCutStart(int i, InputState& input);
     InputResult readInput(int i, InputState& input);
