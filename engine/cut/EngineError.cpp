@@ -1,24 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/cut/EngineError.h"
 
-#include <mutex>
+#include "engine/cut/SharedValue.h"
 
 namespace {
-std::mutex errorMutex;
-std::string errorText;
+SharedValue<std::string> errorText;
 } // namespace
 
-std::string lastEngineError() {
-    std::lock_guard lock(errorMutex);
-    return errorText;
-}
+std::string lastEngineError() { return errorText.get(); }
 
-void clearEngineError() {
-    std::lock_guard lock(errorMutex);
-    errorText.clear();
-}
+void clearEngineError() { errorText.clear(); }
 
 void setEngineError(const std::string& path, const std::string& reason) {
-    std::lock_guard lock(errorMutex);
-    errorText = path.empty() ? reason : path + ": " + reason;
+    errorText.set(path.empty() ? reason : path + ": " + reason);
 }

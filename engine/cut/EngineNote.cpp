@@ -1,36 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/cut/EngineNote.h"
 
-#include <mutex>
+#include "engine/cut/SharedValue.h"
 
 namespace {
-std::mutex noteMutex;
-std::string noteText;
-Shortfall shortfall;
+SharedValue<std::string> noteText;
+SharedValue<Shortfall> shortfall;
 } // namespace
 
-std::string lastRunNote() {
-    std::lock_guard lock(noteMutex);
-    return noteText;
-}
+std::string lastRunNote() { return noteText.get(); }
 
 void clearRunNote() {
-    std::lock_guard lock(noteMutex);
     noteText.clear();
-    shortfall = Shortfall();
+    shortfall.clear();
 }
 
-void setRunNote(const std::string& note) {
-    std::lock_guard lock(noteMutex);
-    noteText = note;
-}
+void setRunNote(const std::string& note) { noteText.set(note); }
 
-Shortfall lastRunShortfall() {
-    std::lock_guard lock(noteMutex);
-    return shortfall;
-}
+Shortfall lastRunShortfall() { return shortfall.get(); }
 
-void setRunShortfall(const Shortfall& written) {
-    std::lock_guard lock(noteMutex);
-    shortfall = written;
-}
+void setRunShortfall(const Shortfall& written) { shortfall.set(written); }
