@@ -67,8 +67,8 @@ struct Damage {
 };
 
 const Damage kDamages[] = {
-    {"count_0x7FFFFFFF", [](std::vector<char>& b) { setInfoFrameCount(b, 0x7FFFFFFF); }, 0},
-    {"count_1", [](std::vector<char>& b) { setInfoFrameCount(b, 1); }, 0},
+    {"frame_count_0x7FFFFFFF", [](std::vector<char>& b) { setInfoFrameCount(b, 0x7FFFFFFF); }, 0},
+    {"frame_count_1", [](std::vector<char>& b) { setInfoFrameCount(b, 1); }, 0},
     {"four_bytes_deleted",
      [](std::vector<char>& b) { b.erase(b.begin() + long(b.size() / 2), b.begin() + long(b.size() / 2) + 4); }, 2},
 };
