@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "model/AddStep.h"
+#include "model/AddFiles.h"
 #include "cli/CliIo.h"
 
 // Adds path to the list in use; false (message written) when it cannot be used.

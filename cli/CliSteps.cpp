@@ -70,7 +70,7 @@ int usageError(CliIo& io, const std::string& command, const std::string& problem
     return kExitRefused;
 }
 
-int runAndReport(CliIo& io, const ConverterInfo& info) {
+int runAndReport(CliIo& io, const RunRequest& info) {
     ProgressReporter progress(io.err, io.errIsTerminal, info.part().number, info.part().count);
     RunInProgress going;
     ConversionRun run(info);

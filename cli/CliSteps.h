@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cli/CliIo.h"
-#include "model/ConverterInfo.h"
+#include "model/RunRequest.h"
 #include "model/RunPlan.h" // resetModel: every command starts from a fresh state
 
 constexpr int kExitOk = 0;
@@ -31,7 +31,7 @@ int usageError(CliIo& io, const std::string& command, const std::string& problem
 // cancels and waits for the worker (ending the process, output removed, when the worker does
 // not come back soon). Prints the result; on success the path really written to stdout, and
 // kExitShort for a cut written shorter than asked, said with where and how much is missing.
-int runAndReport(CliIo& io, const ConverterInfo& info);
+int runAndReport(CliIo& io, const RunRequest& info);
 
 // The --id3v2 option of cut and join: 0 when absent, 3 or 4; -1 (problem set) for another value.
 int32_t id3v2Option(const std::map<std::string, std::string>& options, std::string& problem);

@@ -5,9 +5,9 @@
 #include "cli/CliArgs.h"
 #include "cli/CliSteps.h"
 #include "cli/Commands.h"
-#include "model/CommonAction.h"
+#include "model/FileLists.h"
 #include "model/Mp3Fit.h"
-#include "model/NodeSetting.h"
+#include "model/OutputSettings.h"
 #include "model/OutputFolder.h"
 #include "model/RunPlan.h"
 
@@ -108,7 +108,7 @@ int joinCommand(const std::vector<std::string>& words, CliIo& io) {
     if (RunPlan plan = checkFileCount(args.positional.size()); !plan.ok())
         return refuse(io, plan.subject, plan.key, plan.detail);
     resetModel();
-    CommonAction::selectJoinArray();
+    FileLists::selectJoinArray();
     // A folder that cannot take the output is refused before any file is probed.
     if (std::string folder = trimFolder(args.options["out"]), problem = folderProblem(folder); !problem.empty())
         return refuse(io, folder, problem);

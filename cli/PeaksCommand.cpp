@@ -13,9 +13,9 @@
 #include "cli/Commands.h"
 #include "model/OutputFolder.h"
 #include "model/TemporaryOutput.h"
-#include "engine/PeaksBuilder.h"
+#include "engine/peaks/PeaksBuilder.h"
 #include "cli/StopSignals.h"
-#include "engine/WaveformDataFile.h"
+#include "engine/peaks/WaveformDataFile.h"
 
 namespace fs = std::filesystem;
 

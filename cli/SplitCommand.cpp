@@ -7,7 +7,7 @@
 #include "cli/Commands.h"
 #include "cli/SplitPlanning.h"
 #include "cli/StopSignals.h"
-#include "engine/CodecFrameSize.h"
+#include "engine/ffmpeg/CodecFrameSize.h"
 #include "model/CueSheet.h"
 #include "model/OutputFolder.h"
 #include "model/PartSeries.h"
@@ -64,7 +64,7 @@ int writeParts(CliIo& io, const PartSeries& series, int32_t lengthMs) {
         const RunPlan run = series.plan(index);
         if (!run.ok())
             return refuse(io, run.subject, run.key, run.detail);
-        const ConverterInfo& info = run.info;
+        const RunRequest& info = run.info;
         io.err << "splicer-cli: part " << info.part().number << " of " << info.part().count << ": "
                << msToTimeCode(int32_t(info.spanStart().wholeMs(lengthMs))) << "-"
                << msToTimeCode(int32_t(info.spanEnd().wholeMs(lengthMs))) << "\n";
@@ -107,7 +107,7 @@ int splitCommand(const std::vector<std::string>& words, CliIo& io) {
     const std::string& path = args.positional[0];
     const std::string folder = trimFolder(args.options["out"]);
     const std::string sheetOut = args.options.count("write-cue") ? args.options["write-cue"] : "";
-    if (!sheetOut.empty() && (sameFile(sheetOut, path) || (args.options.count("cue") && sameFile(sheetOut, args.options["cue"]))))
+    if (!sheetOut.empty() && (namesSameFile(sheetOut, path) || (args.options.count("cue") && namesSameFile(sheetOut, args.options["cue"]))))
         return usageError(io, "split", "--write-cue must not name FILE or the sheet read");
 
     AddOutcome added;

@@ -14,7 +14,7 @@
 #include "cli/CliArgs.h"
 #include "cli/CliSteps.h"
 #include "cli/CliTexts.h"
-#include "engine/PauseFinder.h"
+#include "engine/peaks/PauseFinder.h"
 #include "model/CueSheet.h"
 #include "model/MessageKeys.h"
 #include "model/SplitWays.h"

@@ -7,11 +7,11 @@
 #include <mutex>
 #include <vector>
 
-#include "model/CommonAction.h"
+#include "model/FileLists.h"
 #include "engine/ConversionContext.h"
-#include "model/ConverterThread.h"
-#include "engine/EngineError.h"
-#include "engine/EngineNote.h"
+#include "model/ConversionWorker.h"
+#include "engine/cut/EngineError.h"
+#include "engine/cut/EngineNote.h"
 #include "model/MessageKeys.h"
 #include "model/OutputName.h"
 #include "model/ProbeFlags.h"
@@ -69,17 +69,17 @@ bool allConverted(const ConversionContext* ctx, int32_t count) {
 std::string currentFileName(int32_t fileProgress, int32_t index, int32_t count) {
     if (fileProgress < 0 || index < 0 || index >= count)
         return {};
-    const NodeInfo* item = CommonAction::getSeleteObject(index);
+    const ListedFile* item = FileLists::itemAt(index);
     return item ? std::filesystem::path(item->inputFile()).filename().string() : std::string();
 }
 
 } // namespace
 
-ConversionRun::ConversionRun(ConverterInfo info) : info_(std::move(info)) {
+ConversionRun::ConversionRun(RunRequest info) : info_(std::move(info)) {
     { std::lock_guard wait(workerGate()); }
-    resetForNewRun(conversionContext(), CommonAction::getSeleteCount());
-    if (info_.isCutter() != 0 && CommonAction::getSeleteCount() > 0)
-        restoreProbeFlags(CommonAction::getSeleteObject(0), conversionContext());
+    resetForNewRun(conversionContext(), FileLists::count());
+    if (info_.isCutter() != 0 && FileLists::count() > 0)
+        restoreProbeFlags(FileLists::itemAt(0), conversionContext());
     worker_ = std::thread([this] { work(); });
     std::lock_guard registered(registryGuard());
     liveRuns().push_back(this);
@@ -121,9 +121,9 @@ void ConversionRun::work() {
         returned_ = true;
         return;
     }
-    ConverterInfo working = info_;
+    RunRequest working = info_;
     working.setFullPath(temporary);
-    ConverterThread::beginConverter(working, &cancelRequested_);
+    ConversionWorker::run(working, &cancelRequested_);
     result_ = finishOutput(temporary);
     {
         std::lock_guard done(temporaryGuard_);
@@ -245,14 +245,14 @@ RunPhase ConversionRun::judge(bool returned, const RunSnapshot& s) {
 
 void ConversionRun::copyResultsToItems(RunPhase phase) {
     ConversionContext* ctx = conversionContext();
-    int32_t passed = std::min({ctx->currentIndex.load(), CommonAction::getSeleteCount(), kStatusSlots});
+    int32_t passed = std::min({ctx->currentIndex.load(), FileLists::count(), kStatusSlots});
     for (int32_t j = 0; j < passed; ++j) {
-        NodeInfo* item = CommonAction::getSeleteObject(j);
+        ListedFile* item = FileLists::itemAt(j);
         int32_t state = ctx->fileStatus[j];
         if (state == kStatusConverted && phase != RunPhase::Succeeded)
             state = phase == RunPhase::Cancelled ? kStateCancelled : kStateReady;
-        item->setConverteState(state);
+        item->setConversionState(state);
         if (phase == RunPhase::Succeeded)
-            item->setIsSeleted(0);
+            item->setIsSelected(0);
     }
 }

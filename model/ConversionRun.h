@@ -12,8 +12,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include "engine/Shortfall.h"
-#include "model/ConverterInfo.h"
+#include "engine/cut/Shortfall.h"
+#include "model/RunRequest.h"
 #include "model/TemporaryOutput.h"
 
 enum class RunPhase { Running, Succeeded, Failed, Cancelled };
@@ -37,9 +37,9 @@ struct RunSnapshot {
 
 class ConversionRun {
 public:
-    // Starts ConverterThread::beginConverter(info) on a new thread over fileArray. A cut runs
+    // Starts ConversionWorker::run(info) on a new thread over fileArray. A cut runs
     // with the mislabelled-.mp3 flags its own file's add found, not those of the latest probe.
-    explicit ConversionRun(ConverterInfo info);
+    explicit ConversionRun(RunRequest info);
     ~ConversionRun(); // cancels a run still going, then joins the worker
     ConversionRun(const ConversionRun&) = delete;
     ConversionRun& operator=(const ConversionRun&) = delete;
@@ -68,10 +68,10 @@ public:
     // process must end at once, before a stuck worker writes anything more.
     static bool stopAll(std::chrono::milliseconds grace);
 
-    // Copies the status of each file before currentIndex into its record's converteState.
+    // Copies the status of each file before currentIndex into its record's conversionState.
     // Only a run that succeeded wrote anything: after a cancel the files that went through say
     // kStateCancelled, after a failure they are ready again (the failed one says failed), and
-    // only a success clears their isSeleted ticks.
+    // only a success clears their isSelected ticks.
     static void copyResultsToItems(RunPhase phase);
 
 private:
@@ -83,7 +83,7 @@ private:
     // Who decided the end: cancel() and the worker's finishing race for it once.
     enum Claim : int { kOpen, kCancelled, kFinishing };
 
-    ConverterInfo info_;
+    RunRequest info_;
     std::atomic<bool> returned_{false};
     std::atomic<bool> cancelRequested_{false};
     std::atomic<int> claim_{kOpen};

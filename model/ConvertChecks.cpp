@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/ConvertChecks.h"
 
-#include "model/CommonAction.h"
+#include "model/FileLists.h"
 #include "model/MessageKeys.h"
 #include "model/TimeCode.h"
 
@@ -19,6 +19,5 @@ CutTimesCheck checkCutTimes(std::string_view startText, std::string_view endText
     return check;
 }
 
-std::string checkJoinCount() { return CommonAction::getSeleteCount() < 2 ? key::tooFewFiles : ""; }
+std::string checkJoinCount() { return FileLists::count() < 2 ? key::tooFewFiles : ""; }
 
-std::string checkOutputFolder(std::string_view folder) { return folder.empty() ? key::noOutputFolder : ""; }

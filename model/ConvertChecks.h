@@ -24,6 +24,3 @@ CutTimesCheck checkCutTimes(std::string_view startText, std::string_view endText
 
 // key::tooFewFiles when fileArray holds fewer than two items.
 std::string checkJoinCount();
-
-// key::noOutputFolder when the folder text is empty.
-std::string checkOutputFolder(std::string_view folder);

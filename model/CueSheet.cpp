@@ -9,18 +9,11 @@
 #include "model/OutputName.h"
 #include "model/TextEncoding.h"
 #include "model/TimeCode.h"
+#include "model/Trimmed.h"
 
 namespace {
 
 constexpr int kFramesPerSecond = 75;
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
 
 // The first word of a line, and the rest.
 std::string_view nextWord(std::string_view& rest) {

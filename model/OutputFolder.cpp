@@ -5,12 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "model/ConvertChecks.h"
 #include "model/MessageKeys.h"
 
 std::string folderProblem(const std::string& folder) {
-    if (std::string key = checkOutputFolder(folder); !key.empty())
-        return key;
+    if (folder.empty())
+        return key::noOutputFolder;
     struct stat info {};
     if (stat(folder.c_str(), &info) != 0)
         return errno == ENOENT || errno == ENOTDIR ? key::folderMissing : key::folderNotWritable;

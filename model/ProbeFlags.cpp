@@ -13,18 +13,18 @@ struct Flags {
 };
 
 // Keyed by record; an address reused by a later record is overwritten by that record's add.
-std::unordered_map<const NodeInfo*, Flags>& table() {
-    static std::unordered_map<const NodeInfo*, Flags> flags;
+std::unordered_map<const ListedFile*, Flags>& table() {
+    static std::unordered_map<const ListedFile*, Flags> flags;
     return flags;
 }
 
 } // namespace
 
-void rememberProbeFlags(const NodeInfo* node, const ConversionContext* ctx) {
+void rememberProbeFlags(const ListedFile* node, const ConversionContext* ctx) {
     table()[node] = {ctx->mp3HoldsAac, ctx->mp3HoldsMp2, ctx->mp3HoldsPcm, ctx->mp3HoldsFlac};
 }
 
-void restoreProbeFlags(const NodeInfo* node, ConversionContext* ctx) {
+void restoreProbeFlags(const ListedFile* node, ConversionContext* ctx) {
     auto found = table().find(node);
     Flags f = found == table().end() ? Flags{} : found->second;
     ctx->mp3HoldsAac = f.aac;

@@ -4,12 +4,12 @@
 // keeps only the latest probe's flags, which a later add in the other view overwrites; a cut
 // must be judged by its own file's flags, so a run of the cutter puts them back first.
 
-#include "model/NodeInfo.h"
+#include "model/ListedFile.h"
 
 struct ConversionContext;
 
 // Called by the add step right after a successful probe.
-void rememberProbeFlags(const NodeInfo* node, const ConversionContext* ctx);
+void rememberProbeFlags(const ListedFile* node, const ConversionContext* ctx);
 
 // Writes the flags remembered for node into the context (all clear when none are known).
-void restoreProbeFlags(const NodeInfo* node, ConversionContext* ctx);
+void restoreProbeFlags(const ListedFile* node, ConversionContext* ctx);

@@ -2,10 +2,10 @@
 #include "model/RunPlan.h"
 
 #include "engine/ConversionContext.h"
-#include "model/CommonAction.h"
+#include "model/FileLists.h"
 #include "model/ConvertChecks.h"
 #include "model/MessageKeys.h"
-#include "model/NodeSetting.h"
+#include "model/OutputSettings.h"
 #include "model/OutputFolder.h"
 #include "model/OutputName.h"
 
@@ -78,7 +78,7 @@ RunPlan planCut(const CutRequest& request) {
 RunPlan planJoin(const JoinRequest& request) {
     if (std::string key = checkJoinCount(); !key.empty())
         return refused(key);
-    if (RunPlan plan = checkFileCount(size_t(CommonAction::getSeleteCount())); !plan.ok())
+    if (RunPlan plan = checkFileCount(size_t(FileLists::count())); !plan.ok())
         return plan;
     const std::string folder = trimFolder(request.folder);
     if (RunPlan plan = refusedFolder(folder); !plan.ok())
@@ -93,8 +93,8 @@ RunPlan checkFileCount(size_t count) {
 }
 
 void resetModel() {
-    CommonAction::cutArray().clear();
-    CommonAction::joinArray().clear();
-    CommonAction::selectCutArray();
-    currentSetting() = NodeSetting();
+    FileLists::cutArray().clear();
+    FileLists::joinArray().clear();
+    FileLists::selectCutArray();
+    currentSetting() = OutputSettings();
 }

@@ -9,14 +9,14 @@
 #include <string_view>
 
 #include "engine/PartLabels.h"
-#include "model/ConverterInfo.h"
+#include "model/RunRequest.h"
 #include "model/TimeCode.h"
 
 struct RunPlan {
     std::string key;     // message key of the refusal; "" when the run is ready
     std::string subject; // what the refusal is about (the output folder), "" when nothing in particular
     std::string detail;  // more on the refusal: the system's reason, the limit
-    ConverterInfo info;  // the run, when ok()
+    RunRequest info;  // the run, when ok()
     bool ok() const { return key.empty(); }
 };
 

@@ -23,7 +23,7 @@ std::string writeSheet(const std::string& path, const std::string& text)
     return problem;
 }
 
-bool sameFile(const std::string& a, const std::string& b)
+bool namesSameFile(const std::string& a, const std::string& b)
 {
     std::error_code error;
     return std::filesystem::equivalent(a, b, error);

@@ -10,4 +10,4 @@
 std::string writeSheet(const std::string& path, const std::string& text);
 
 // Whether the two paths name one existing file (through links and different spellings).
-bool sameFile(const std::string& a, const std::string& b);
+bool namesSameFile(const std::string& a, const std::string& b);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/Shortfall.h"
+#include "engine/cut/Shortfall.h"
 #include "model/MessageKeys.h"
 
 std::string describeShortfall(const Shortfall& shortfall, const Localiser& tr);

@@ -7,22 +7,11 @@
 
 #include "model/MessageKeys.h"
 #include "model/TimeCode.h"
-
-namespace {
-
-std::string trimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-} // namespace
+#include "model/Trimmed.h"
 
 PlanOutcome splitEveryText(int32_t durationMs, const std::string& every, int32_t shortestPartMs)
 {
-    const std::string text = trimmed(every);
+    const std::string text(trimmed(every));
     const int32_t ms = parseLongTimeCodeToMs(text);
     if (ms < 0)
         return {SplitPlan(), key::splitBadInterval, "'" + text + "' is no time HH:MM:SS.mmm"};
@@ -38,7 +27,7 @@ PlanOutcome splitAtList(int32_t durationMs, const std::string& list)
     size_t from = 0;
     for (;;) {
         const size_t comma = list.find(',', from);
-        const std::string item = trimmed(list.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+        const std::string item(trimmed(std::string_view(list).substr(from, comma == std::string::npos ? std::string::npos : comma - from)));
         const int32_t ms = parseLongTimeCodeToMs(item);
         if (ms < 0)
             return {SplitPlan(), key::splitPointOutside, "'" + item + "' is no time HH:MM:SS.mmm"};

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/PauseFinder.h"
+#include "engine/peaks/PauseFinder.h"
 #include "model/CueSheet.h"
 #include "model/SplitPlan.h"
 

@@ -73,7 +73,7 @@ bool isTemporaryName(const char* name) {
     return text.size() == rest || text[rest] == '.';
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool sameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // Everything is checked on what the name holds at that moment: a regular file (never through
 // a link), old enough, and its lock free; and the name still holds that very file when it goes.
@@ -87,8 +87,8 @@ bool removeIfStale(int dirFd, const char* name, int minAgeSeconds) {
         return false;
     bool removed = false;
     struct stat opened {}, now {};
-    if (fstat(fd, &opened) == 0 && sameFile(opened, before) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        fstatat(dirFd, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, opened))
+    if (fstat(fd, &opened) == 0 && sameInode(opened, before) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        fstatat(dirFd, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && sameInode(now, opened))
         removed = unlinkat(dirFd, name, 0) == 0;
     close(fd);
     return removed;

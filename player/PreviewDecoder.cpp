@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/OpenInput.h"
+#include "engine/ffmpeg/OpenInput.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/DecodeLoop.h"
-#include "engine/InputState.h"
+#include "engine/ffmpeg/DecodeLoop.h"
+#include "engine/ffmpeg/InputState.h"
 
 // Interleaved PCM: rate, channel count and a packed sample format.
 struct PcmFormat {

@@ -6,11 +6,12 @@
 #include "platform/NotificationCenter.h"
 #include "ui/NamedPicture.h"
 #include "ui/CutterSplits.h"
+#include "ui/FocusHandover.h"
 #include "ui/StartButton.h"
 #include "ui_CutterView.h"
-#include "waveform/cTextField.h"
-#include "waveform/cuImageView.h"
-#include "waveform/customViewWaveForm.h"
+#include "waveform/TimeField.h"
+#include "waveform/DropPicture.h"
+#include "waveform/WaveformStrip.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -59,9 +60,14 @@ CutterController::CutterController(const Outlets& outlets, Host host, QObject* p
     connectOutlets();
     connectActions();
     installShortcuts();
-    installFocusHandover();
+    new FocusHandover({mCustomWaveForm,
+                       {mButCutPlay, mButCutStop, mButCutStart, mButCutEnd, mButCutClip, mButCutAdd, mButCutRemove,
+                        mButCutHelp, ui_->mButSplitAdd, ui_->mButSplitWays, o_.mButCutConvert},
+                       {mTextStartPoint, mTextEndPoint},
+                       o_.mTextOutput},
+                      [this](QLineEdit* field) { commitTypedTime(field); }, [this] { return host_.isShown(); }, this);
     mCustomWaveForm->setTextField(mTextStartPoint, mTextEndPoint, mTextClipTime, mTextPlayedTime);
-    mCustomWaveForm->setTextPlayedTime_1(mTextPlayedTime_1);
+    mCustomWaveForm->setTextTotalTime(mTextTotalTime);
 
     auto& centre = platform::NotificationCenter::defaultCenter();
     auto observe = [this, &centre](const char* name, void (CutterController::*handler)(const QVariant&)) {
@@ -93,7 +99,7 @@ void CutterController::connectOutlets()
     mTextEndPoint = ui_->mTextEndPoint;
     mTextClipTime = ui_->mTextClipTime;
     mTextPlayedTime = ui_->mTextPlayedTime;
-    mTextPlayedTime_1 = ui_->mTextPlayedTime_1;
+    mTextTotalTime = ui_->mTextTotalTime;
     mButCutPlay = ui_->mButCutPlay;
     mButCutStop = ui_->mButCutStop;
     mButCutStart = ui_->mButCutStart;
@@ -119,10 +125,10 @@ void CutterController::connectOutlets()
 
 void CutterController::initButImage()
 {
-    loadOnce(mImagePlayUnactive, "n2play");
+    loadOnce(mImagePlayInactive, "n2play");
     loadOnce(mImagePlayActive, "n2play");
     loadOnce(mImagePause, "n2pause");
-    loadOnce(mImageStopUnactive, "n2stop");
+    loadOnce(mImageStopInactive, "n2stop");
     loadOnce(mImageStopActive, "n2stop");
 
     mImageView->setScaledContents(true);
@@ -164,9 +170,9 @@ void CutterController::setDefaultTooltips()
 
 void CutterController::showLoaded(bool loaded)
 {
-    mButCutPlay->setIcon(loaded ? mImagePlayActive : mImagePlayUnactive);
+    mButCutPlay->setIcon(loaded ? mImagePlayActive : mImagePlayInactive);
     mButCutPlay->setEnabled(loaded);
-    mButCutStop->setIcon(loaded ? mImageStopActive : mImageStopUnactive);
+    mButCutStop->setIcon(loaded ? mImageStopActive : mImageStopInactive);
     mButCutStop->setEnabled(loaded);
     mTextPlayedTime->setText(mCustomWaveForm->timeToString(0));
     if (mImageViewBgTitle)

@@ -16,16 +16,16 @@
 #include <memory>
 #include <vector>
 
-class ConverterInfo;
+class RunRequest;
 class CutterSplits;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
 class QWidget;
-class cTextField;
-class cuImageView;
-class customViewWaveForm;
+class TimeField;
+class DropPicture;
+class WaveformStrip;
 struct AddOutcome;
 struct PartSeries;
 
@@ -49,14 +49,14 @@ public:
         std::function<void(bool)> setFileLoaded; // also shows or hides the hint pictures
         // The add step both views share: probes, appends to the list in use, shows the refusal
         // alert itself and, while the cutter is shown, calls showAddedFile. 0 accepted, -1 refused.
-        std::function<int32_t(const QUrl&)> addNewObject2;
+        std::function<int32_t(const QUrl&)> addAudioFile;
         std::function<bool()> isShown;
         // A file dropped while the joiner is shown belongs to the joiner's list.
         std::function<void(const QString&)> addToJoiner;
         // The output folder as typed, trailing separators trimmed.
         std::function<QString()> outputFolder;
         // Runs the progress window; returns after the run and its worker have ended.
-        std::function<void(const ConverterInfo&)> showConverterFrom;
+        std::function<void(const RunRequest&)> showProgressWindow;
         // Runs the parts of a split under one progress window; returns once the series ended.
         std::function<void(const PartSeries&)> showPartsFrom;
         std::function<void()> openHelpPage;
@@ -105,23 +105,23 @@ public:
     float mRightValue = 0;    // typed end, milliseconds (-1 when it does not parse)
 
     // Images.
-    QIcon mImagePlayUnactive;
+    QIcon mImagePlayInactive;
     QIcon mImagePlayActive;
     QIcon mImagePause;
-    QIcon mImageStopUnactive;
+    QIcon mImageStopInactive;
     QIcon mImageStopActive;
 
 private:
     // Outlets of the cutter view.
     QWidget* mCutterView = nullptr;
-    customViewWaveForm* mCustomWaveForm = nullptr;
-    cuImageView* mImageView = nullptr;
+    WaveformStrip* mCustomWaveForm = nullptr;
+    DropPicture* mImageView = nullptr;
     QPointer<QLabel> mImageViewBgTitle;
-    cTextField* mTextStartPoint = nullptr;
-    cTextField* mTextEndPoint = nullptr;
+    TimeField* mTextStartPoint = nullptr;
+    TimeField* mTextEndPoint = nullptr;
     QLineEdit* mTextClipTime = nullptr;
     QLineEdit* mTextPlayedTime = nullptr;
-    QLineEdit* mTextPlayedTime_1 = nullptr;
+    QLineEdit* mTextTotalTime = nullptr;
     QToolButton* mButCutPlay = nullptr;
     QToolButton* mButCutStop = nullptr;
     QToolButton* mButCutStart = nullptr;
@@ -135,9 +135,6 @@ private:
     void connectOutlets();
     void connectActions();
     void installShortcuts();
-    // ---- Where the focus goes (CutterControllerFocus.cpp) ----
-    void installFocusHandover();
-    void focusStrip();
     void commitTypedTime(QLineEdit* field);
     // ---- Keys of the playhead and the marks (CutterControllerKeys.cpp) ----
     void installKeys();

@@ -5,12 +5,12 @@
 
 #include <QFile>
 
-#include "engine/CodecFrameSize.h"
+#include "engine/ffmpeg/CodecFrameSize.h"
 #include "model/PartSeries.h"
 #include "model/RunPlan.h"
 #include "ui/CutterSplits.h"
 #include "ui/RunRefusal.h"
-#include "waveform/cTextField.h"
+#include "waveform/TimeField.h"
 
 void CutterController::button_cutter_convert(QObject*)
 {
@@ -28,7 +28,7 @@ void CutterController::button_cutter_convert(QObject*)
     request.extension = mExtension.toStdString();
     const RunPlan plan = planCut(request);
     if (plan.ok())
-        host_.showConverterFrom(plan.info);
+        host_.showProgressWindow(plan.info);
     else
         showRunRefusal(plan);
 }

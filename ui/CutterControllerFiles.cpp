@@ -2,10 +2,10 @@
 // Adding the cutter's file (open panel, drop, command line) and removing it.
 #include "ui/CutterController.h"
 
-#include "engine/FormatExtension.h"
+#include "engine/probe/FormatExtension.h"
 
-#include "model/AddStep.h"
-#include "model/CommonAction.h"
+#include "model/AddFiles.h"
+#include "model/FileLists.h"
 #include "platform/Localization.h"
 #include "platform/OpenPanel.h"
 #include "platform/SystemLog.h"
@@ -13,9 +13,9 @@
 #include "ui/NamedPicture.h"
 #include "waveform/AcceptedExtensions.h"
 #include "waveform/PlayerStatus.h"
-#include "waveform/cTextField.h"
-#include "waveform/cuImageView.h"
-#include "waveform/customViewWaveForm.h"
+#include "waveform/TimeField.h"
+#include "waveform/DropPicture.h"
+#include "waveform/WaveformStrip.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -61,7 +61,7 @@ bool CutterController::acceptAsCurrentFile(const QUrl& url)
 {
     const QUrl previous = mUrl;
     mUrl = url;
-    if (host_.addNewObject2(mUrl) == 0)
+    if (host_.addAudioFile(mUrl) == 0)
         return true;
     mUrl = previous;
     return false;
@@ -94,7 +94,7 @@ void CutterController::showAddedFile(const AddOutcome& outcome)
     const QString duration = mCustomWaveForm->timeToString(outcome.duration);
     mTextEndPoint->setText(duration);
     mTextClipTime->setText(duration);
-    mTextPlayedTime_1->setText(duration);
+    mTextTotalTime->setText(duration);
     showPauseLook();
     showLoadedStrip();
 }
@@ -125,7 +125,7 @@ void CutterController::removeAudio()
 // one must go.
 void CutterController::removeObject()
 {
-    NodeList& list = CommonAction::fileArray();
+    FileList& list = FileLists::fileArray();
     for (size_t index = 0; index < list.size(); ++index)
         list.erase(list.begin() + std::ptrdiff_t(index));
 }

@@ -20,8 +20,8 @@
 #include "player/PreviewPlayer.h"
 #include "ui/CutterSplits.h"
 #include "waveform/PlayerStatus.h"
-#include "waveform/cTextField.h"
-#include "waveform/customViewWaveForm.h"
+#include "waveform/TimeField.h"
+#include "waveform/WaveformStrip.h"
 
 using platform::localized;
 
@@ -156,7 +156,7 @@ void CutterController::describeControls()
     mTextEndPoint->setAccessibleName(localized("jssj"));
     mTextClipTime->setAccessibleName(localized("pdcd"));
     mTextPlayedTime->setAccessibleName(localized("bfsj"));
-    mTextPlayedTime_1->setAccessibleName(localized("zsc"));
+    mTextTotalTime->setAccessibleName(localized("zsc"));
     mTextStartPoint->setAccessibleDescription(localized("nykyzjsr"));
     mTextEndPoint->setAccessibleDescription(localized("nykyzjsr"));
     mCutterView->setAccessibleDescription(localized("jqjp"));

@@ -5,7 +5,7 @@
 
 #include "platform/Localization.h"
 #include "waveform/PlayerStatus.h"
-#include "waveform/customViewWaveForm.h"
+#include "waveform/WaveformStrip.h"
 
 #include <QToolButton>
 

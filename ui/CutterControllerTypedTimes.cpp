@@ -6,8 +6,8 @@
 #include "model/TimeCode.h"
 #include "ui/TypedTime.h"
 #include "waveform/PlayerStatus.h"
-#include "waveform/cTextField.h"
-#include "waveform/customViewWaveForm.h"
+#include "waveform/TimeField.h"
+#include "waveform/WaveformStrip.h"
 
 #include <QLineEdit>
 
@@ -38,18 +38,30 @@ void CutterController::followTypedTimes(QObject* edited)
     const int32_t end = parseSpecificStringToMs(mTextEndPoint->text().toStdString());
     mLeftValue = float(start);
     mRightValue = float(end);
-    mTextClipTime->setText(customViewWaveForm::timeToString(float(end - start) / 1000.f));
+    mTextClipTime->setText(WaveformStrip::timeToString(float(end - start) / 1000.f));
     if (mCustomWaveForm->getPlayerStatus() == STATUS_UNINITIALIZED || mDurationValue <= 0)
         return;
     if (edited == mTextStartPoint)
-        mCustomWaveForm->setAnchorLeft_1(mLeftValue / mDurationValue);
+        mCustomWaveForm->setAnchorLeftAt(mLeftValue / mDurationValue);
     if (edited == mTextEndPoint)
-        mCustomWaveForm->setAnchorRight_1(mRightValue / mDurationValue);
+        mCustomWaveForm->setAnchorRightAt(mRightValue / mDurationValue);
     mCustomWaveForm->update();
     if (end >= start) {
-        mCustomWaveForm->setAnchorLeft_1(mLeftValue / mDurationValue);
+        mCustomWaveForm->setAnchorLeftAt(mLeftValue / mDurationValue);
         mCustomWaveForm->update();
-        mCustomWaveForm->setAnchorRight_1(mRightValue / mDurationValue);
+        mCustomWaveForm->setAnchorRightAt(mRightValue / mDurationValue);
         mCustomWaveForm->update();
     }
+}
+
+// A time that reads as one is written back in full, as the cut will take it (::5. becomes
+// 00:00:05.000), and the span follows it; one that does not is left as typed, for Start to
+// refuse with its reason.
+void CutterController::commitTypedTime(QLineEdit* field)
+{
+    const int32_t ms = parseSpecificStringToMs(field->text().toStdString());
+    if (ms >= 0)
+        field->setText(QString::fromStdString(msToTimeCode(ms)));
+    if (host_.fileLoaded())
+        followTypedTimes(field);
 }

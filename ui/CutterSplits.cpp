@@ -13,7 +13,7 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "engine/CodecFrameSize.h"
+#include "engine/ffmpeg/CodecFrameSize.h"
 #include "model/MessageKeys.h"
 #include "model/SplitWays.h"
 #include "model/SheetFile.h"
@@ -26,7 +26,7 @@
 #include "ui/SplitPointsDialog.h"
 #include "ui/SplitProposal.h"
 #include "waveform/PeaksLoader.h"
-#include "waveform/customViewWaveForm.h"
+#include "waveform/WaveformStrip.h"
 
 using platform::localized;
 
@@ -70,11 +70,11 @@ CutterSplits::CutterSplits(const Outlets& outlets, QObject* parent)
         },
         this));
     connect(&editor_, &SplitEditor::changed, this, &CutterSplits::showPlan);
-    connect(o_.strip, &customViewWaveForm::splitPointMoved, this,
+    connect(o_.strip, &WaveformStrip::splitPointMoved, this,
             [this](int index, int ms) { editor_.movePoint(index, MarkTime::fromMs(ms)); });
-    connect(o_.strip, &customViewWaveForm::splitPointRemoveRequested, this,
+    connect(o_.strip, &WaveformStrip::splitPointRemoveRequested, this,
             [this](int index) { editor_.removePoint(index); });
-    connect(o_.strip, &customViewWaveForm::splitPointSelected, this, [this](int index) {
+    connect(o_.strip, &WaveformStrip::splitPointSelected, this, [this](int index) {
         o_.list->selectRow(index + 1); // the part the point begins
     });
     setEnabled(false);
@@ -243,7 +243,7 @@ void CutterSplits::saveCueSheet()
         if (response != platform::OpenPanelOK || path.isEmpty())
             return;
         const std::string target = QFile::encodeName(path).toStdString();
-        if (sameFile(target, QFile::encodeName(source.filePath()).toStdString()))
+        if (namesSameFile(target, QFile::encodeName(source.filePath()).toStdString()))
             return showRefusal(key::cueNotWritten, target);
         if (const std::string problem = writeSheet(target, sheet); !problem.empty())
             showRefusal(key::cueNotWritten, problem);

@@ -20,7 +20,7 @@ class QSplitter;
 class QTableView;
 class QToolButton;
 class SplitPartsModel;
-class customViewWaveForm;
+class WaveformStrip;
 struct PauseSettings;
 struct SplitFile;
 struct SplitRequest;
@@ -30,7 +30,7 @@ class CutterSplits : public QObject {
 public:
     struct Outlets {
         QWidget* window = nullptr;
-        customViewWaveForm* strip = nullptr;
+        WaveformStrip* strip = nullptr;
         QTableView* list = nullptr;
         QSplitter* splitter = nullptr;   // the strip above, the list below
         QToolButton* addButton = nullptr; // a point at the playhead

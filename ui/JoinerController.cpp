@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/JoinerController.h"
 
-#include "model/CommonAction.h"
+#include "model/FileLists.h"
 #include "model/RunPlan.h"
 #include "model/MessageKeys.h"
 #include "platform/Alert.h"
@@ -33,11 +33,11 @@ namespace {
 // while the joiner list is that list; a joiner add is one whichever view is shown.
 class JoinerListInUse {
 public:
-    JoinerListInUse() : wasCutter_(!CommonAction::joinArraySelected()) { CommonAction::selectJoinArray(); }
+    JoinerListInUse() : wasCutter_(!FileLists::joinArraySelected()) { FileLists::selectJoinArray(); }
     ~JoinerListInUse()
     {
         if (wasCutter_)
-            CommonAction::selectCutArray();
+            FileLists::selectCutArray();
     }
     JoinerListInUse(const JoinerListInUse&) = delete;
     JoinerListInUse& operator=(const JoinerListInUse&) = delete;
@@ -171,20 +171,20 @@ bool JoinerController::addOne(const QString& path)
 {
     {
         JoinerListInUse joinerList;
-        if (host_.addNewObject2(QUrl::fromLocalFile(path)) != 0)
+        if (host_.addAudioFile(QUrl::fromLocalFile(path)) != 0)
             return false;
     }
     // What OK chose in the settings dialog holds over what the add wrote.
     if (mJoinerSettingWC)
         mJoinerSettingWC->applyChoice();
-    joinerSetting_ = std::make_unique<NodeSetting>(currentSetting());
+    joinerSetting_ = std::make_unique<OutputSettings>(currentSetting());
     return true;
 }
 
 // The view counts as loaded while the list holds a file: an empty list shows its hint picture.
 void JoinerController::afterListChanged()
 {
-    host_.setFileLoaded(!CommonAction::joinArray().empty());
+    host_.setFileLoaded(!FileLists::joinArray().empty());
 }
 
 void JoinerController::reloadTable()
@@ -208,7 +208,7 @@ void JoinerController::selectRow(int row)
 void JoinerController::button_joiner_remove(QObject*)
 {
     const int row = selectedRow();
-    NodeList& list = CommonAction::joinArray();
+    FileList& list = FileLists::joinArray();
     if (row >= 0 && size_t(row) < list.size()) {
         list.erase(list.begin() + row);
         afterListChanged();
@@ -218,7 +218,7 @@ void JoinerController::button_joiner_remove(QObject*)
 
 void JoinerController::button_joiner_remove_all(QObject*)
 {
-    CommonAction::joinArray().clear();
+    FileLists::joinArray().clear();
     afterListChanged();
     reloadTable();
 }
@@ -237,7 +237,7 @@ void JoinerController::moveSelected(int step)
 {
     const int row = selectedRow();
     const int target = row + step;
-    NodeList& list = CommonAction::joinArray();
+    FileList& list = FileLists::joinArray();
     if (row < 0 || target < 0 || size_t(target) >= list.size())
         return;
     std::swap(list[size_t(row)], list[size_t(target)]);
@@ -272,6 +272,6 @@ void JoinerController::button_joiner_convert(QObject*)
         return;
     }
     restoreJoinSettings();
-    host_.showConverterFrom(plan.info);
+    host_.showProgressWindow(plan.info);
     reloadTable();
 }

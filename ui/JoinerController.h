@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "model/NodeSetting.h"
+#include "model/OutputSettings.h"
 
-class ConverterInfo;
+class RunRequest;
 class JoinerSettingWindowController;
 class JoinerTableModel;
 class QPushButton;
@@ -38,12 +38,12 @@ public:
     struct Host {
         // The add step both views share: probes, appends to the list in use, shows the refusal
         // alert itself. 0 accepted, -1 refused.
-        std::function<int32_t(const QUrl&)> addNewObject2;
+        std::function<int32_t(const QUrl&)> addAudioFile;
         std::function<void(bool)> setFileLoaded; // also shows or hides the hint picture
         // The output folder as typed, trailing separators trimmed.
         std::function<QString()> outputFolder;
         // Runs the progress window; returns after the run and its worker have ended.
-        std::function<void(const ConverterInfo&)> showConverterFrom;
+        std::function<void(const RunRequest&)> showProgressWindow;
     };
 
     JoinerController(const Outlets& outlets, Host host, QObject* parent = nullptr);
@@ -93,5 +93,5 @@ private:
     std::unique_ptr<JoinerSettingWindowController> mJoinerSettingWC;
     // The profile as the joiner's last add left it: a file opened in the cutter since then
     // rewrites the shared profile, and the join must not take that file's settings.
-    std::unique_ptr<NodeSetting> joinerSetting_;
+    std::unique_ptr<OutputSettings> joinerSetting_;
 };

@@ -2,7 +2,7 @@
 #include "ui/JoinerSettingWindowController.h"
 
 #include "model/MessageKeys.h"
-#include "model/NodeSetting.h"
+#include "model/OutputSettings.h"
 #include "model/ProfileResource.h"
 #include "platform/Localization.h"
 #include "platform/ModalSession.h"
@@ -39,7 +39,7 @@ std::string selectedText(const QComboBox* box)
 }
 
 // An empty value would reach the driver as 0: a setting without a choice keeps what it had.
-void setUnlessEmpty(NodeSetting& setting, void (NodeSetting::*set)(std::string), const std::string& value)
+void setUnlessEmpty(OutputSettings& setting, void (OutputSettings::*set)(std::string), const std::string& value)
 {
     if (!value.empty())
         (setting.*set)(value);
@@ -78,7 +78,7 @@ JoinerSettingWindowController::JoinerSettingWindowController(QWidget* parent, co
     connect(mButCancel, &QPushButton::clicked, this, [this] { button_setting_cancel(mButCancel); });
     // Escape and the title bar's close button both reject the dialog.
     connect(mWindow, &QDialog::rejected, this, [this] { windowShouldClose(); });
-    awakeFromNib();
+    prepareWidgets();
 }
 
 JoinerSettingWindowController::~JoinerSettingWindowController()
@@ -86,13 +86,13 @@ JoinerSettingWindowController::~JoinerSettingWindowController()
     delete mWindow;
 }
 
-void JoinerSettingWindowController::awakeFromNib()
+void JoinerSettingWindowController::prepareWidgets()
 {
     profileInit();
     mComboFormat->setEnabled(false);
 }
 
-void JoinerSettingWindowController::windowDidLoad()
+void JoinerSettingWindowController::centreWindow()
 {
     mWindow->adjustSize();
     platform::centreOnScreen(mWindow);
@@ -101,7 +101,7 @@ void JoinerSettingWindowController::windowDidLoad()
 void JoinerSettingWindowController::runModal(const QString& title)
 {
     mWindow->setWindowTitle(title);
-    windowDidLoad();
+    centreWindow();
     platform::runModalForWindow(mWindow);
 }
 
@@ -147,11 +147,11 @@ void JoinerSettingWindowController::applyChoice() const
 {
     if (!hasChoice_)
         return;
-    NodeSetting& setting = currentSetting();
-    setUnlessEmpty(setting, &NodeSetting::setAEncoder, choice_[0]);
-    setUnlessEmpty(setting, &NodeSetting::setASamplerate, choice_[1]);
-    setUnlessEmpty(setting, &NodeSetting::setABitrate, choice_[2]);
-    setUnlessEmpty(setting, &NodeSetting::setAChannels, choice_[3]);
+    OutputSettings& setting = currentSetting();
+    setUnlessEmpty(setting, &OutputSettings::setAEncoder, choice_[0]);
+    setUnlessEmpty(setting, &OutputSettings::setASamplerate, choice_[1]);
+    setUnlessEmpty(setting, &OutputSettings::setABitrate, choice_[2]);
+    setUnlessEmpty(setting, &OutputSettings::setAChannels, choice_[3]);
 }
 
 void JoinerSettingWindowController::button_setting_ok(QObject*)

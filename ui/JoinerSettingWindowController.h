@@ -31,8 +31,8 @@ public:
     // Sets the title and runs the dialog as a modal session; returns once it has ended.
     void runModal(const QString& title);
 
-    void awakeFromNib();
-    void windowDidLoad();
+    void prepareWidgets();
+    void centreWindow();
     void profileInit();
     void paraInit(QComboBox* box, const std::vector<std::string>& values);
     void setInfoCustom();

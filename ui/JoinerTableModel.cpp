@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/JoinerTableModel.h"
 
-#include "model/CommonAction.h"
+#include "model/FileLists.h"
 #include "model/MessageKeys.h"
 #include "platform/Localization.h"
 #include "platform/NotificationCenter.h"
@@ -17,7 +17,7 @@ namespace {
 // A row dragged within the table carries its number; dragged out, it is a copy of its file.
 const QString kRowType = QStringLiteral("application/x-splicer-joiner-row");
 
-NodeList& rows() { return CommonAction::joinArray(); }
+FileList& rows() { return FileLists::joinArray(); }
 
 QString statusText(int32_t state)
 {
@@ -30,13 +30,13 @@ QString statusText(int32_t state)
     }
 }
 
-QVariant displayed(const NodeInfo& item, int column)
+QVariant displayed(const ListedFile& item, int column)
 {
     switch (column) {
     case JoinerTableModel::Source: return QString::fromStdString(item.inputFile());
     case JoinerTableModel::BeginTime: return QString::fromStdString(item.mBeginTime());
     case JoinerTableModel::EndTime: return QString::fromStdString(item.mEndTime());
-    case JoinerTableModel::Status: return statusText(item.converteState());
+    case JoinerTableModel::Status: return statusText(item.conversionState());
     default: return {};
     }
 }
@@ -76,11 +76,11 @@ QVariant JoinerTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || size_t(index.row()) >= rows().size())
         return {};
-    const NodeInfo& item = *rows()[size_t(index.row())];
+    const ListedFile& item = *rows()[size_t(index.row())];
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return displayed(item, index.column());
     if (role == Qt::CheckStateRole && index.column() == Source)
-        return item.isSeleted() != 0 ? Qt::Checked : Qt::Unchecked;
+        return item.isSelected() != 0 ? Qt::Checked : Qt::Unchecked;
     return {};
 }
 
@@ -167,7 +167,7 @@ bool JoinerTableModel::moveDraggedRow(const QMimeData* data, int row, const QMod
     if (before == from || before == from + 1)
         return false;
     beginMoveRows(QModelIndex(), from, from, QModelIndex(), before);
-    NodeList& list = rows();
+    FileList& list = rows();
     auto item = std::move(list[size_t(from)]);
     list.erase(list.begin() + from);
     const int to = before > from ? before - 1 : before;

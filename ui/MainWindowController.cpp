@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/MainWindowController.h"
 
-#include "model/AddStep.h"
-#include "model/CommonAction.h"
-#include "model/ConverterInfo.h"
+#include "model/AddFiles.h"
+#include "model/FileLists.h"
+#include "model/RunRequest.h"
 #include "model/PartSeries.h"
 #include "model/RunPlan.h"
 #include "platform/Alert.h"
 #include "platform/Localization.h"
 #include "platform/SystemLog.h"
 #include "platform/WindowPlacement.h"
-#include "ui/ConverterController.h"
+#include "ui/ProgressWindowController.h"
 #include "ui/CutterController.h"
 #include "ui/JoinerController.h"
 #include "ui/OutputFolderBar.h"
@@ -27,7 +27,7 @@ MainWindowController::MainWindowController(QObject* parent)
 {
     mMainWindow = new QMainWindow();
     mainUi_->setupUi(mMainWindow);
-    qCInfo(splicerLog, "initWithWindow");
+    qCInfo(splicerLog, "main window created");
 
     createOutputFolderBar();
     createCutter();
@@ -35,13 +35,13 @@ MainWindowController::MainWindowController(QObject* parent)
     mMainWindow->installEventFilter(this);
     connectActions();
     installShortcuts();
-    awakeFromNib();
+    prepareWidgets();
 }
 
 MainWindowController::~MainWindowController()
 {
     joiner_.reset();
-    converterController_.reset();
+    progressWindowController_.reset();
     cutter_.reset();
     outputBar_.reset();
     delete mMainWindow;
@@ -68,12 +68,12 @@ void MainWindowController::createCutter()
     CutterController::Host host;
     host.fileLoaded = [this] { return mFileLoaded; };
     host.setFileLoaded = [this](bool loaded) { setFileLoaded(loaded); };
-    host.addNewObject2 = [this](const QUrl& url) { return addNewObject2(url); };
+    host.addAudioFile = [this](const QUrl& url) { return addAudioFile(url); };
     host.isShown = [this] { return shownView() == View::Cutter; };
     host.addToJoiner = [this](const QString& path) { joiner_->addFiles({path}); };
     host.outputFolder = [this] { return outputBar_->outputFolder(); };
-    host.showConverterFrom = [this](const ConverterInfo& info) { converterController().showConverterFrom(info); };
-    host.showPartsFrom = [this](const PartSeries& series) { converterController().showPartsFrom(series); };
+    host.showProgressWindow = [this](const RunRequest& info) { progressWindowController().showProgressWindow(info); };
+    host.showPartsFrom = [this](const PartSeries& series) { progressWindowController().showPartsFrom(series); };
     host.openHelpPage = [this] { openHelpPage(); };
     cutter_ = std::make_unique<CutterController>(outlets, std::move(host));
 }
@@ -85,17 +85,17 @@ void MainWindowController::createJoiner()
     outlets.place = mainUi_->mCurView;
     outlets.mButJoinConvert = mainUi_->mButJoinConvert;
     JoinerController::Host host;
-    host.addNewObject2 = [this](const QUrl& url) { return addNewObject2(url); };
+    host.addAudioFile = [this](const QUrl& url) { return addAudioFile(url); };
     host.setFileLoaded = [this](bool loaded) { setFileLoaded(loaded); };
     host.outputFolder = [this] { return outputBar_->outputFolder(); };
-    host.showConverterFrom = [this](const ConverterInfo& info) { converterController().showConverterFrom(info); };
+    host.showProgressWindow = [this](const RunRequest& info) { progressWindowController().showProgressWindow(info); };
     joiner_ = std::make_unique<JoinerController>(outlets, std::move(host));
 }
 
-void MainWindowController::awakeFromNib()
+void MainWindowController::prepareWidgets()
 {
     static int calls = 0;
-    qCInfo(splicerLog, "awakeFromNib:%d", calls++);
+    qCInfo(splicerLog, "prepareWidgets:%d", calls++);
 
     mainUi_->mCurView->layout()->addWidget(cutter_->view());
     cutter_->view()->show();
@@ -108,17 +108,17 @@ void MainWindowController::awakeFromNib()
     resetModel();
 
     setDefaultTooltips();
-    windowDidLoad();
+    centreWindow();
 }
 
-void MainWindowController::windowDidLoad()
+void MainWindowController::centreWindow()
 {
     platform::centreOnScreen(mMainWindow);
 }
 
 void MainWindowController::showWindow()
 {
-    windowDidLoad();
+    centreWindow();
     mMainWindow->show();
     mMainWindow->raise();
     mMainWindow->activateWindow();
@@ -144,7 +144,7 @@ void MainWindowController::button_segSelected(QObject*)
     QWidget* cutterView = cutter_->view();
     QWidget* joinerView = joiner_->view();
     if (label == localized("mp3jq")) {
-        CommonAction::selectCutArray();
+        FileLists::selectCutArray();
         if (QLayoutItem* old = place->replaceWidget(joinerView, cutterView)) {
             delete old;
             joinerView->hide();
@@ -154,7 +154,7 @@ void MainWindowController::button_segSelected(QObject*)
         mainUi_->mButJoinConvert->hide();
         mainUi_->mTextFileName->show();
     } else if (label == localized("mp3hb")) {
-        CommonAction::selectJoinArray();
+        FileLists::selectJoinArray();
         if (QLayoutItem* old = place->replaceWidget(cutterView, joinerView)) {
             delete old;
             cutterView->hide();
@@ -165,7 +165,7 @@ void MainWindowController::button_segSelected(QObject*)
         mainUi_->mButCutConvert->hide();
         mainUi_->mTextFileName->hide();
     }
-    setFileLoaded(!CommonAction::fileArray().empty());
+    setFileLoaded(!FileLists::fileArray().empty());
 }
 
 void MainWindowController::closeApplication()
@@ -183,7 +183,7 @@ bool MainWindowController::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-int32_t MainWindowController::addNewObject2(const QUrl& url)
+int32_t MainWindowController::addAudioFile(const QUrl& url)
 {
     const AddOutcome outcome = addFile(url.toLocalFile().toStdString(), platform::localizedText);
     if (!outcome.accepted) {
@@ -209,9 +209,9 @@ void MainWindowController::openInJoiner(const QStringList& paths)
     joiner_->addFiles(paths);
 }
 
-ConverterController& MainWindowController::converterController()
+ProgressWindowController& MainWindowController::progressWindowController()
 {
-    if (!converterController_)
-        converterController_ = std::make_unique<ConverterController>(mMainWindow);
-    return *converterController_;
+    if (!progressWindowController_)
+        progressWindowController_ = std::make_unique<ProgressWindowController>(mMainWindow);
+    return *progressWindowController_;
 }

@@ -13,7 +13,7 @@
 #include <memory>
 
 class QMainWindow;
-class ConverterController;
+class ProgressWindowController;
 class CutterController;
 class JoinerController;
 class OutputFolderBar;
@@ -35,8 +35,8 @@ public:
     void showWindow();
     QMainWindow* window() const { return mMainWindow; }
 
-    void awakeFromNib();
-    void windowDidLoad();
+    void prepareWidgets();
+    void centreWindow();
     void setDefaultTooltips();
     void setFileLoaded(bool loaded);
     void button_segSelected(QObject* sender);
@@ -46,7 +46,7 @@ public:
 
     // The add step of both views: probes the file, appends it to the list in use and, in the
     // cutter, fills the cutter's fields. Shows the refusal alert itself. 0 accepted, -1 refused.
-    int32_t addNewObject2(const QUrl& url);
+    int32_t addAudioFile(const QUrl& url);
 
     void action_button_how_to(QObject* sender);
     void action_menu_help(QObject* sender);
@@ -60,7 +60,7 @@ public:
     // Shows the joiner and adds the files there in this order (several files on the command line).
     void openInJoiner(const QStringList& paths);
     // The progress window, created on first use and shared by both views.
-    ConverterController& converterController();
+    ProgressWindowController& progressWindowController();
 
     bool mFileLoaded = false;
 
@@ -81,5 +81,5 @@ private:
     std::unique_ptr<CutterController> cutter_;
     std::unique_ptr<JoinerController> joiner_;
     std::unique_ptr<OutputFolderBar> outputBar_;
-    std::unique_ptr<ConverterController> converterController_;
+    std::unique_ptr<ProgressWindowController> progressWindowController_;
 };

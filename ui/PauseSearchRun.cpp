@@ -4,7 +4,7 @@
 #include <QFile>
 #include <algorithm>
 
-#include "engine/PeakBuckets.h"
+#include "engine/peaks/PeakBuckets.h"
 
 namespace {
 constexpr int kPollMs = 20;

@@ -13,7 +13,7 @@
 #include <memory>
 #include <thread>
 
-#include "engine/PauseFinder.h"
+#include "engine/peaks/PauseFinder.h"
 
 class PeakBuckets;
 

@@ -10,7 +10,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "engine/PauseFinder.h"
+#include "engine/peaks/PauseFinder.h"
 
 class QComboBox;
 class QDoubleSpinBox;

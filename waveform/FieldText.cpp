@@ -6,7 +6,7 @@
 
 void setFieldText(QWidget* field, const QString& text)
 {
-    // setText, not an edit: a cTextField posts nothing for it.
+    // setText, not an edit: a TimeField posts nothing for it.
     if (auto* edit = qobject_cast<QLineEdit*>(field))
         edit->setText(text);
     else if (auto* label = qobject_cast<QLabel*>(field))

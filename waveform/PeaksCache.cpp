@@ -10,7 +10,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include "engine/WaveformDataFile.h"
+#include "engine/peaks/WaveformDataFile.h"
 
 extern "C" {
 #include <libavutil/adler32.h>

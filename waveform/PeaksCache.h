@@ -8,7 +8,7 @@
 #include <QString>
 #include <optional>
 
-#include "engine/Peaks.h"
+#include "engine/peaks/Peaks.h"
 
 // What an entry is keyed by: the file as it was at one moment.
 struct FileStamp {

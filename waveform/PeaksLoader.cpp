@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/PeaksBuilder.h"
+#include "engine/peaks/PeaksBuilder.h"
 #include "platform/SystemLog.h"
 
 namespace {

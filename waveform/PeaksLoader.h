@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "engine/PeakBuckets.h"
+#include "engine/peaks/PeakBuckets.h"
 #include "waveform/PeaksCache.h"
 
 class PeaksLoader : public QObject {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/PeakBuckets.h"
+#include "engine/peaks/PeakBuckets.h"
 
 class QPainter;
 

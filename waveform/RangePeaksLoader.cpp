@@ -3,7 +3,7 @@
 
 #include <QFile>
 
-#include "engine/PeaksRange.h"
+#include "engine/peaks/PeaksRange.h"
 #include "platform/SystemLog.h"
 
 // The worker thread's own reading of the file.

@@ -12,7 +12,7 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/PeakBuckets.h"
+#include "engine/peaks/PeakBuckets.h"
 
 struct FinePeaks {
     QString path;

@@ -20,9 +20,9 @@ extern "C" {
 #include <libavutil/log.h>
 }
 #include "engine/ConversionContext.h"
-#include "engine/CutCheck.h"
-#include "engine/Mp3FrameIndex.h"
-#include "engine/Transcoder.h"
+#include "engine/cut/CutCheck.h"
+#include "engine/mp3/Mp3FrameIndex.h"
+#include "engine/cut/Transcoder.h"
 
 namespace {
 

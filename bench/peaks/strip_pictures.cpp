@@ -13,7 +13,7 @@
 #include "bench/peaks/EventLoopWait.h"
 #include "waveform/PeaksLoader.h"
 #include "waveform/RangePeaksLoader.h"
-#include "waveform/customViewWaveForm.h"
+#include "waveform/WaveformStrip.h"
 
 int main(int argc, char** argv)
 {
@@ -26,19 +26,19 @@ int main(int argc, char** argv)
     }
     const double start = std::atof(argv[2]), end = std::atof(argv[3]);
     const QString out = QString::fromLocal8Bit(argv[4]);
-    customViewWaveForm view;
+    WaveformStrip view;
     view.resize(868, 160);
     view.openAudioURL(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1])));
     view.pauseAudio();
     if (!waitFor([&] { return view.peaks()->complete(); }))
         return 1;
     const double total = view.viewRange().total();
-    view.setAnchorRight_1(float(end / total));
-    view.setAnchorLeft_1(float(start / total));
+    view.setAnchorRightAt(float(end / total));
+    view.setAnchorLeftAt(float(start / total));
     view.grab().save(out + "/strip-whole.png");
     // Around the start until a pixel is a few samples and the ruler counts milliseconds.
     for (int i = 0; i < 30 && view.viewRange().secondsPerPixel() > 0.00005; ++i)
-        view.zoomAround(view.viewRange().xAt(start), customViewWaveForm::kZoomStep);
+        view.zoomAround(view.viewRange().xAt(start), WaveformStrip::kZoomStep);
     waitFor([&] { return !view.finePeaks()->busy(); });
     QCoreApplication::processEvents();
     const QImage zoomed = view.grab().toImage();

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "bench/peaks/EventLoopWait.h"
-#include "engine/PeaksRange.h"
+#include "engine/peaks/PeaksRange.h"
 #include "waveform/PeaksLoader.h"
 #include "waveform/RangePeaksLoader.h"
-#include "waveform/customViewWaveForm.h"
+#include "waveform/WaveformStrip.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ constexpr int kStripHeight = 160;
 
 double msSince(const QElapsedTimer& clock) { return clock.nsecsElapsed() / 1e6; }
 
-double render(customViewWaveForm& view, QImage& into)
+double render(WaveformStrip& view, QImage& into)
 {
     QElapsedTimer clock;
     clock.start();
@@ -73,7 +73,7 @@ int main(int argc, char** argv)
     std::printf("opening and indexing the file (5 runs): median %.1f ms, range %.1f to %.1f ms\n", prepared[2],
                 prepared.front(), prepared.back());
 
-    customViewWaveForm view;
+    WaveformStrip view;
     view.resize(kStripWidth, kStripHeight);
     view.openAudioURL(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1])));
     view.pauseAudio();
@@ -96,7 +96,7 @@ int main(int argc, char** argv)
             const std::shared_ptr<const FinePeaks> had = view.finePeaks()->latest();
             QElapsedTimer clock;
             clock.start();
-            view.zoomAround(x, customViewWaveForm::kZoomStep);
+            view.zoomAround(x, WaveformStrip::kZoomStep);
             const bool busy = view.finePeaks()->busy();
             waitFor([&] { return !view.finePeaks()->busy(); });
             QCoreApplication::processEvents(); // the decoded stretch's notice

@@ -12,8 +12,8 @@
 
 #include "tests/cli/CliFixture.h"
 #include "engine/ConversionContext.h"
-#include "model/ConverterThread.h"
-#include "engine/EngineError.h"
+#include "model/ConversionWorker.h"
+#include "engine/cut/EngineError.h"
 
 
 namespace {
@@ -230,13 +230,13 @@ TEST_F(Cli, JoinFitsALast96kHzSurroundFileToMp3) {
 }
 
 TEST_F(Cli, FailedConversionSaysWhatFailedAndWhy) {
-    ConverterThread::setEngine([](ConversionContext* ctx) {
+    ConversionWorker::setEngine([](ConversionContext* ctx) {
         ctx->currentIndex = 0;
         setEngineError(ctx->inputPaths[0], "cannot decode");
         ctx->fileStatus[0] = kStatusFailed;
     });
     Result r = run({"join", media("mono22.wav"), media("cbr.mp3"), "--out", dir.string()});
-    ConverterThread::setEngine(nullptr);
+    ConversionWorker::setEngine(nullptr);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("splicer-cli: The conversion failed.\nsplicer-cli: " + media("mono22.wav") +
                          ": cannot decode"),

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "tests/cli/CliFixture.h"
-#include "engine/WaveformDataFile.h"
+#include "engine/peaks/WaveformDataFile.h"
 
 
 namespace {

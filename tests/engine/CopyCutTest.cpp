@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "tests/engine/EngineTestSupport.h"
-#include "engine/Transcoder.h"
+#include "engine/cut/Transcoder.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <vector>
 
-#include "engine/CutCheck.h"
-#include "engine/EngineNote.h"
-#include "engine/Transcoder.h"
+#include "engine/cut/CutCheck.h"
+#include "engine/cut/EngineNote.h"
+#include "engine/cut/Transcoder.h"
 #include "tests/engine/EngineTestSupport.h"
 
 namespace {

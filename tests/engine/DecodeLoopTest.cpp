@@ -7,8 +7,8 @@
 #include <iterator>
 #include <vector>
 
-#include "engine/DecodeLoop.h"
-#include "engine/InputState.h"
+#include "engine/ffmpeg/DecodeLoop.h"
+#include "engine/ffmpeg/InputState.h"
 #include "tests/engine/EngineTestSupport.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <stdexcept>
 #include <unistd.h>
 
-#include "engine/DecodeLoop.h"
-#include "engine/InputState.h"
+#include "engine/ffmpeg/DecodeLoop.h"
+#include "engine/ffmpeg/InputState.h"
 
 extern "C" {
 #include <libavcodec/codec_id.h>

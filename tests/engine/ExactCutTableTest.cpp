@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/EngineNote.h"
+#include "engine/cut/EngineNote.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/engine/FrameSeekCheck.h"
-#include "engine/MediaProbe.h"
-#include "engine/Transcoder.h"
+#include "engine/probe/MediaProbe.h"
+#include "engine/cut/Transcoder.h"
 
 extern "C" {
 #include <libavutil/bswap.h>

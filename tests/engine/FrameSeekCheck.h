@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/PeaksInput.h"
+#include "engine/peaks/PeaksInput.h"
 #include "tests/engine/EngineTestSupport.h"
 
 // Seeks `input` (set to seek by the frame index) every `step` samples and checks that the frame

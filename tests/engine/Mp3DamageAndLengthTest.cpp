@@ -9,13 +9,13 @@
 #include <iterator>
 
 #include "tests/engine/EngineTestSupport.h"
-#include "engine/MediaProbe.h"
-#include "engine/CutCheck.h"
-#include "engine/Mp3ExactCut.h"
-#include "engine/Mp3FrameIndex.h"
-#include "engine/Mp3FrameList.h"
-#include "engine/OpenInput.h"
-#include "engine/Transcoder.h"
+#include "engine/probe/MediaProbe.h"
+#include "engine/cut/CutCheck.h"
+#include "engine/mp3/Mp3ExactCut.h"
+#include "engine/mp3/Mp3FrameIndex.h"
+#include "engine/mp3/Mp3FrameList.h"
+#include "engine/ffmpeg/OpenInput.h"
+#include "engine/cut/Transcoder.h"
 
 namespace {
 
@@ -67,8 +67,8 @@ struct Damage {
 };
 
 const Damage kDamages[] = {
-    {"count_0x7FFFFFFF", [](std::vector<char>& b) { setInfoFrameCount(b, 0x7FFFFFFF); }, 0},
-    {"count_1", [](std::vector<char>& b) { setInfoFrameCount(b, 1); }, 0},
+    {"frame_count_0x7FFFFFFF", [](std::vector<char>& b) { setInfoFrameCount(b, 0x7FFFFFFF); }, 0},
+    {"frame_count_1", [](std::vector<char>& b) { setInfoFrameCount(b, 1); }, 0},
     {"four_bytes_deleted",
      [](std::vector<char>& b) { b.erase(b.begin() + long(b.size() / 2), b.begin() + long(b.size() / 2) + 4); }, 2},
 };

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "tests/engine/EngineTestSupport.h"
-#include "engine/InputAudio.h"
-#include "engine/StreamCopier.h"
+#include "engine/cut/InputAudio.h"
+#include "engine/cut/StreamCopier.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "engine/PauseFinder.h"
-#include "engine/PeaksBuilder.h"
+#include "engine/peaks/PauseFinder.h"
+#include "engine/peaks/PeaksBuilder.h"
 #include "tests/engine/EngineTestSupport.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/PeaksRange.h"
+#include "engine/peaks/PeaksRange.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/engine/FrameSeekCheck.h"
 

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "tests/engine/EngineTestSupport.h"
-#include "engine/PeaksBuilder.h"
-#include "engine/WaveformDataFile.h"
+#include "engine/peaks/PeaksBuilder.h"
+#include "engine/peaks/WaveformDataFile.h"
 
 namespace {
 

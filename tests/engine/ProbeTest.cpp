@@ -5,7 +5,7 @@ extern "C" {
 #include <libavutil/avutil.h>
 }
 #include "tests/engine/EngineTestSupport.h"
-#include "engine/MediaProbe.h"
+#include "engine/probe/MediaProbe.h"
 
 namespace {
 

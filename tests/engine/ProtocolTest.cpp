@@ -10,9 +10,9 @@
 #include <fstream>
 
 #include "tests/engine/EngineTestSupport.h"
-#include "engine/MediaProbe.h"
-#include "engine/OpenInput.h"
-#include "engine/Transcoder.h"
+#include "engine/probe/MediaProbe.h"
+#include "engine/ffmpeg/OpenInput.h"
+#include "engine/cut/Transcoder.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <thread>
 
-#include "engine/EngineError.h"
+#include "engine/cut/EngineError.h"
 #include "tests/engine/EngineTestSupport.h"
-#include "engine/MediaProbe.h"
-#include "engine/Transcoder.h"
+#include "engine/probe/MediaProbe.h"
+#include "engine/cut/Transcoder.h"
 
 namespace {
 

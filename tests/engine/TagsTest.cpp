@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "tests/engine/EngineTestSupport.h"
-#include "engine/Id3v2Tag.h"
-#include "engine/Transcoder.h"
+#include "engine/tags/Id3v2Tag.h"
+#include "engine/cut/Transcoder.h"
 
 namespace {
 

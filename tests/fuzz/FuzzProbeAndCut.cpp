@@ -20,11 +20,11 @@ extern "C" {
 #include <libavutil/log.h>
 }
 #include "engine/ConversionContext.h"
-#include "engine/MediaProbe.h"
-#include "engine/PeaksBuilder.h"
-#include "engine/PeaksRange.h"
-#include "engine/Transcoder.h"
-#include "engine/WaveformDataFile.h"
+#include "engine/probe/MediaProbe.h"
+#include "engine/peaks/PeaksBuilder.h"
+#include "engine/peaks/PeaksRange.h"
+#include "engine/cut/Transcoder.h"
+#include "engine/peaks/WaveformDataFile.h"
 
 namespace {
 

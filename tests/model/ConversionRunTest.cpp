@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include "model/ConversionRun.h"
-#include "engine/EngineError.h"
-#include "engine/EngineNote.h"
+#include "engine/cut/EngineError.h"
+#include "engine/cut/EngineNote.h"
 #include "model/MessageKeys.h"
 #include "tests/model/ModelFixture.h"
 #include "model/TemporaryOutput.h"
@@ -46,7 +46,7 @@ class Run : public ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
-        CommonAction::selectJoinArray();
+        FileLists::selectJoinArray();
         addItem("/in/a.mp3", 0, 1);
         addItem("/in/b.flac", 0, 1);
         addItem("/in/c.wav", 0, 1);
@@ -77,8 +77,8 @@ protected:
         return run.poll();
     }
 
-    ConverterInfo join() const {
-        ConverterInfo info;
+    RunRequest join() const {
+        RunRequest info;
         info.setFullPath(out);
         return info;
     }
@@ -88,7 +88,7 @@ protected:
 };
 
 TEST_F(Run, AllFilesThroughSucceedsAndMarksItems) {
-    ConverterThread::setEngine(convertAll);
+    ConversionWorker::setEngine(convertAll);
     ConversionRun run(join());
     RunSnapshot s = finish(run);
     EXPECT_EQ(s.phase, RunPhase::Succeeded);
@@ -96,30 +96,30 @@ TEST_F(Run, AllFilesThroughSucceedsAndMarksItems) {
     EXPECT_EQ(s.currentIndex, 3);
     EXPECT_EQ(s.jobCount, 3);
     ConversionRun::copyResultsToItems(s.phase);
-    for (auto& item : CommonAction::joinArray()) {
-        EXPECT_EQ(item->converteState(), 1);
-        EXPECT_EQ(item->isSeleted(), 0);
+    for (auto& item : FileLists::joinArray()) {
+        EXPECT_EQ(item->conversionState(), 1);
+        EXPECT_EQ(item->isSelected(), 0);
     }
 }
 
 TEST_F(Run, FailedFileFailsTheRunWithTheEngineReason) {
-    ConverterThread::setEngine(failSecond);
+    ConversionWorker::setEngine(failSecond);
     ConversionRun run(join());
     RunSnapshot s = finish(run);
     EXPECT_EQ(s.phase, RunPhase::Failed);
     EXPECT_EQ(s.messageKey, key::runFailed);
     EXPECT_EQ(s.engineError, "/in/b: Invalid data found when processing input");
-    CommonAction::joinArray()[0]->setIsSeleted(1);
-    CommonAction::joinArray()[2]->setConverteState(0);
+    FileLists::joinArray()[0]->setIsSelected(1);
+    FileLists::joinArray()[2]->setConversionState(0);
     ConversionRun::copyResultsToItems(s.phase);
-    EXPECT_EQ(CommonAction::joinArray()[0]->converteState(), kStateReady); // went through, but nothing was written
-    EXPECT_EQ(CommonAction::joinArray()[0]->isSeleted(), 1); // only a success clears the tick
-    EXPECT_EQ(CommonAction::joinArray()[1]->converteState(), 0); // not passed: currentIndex 1
-    EXPECT_EQ(CommonAction::joinArray()[2]->converteState(), 0);
+    EXPECT_EQ(FileLists::joinArray()[0]->conversionState(), kStateReady); // went through, but nothing was written
+    EXPECT_EQ(FileLists::joinArray()[0]->isSelected(), 1); // only a success clears the tick
+    EXPECT_EQ(FileLists::joinArray()[1]->conversionState(), 0); // not passed: currentIndex 1
+    EXPECT_EQ(FileLists::joinArray()[2]->conversionState(), 0);
 }
 
 TEST_F(Run, EngineReturningEarlyIsAFailureNotASuccess) {
-    ConverterThread::setEngine([](ConversionContext* ctx) { ctx->currentIndex = 0; });
+    ConversionWorker::setEngine([](ConversionContext* ctx) { ctx->currentIndex = 0; });
     ConversionRun run(join());
     EXPECT_EQ(finish(run).phase, RunPhase::Failed);
 }
@@ -127,7 +127,7 @@ TEST_F(Run, EngineReturningEarlyIsAFailureNotASuccess) {
 TEST_F(Run, StaleStatusOfThePreviousRunIsNotReadAsFailure) {
     conversionContext()->fileStatus[1] = kStatusFailed;
     std::atomic<bool> release{false};
-    ConverterThread::setEngine([&](ConversionContext* ctx) {
+    ConversionWorker::setEngine([&](ConversionContext* ctx) {
         while (!release)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         convertAll(ctx);
@@ -139,7 +139,7 @@ TEST_F(Run, StaleStatusOfThePreviousRunIsNotReadAsFailure) {
 }
 
 TEST_F(Run, CancelStopsTheEngineAndWaitsForTheWorker) {
-    ConverterThread::setEngine(runUntilAborted);
+    ConversionWorker::setEngine(runUntilAborted);
     ConversionRun run(join());
     run.cancel();
     RunSnapshot s = finish(run);
@@ -149,7 +149,7 @@ TEST_F(Run, CancelStopsTheEngineAndWaitsForTheWorker) {
 }
 
 TEST_F(Run, DestroyingARunningRunCancelsAndJoins) {
-    ConverterThread::setEngine(runUntilAborted);
+    ConversionWorker::setEngine(runUntilAborted);
     {
         ConversionRun run(join());
         while (run.poll().fileProgress != 10)
@@ -161,7 +161,7 @@ TEST_F(Run, DestroyingARunningRunCancelsAndJoins) {
 
 TEST_F(Run, OutputAppearsUnderItsNameOnlyWhenComplete) {
     std::string seenDuringRun;
-    ConverterThread::setEngine([&](ConversionContext* ctx) {
+    ConversionWorker::setEngine([&](ConversionContext* ctx) {
         seenDuringRun = ctx->outputPaths[0];
         std::ofstream(ctx->outputPaths[0]) << "audio";
         EXPECT_FALSE(fs::exists(out)); // not under its name while written
@@ -185,13 +185,13 @@ TEST_F(Run, ShortCutIsNamedForTheSpanItHolds) {
     shortfall.missing = {{2319, 1181}};
     shortfall.fromMs = 1000;
     shortfall.toMs = 2319;
-    ConverterThread::setEngine([&](ConversionContext* ctx) {
+    ConversionWorker::setEngine([&](ConversionContext* ctx) {
         std::ofstream(ctx->outputPaths[0]) << "audio";
         setRunShortfall(shortfall);
         convertAll(ctx);
     });
     for (bool titled : {false, true}) {
-        ConverterInfo cut;
+        RunRequest cut;
         cut.setIsCutter(1);
         cut.setSpan(MarkTime::fromMs(1000), MarkTime::fromMs(3500));
         cut.setFullPath((dir / (titled ? "01 - Song.wav" : "a(00:00:01.000-00:00:03.500).wav")).string());
@@ -208,7 +208,7 @@ TEST_F(Run, ShortCutIsNamedForTheSpanItHolds) {
 }
 
 TEST_F(Run, NameTakenDuringTheRunIsKeptAndTheOutputNumbered) {
-    ConverterThread::setEngine([&](ConversionContext* ctx) {
+    ConversionWorker::setEngine([&](ConversionContext* ctx) {
         std::ofstream(out) << "someone else's";
         convertAll(ctx);
     });
@@ -224,7 +224,7 @@ TEST_F(Run, NameTakenDuringTheRunIsKeptAndTheOutputNumbered) {
 TEST_F(Run, FailureOrCancelLeavesNothingInTheFolder) {
     struct Case {
         const char* name;
-        ConverterThread::Engine engine;
+        ConversionWorker::Engine engine;
         bool cancel;
         RunPhase phase;
     } cases[] = {
@@ -239,7 +239,7 @@ TEST_F(Run, FailureOrCancelLeavesNothingInTheFolder) {
          }, true, RunPhase::Cancelled},
     };
     for (Case& c : cases) {
-        ConverterThread::setEngine(c.engine);
+        ConversionWorker::setEngine(c.engine);
         ConversionRun run(join());
         if (c.cancel)
             run.cancel();
@@ -249,11 +249,11 @@ TEST_F(Run, FailureOrCancelLeavesNothingInTheFolder) {
         EXPECT_TRUE(folderEntries().empty()) << c.name;
         // No file was written, so no record may say it was converted.
         ConversionRun::copyResultsToItems(s.phase);
-        for (auto& item : CommonAction::joinArray())
-            EXPECT_NE(item->converteState(), kStatusConverted) << c.name;
+        for (auto& item : FileLists::joinArray())
+            EXPECT_NE(item->conversionState(), kStatusConverted) << c.name;
         if (c.phase == RunPhase::Cancelled && s.currentIndex == 3) {
-            for (auto& item : CommonAction::joinArray())
-                EXPECT_EQ(item->converteState(), kStateCancelled) << c.name;
+            for (auto& item : FileLists::joinArray())
+                EXPECT_EQ(item->conversionState(), kStateCancelled) << c.name;
         }
     }
 }
@@ -279,7 +279,7 @@ TEST_F(Run, NextRunRemovesTemporariesLeftByKilledRuns) {
     ASSERT_FALSE(alive.empty()) << error;
     fs::last_write_time(alive.path(), fs::file_time_type::clock::now() - std::chrono::minutes(5));
 
-    ConverterThread::setEngine(convertAll);
+    ConversionWorker::setEngine(convertAll);
     ConversionRun run(join());
     ASSERT_EQ(finish(run).phase, RunPhase::Succeeded);
     EXPECT_FALSE(fs::exists(left));
@@ -291,7 +291,7 @@ TEST_F(Run, NextRunRemovesTemporariesLeftByKilledRuns) {
 }
 
 TEST_F(Run, CancelAloneStopsTheRunWithoutAWait) {
-    ConverterThread::setEngine(runUntilAborted);
+    ConversionWorker::setEngine(runUntilAborted);
     ConversionRun run(join());
     while (run.poll().fileProgress != 10)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -301,7 +301,7 @@ TEST_F(Run, CancelAloneStopsTheRunWithoutAWait) {
 }
 
 TEST_F(Run, UnwritableFolderFailsWithTheReason) {
-    ConverterThread::setEngine(convertAll);
+    ConversionWorker::setEngine(convertAll);
     out = (dir / "missing" / "join.mp3").string();
     ConversionRun run(join());
     RunSnapshot s = finish(run);
@@ -311,7 +311,7 @@ TEST_F(Run, UnwritableFolderFailsWithTheReason) {
 
 TEST_F(Run, CurrentFileNamesTheInputBeingConverted) {
     std::atomic<bool> release{false};
-    ConverterThread::setEngine([&](ConversionContext* ctx) {
+    ConversionWorker::setEngine([&](ConversionContext* ctx) {
         ctx->currentIndex = 1;
         ctx->fileProgress = 40;
         while (!release)

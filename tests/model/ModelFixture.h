@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "model/CommonAction.h"
+#include "model/FileLists.h"
 #include "engine/ConversionContext.h"
-#include "model/ConverterThread.h"
-#include "model/NodeSetting.h"
+#include "model/ConversionWorker.h"
+#include "model/OutputSettings.h"
 #include "model/RunPlan.h"
 
 class ModelTest : public ::testing::Test {
@@ -17,20 +17,20 @@ protected:
 
     static void reset() {
         resetModel();
-        ConverterThread::setEngine(nullptr);
+        ConversionWorker::setEngine(nullptr);
         ConversionContext* ctx = conversionContext();
         ctx->mp3HoldsAac = ctx->mp3HoldsMp2 = ctx->mp3HoldsPcm = ctx->mp3HoldsFlac = 0;
         ctx->abortRequested = 0;
     }
 
     // Appends an item with the given span to the list in use.
-    static NodeInfo* addItem(const std::string& path, float start, float end) {
-        auto node = std::make_unique<NodeInfo>();
+    static ListedFile* addItem(const std::string& path, float start, float end) {
+        auto node = std::make_unique<ListedFile>();
         node->setInputFile(path);
         node->setStartTime(start);
         node->setEndTime(end);
-        NodeInfo* raw = node.get();
-        CommonAction::fileArray().push_back(std::move(node));
+        ListedFile* raw = node.get();
+        FileLists::fileArray().push_back(std::move(node));
         return raw;
     }
 };

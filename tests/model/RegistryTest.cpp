@@ -8,23 +8,23 @@
 using Registry = ModelTest;
 
 TEST_F(Registry, CountsEveryItemOfTheListInUse) {
-    EXPECT_EQ(CommonAction::getSeleteCount(), 0);
+    EXPECT_EQ(FileLists::count(), 0);
     for (int i = 0; i < 3; ++i)
-        addItem("/a" + std::to_string(i), 0, 1)->setIsSeleted(0);
-    EXPECT_EQ(CommonAction::getSeleteCount(), 3);
-    CommonAction::selectJoinArray();
-    EXPECT_EQ(CommonAction::getSeleteCount(), 0);
-    EXPECT_TRUE(CommonAction::joinArraySelected());
+        addItem("/a" + std::to_string(i), 0, 1)->setIsSelected(0);
+    EXPECT_EQ(FileLists::count(), 3);
+    FileLists::selectJoinArray();
+    EXPECT_EQ(FileLists::count(), 0);
+    EXPECT_TRUE(FileLists::joinArraySelected());
 }
 
 TEST_F(Registry, IndexPastTheEndOrNegativeGivesTheLastItem) {
-    EXPECT_EQ(CommonAction::getSeleteObject(0), nullptr);
-    NodeInfo* first = addItem("/a", 0, 1);
+    EXPECT_EQ(FileLists::itemAt(0), nullptr);
+    ListedFile* first = addItem("/a", 0, 1);
     addItem("/b", 0, 1);
-    NodeInfo* third = addItem("/c", 0, 1);
-    EXPECT_EQ(CommonAction::getSeleteObject(0), first);
+    ListedFile* third = addItem("/c", 0, 1);
+    EXPECT_EQ(FileLists::itemAt(0), first);
     for (int32_t index : {3, 7, -1, INT32_MIN})
-        EXPECT_EQ(CommonAction::getSeleteObject(index), third) << index;
+        EXPECT_EQ(FileLists::itemAt(index), third) << index;
 }
 
 TEST_F(Registry, FileExistSeesFilesFoldersAndDanglingLinks) {
@@ -32,9 +32,9 @@ TEST_F(Registry, FileExistSeesFilesFoldersAndDanglingLinks) {
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "file").put('x');
     std::filesystem::create_symlink(dir / "nowhere", dir / "link");
-    EXPECT_TRUE(CommonAction::fileExist(dir.string()));
-    EXPECT_TRUE(CommonAction::fileExist((dir / "file").string()));
-    EXPECT_TRUE(CommonAction::fileExist((dir / "link").string()));
-    EXPECT_FALSE(CommonAction::fileExist((dir / "missing").string()));
+    EXPECT_TRUE(FileLists::fileExist(dir.string()));
+    EXPECT_TRUE(FileLists::fileExist((dir / "file").string()));
+    EXPECT_TRUE(FileLists::fileExist((dir / "link").string()));
+    EXPECT_FALSE(FileLists::fileExist((dir / "missing").string()));
     std::filesystem::remove_all(dir);
 }

@@ -73,8 +73,8 @@ TEST_F(Plans, AReadyCutCarriesItsNameAndSpanToTheDriver) {
     EXPECT_EQ(plan.info.isCutter(), 1);
     EXPECT_EQ(plan.info.id3v2Version(), 3);
 
-    ConverterThread::setEngine([](ConversionContext*) {});
-    ConverterThread::beginConverter(plan.info);
+    ConversionWorker::setEngine([](ConversionContext*) {});
+    ConversionWorker::run(plan.info);
     const ConversionContext* ctx = conversionContext();
     EXPECT_DOUBLE_EQ(ctx->startSeconds[0], 1.5);
     EXPECT_DOUBLE_EQ(ctx->endSeconds[0], 4.0);
@@ -84,7 +84,7 @@ TEST_F(Plans, AReadyCutCarriesItsNameAndSpanToTheDriver) {
 }
 
 TEST_F(Plans, AReadyJoinIsNamedInTheFolder) {
-    CommonAction::selectJoinArray();
+    FileLists::selectJoinArray();
     addItem("/in/a.wav", 0, 1);
     addItem("/in/b.wav", 0, 1);
     const RunPlan plan = planJoin({folder.string(), 4});

@@ -107,8 +107,8 @@ TEST_F(Player, ClipPlayStopsAtTheFirstReportPastTheEndAnchor)
 {
     NotificationRecorder finished("playFinished");
     open("stereo44.wav"); // 10 s
-    strip.view.setAnchorRight_1(0.35f);
-    strip.view.setAnchorLeft_1(0.2f);
+    strip.view.setAnchorRightAt(0.35f);
+    strip.view.setAnchorLeftAt(0.2f);
     strip.view.setPlayClipTime(true);
     strip.view.playAudioWithClipTime(0, 0);
     EXPECT_NEAR(position(), 2.0, 0.05); // playing on from the start anchor at once
@@ -133,7 +133,7 @@ TEST_F(Player, PlayAfterPauseTurnsAClipIntoAWholeFilePlay)
 {
     open("stereo44.wav");
     strip.view.resize(612, 40);
-    strip.view.setAnchorRight_1(0.2f); // end anchor at 2 s
+    strip.view.setAnchorRightAt(0.2f); // end anchor at 2 s
     strip.view.setPlayClipTime(true);
     strip.view.playAudioWithClipTime(0, 0);
     strip.view.pauseAudio();
@@ -180,7 +180,7 @@ TEST_F(Player, ReplacingAndDestroyingWhilePlayingIsClean)
 TEST(PlayerLifetime, DestroyedRightAfterOpening)
 {
     for (int i = 0; i < 3; ++i) {
-        customViewWaveForm view;
+        WaveformStrip view;
         view.openAudioURL(QUrl::fromLocalFile(mediaPath("cbr.mp3")));
         if (i == 1)
             view.stopAudio();
@@ -200,7 +200,7 @@ TEST_F(Player, FileThatCannotBeOpenedPlaysNothing)
 
 TEST(PlayerDuration, MeasuresFilesAndGivesZeroForWhatItCannotRead)
 {
-    customViewWaveForm view;
+    WaveformStrip view;
     EXPECT_NEAR(view.fileDuration(QUrl::fromLocalFile(mediaPath("stereo44.wav"))), 10.0f, 0.01f);
     EXPECT_NEAR(view.fileDuration(QUrl::fromLocalFile(mediaPath("silence200.flac"))), 200.0f, 0.01f);
     EXPECT_EQ(view.fileDuration(QUrl::fromLocalFile(mediaPath("empty.mp3"))), 0.0f);

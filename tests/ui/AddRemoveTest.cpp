@@ -6,7 +6,7 @@
 #include "platform/Localization.h"
 #include "platform/NotificationCenter.h"
 #include "waveform/AcceptedExtensions.h"
-#include "waveform/cTextField.h"
+#include "waveform/TimeField.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +25,7 @@ TEST_F(MainWindowTest, OpenPanelOffersOneAudioFileAsASheet)
     EXPECT_FALSE(options.canChooseDirectories);
     EXPECT_EQ(options.allowedFileTypes.size(), 80);
     EXPECT_TRUE(options.allowedFileTypes.contains("mp+"));
-    EXPECT_TRUE(CommonAction::cutArray().empty());
+    EXPECT_TRUE(FileLists::cutArray().empty());
     EXPECT_FALSE(controller->mFileLoaded);
 }
 
@@ -34,8 +34,8 @@ TEST_F(MainWindowTest, OpeningAFileFillsTheCutterAndPlaysAtOnce)
     MainWindowController& c = *controller;
     openThroughPanel(media("cbr.mp3"));
 
-    ASSERT_EQ(CommonAction::cutArray().size(), 1u);
-    const NodeInfo& node = *CommonAction::cutArray().front();
+    ASSERT_EQ(FileLists::cutArray().size(), 1u);
+    const ListedFile& node = *FileLists::cutArray().front();
     EXPECT_EQ(cutterPath(), media("cbr.mp3"));
     EXPECT_EQ(status(), STATUS_PLAYING);
     EXPECT_EQ(wave()->url(), QUrl::fromLocalFile(media("cbr.mp3")));
@@ -45,11 +45,11 @@ TEST_F(MainWindowTest, OpeningAFileFillsTheCutterAndPlaysAtOnce)
     EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().mImagePause));
     EXPECT_EQ(widget<QToolButton>("mButCutPlay")->toolTip(), localized("zanting"));
 
-    const QString duration = customViewWaveForm::timeToString(node.duration());
-    EXPECT_EQ(widget<cTextField>("mTextStartPoint")->text(), "00:00:00.000");
-    EXPECT_EQ(widget<cTextField>("mTextEndPoint")->text(), duration);
+    const QString duration = WaveformStrip::timeToString(node.duration());
+    EXPECT_EQ(widget<TimeField>("mTextStartPoint")->text(), "00:00:00.000");
+    EXPECT_EQ(widget<TimeField>("mTextEndPoint")->text(), duration);
     EXPECT_EQ(widget<QLineEdit>("mTextClipTime")->text(), duration);
-    EXPECT_EQ(widget<QLineEdit>("mTextPlayedTime_1")->text(), duration);
+    EXPECT_EQ(widget<QLineEdit>("mTextTotalTime")->text(), duration);
     EXPECT_GT(c.cutter().mDurationValue, 9900.f);
     EXPECT_LT(c.cutter().mDurationValue, 10200.f);
     EXPECT_EQ(c.cutter().mDurationValue, float(int(c.cutter().mDurationValue)));
@@ -59,9 +59,9 @@ TEST_F(MainWindowTest, OpeningAFileFillsTheCutterAndPlaysAtOnce)
 
     EXPECT_TRUE(wave()->isVisible());
     EXPECT_FALSE(widget<QLabel>("mImageViewBgTitle")->isVisible());
-    EXPECT_FALSE(widget<cTextField>("mTextStartPoint")->isReadOnly());
-    EXPECT_FALSE(widget<cTextField>("mTextEndPoint")->isReadOnly());
-    EXPECT_NE(widget<cTextField>("mTextStartPoint")->focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(widget<TimeField>("mTextStartPoint")->isReadOnly());
+    EXPECT_FALSE(widget<TimeField>("mTextEndPoint")->isReadOnly());
+    EXPECT_NE(widget<TimeField>("mTextStartPoint")->focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(MainWindowTest, OpeningASecondFileReplacesTheFirst)
@@ -70,7 +70,7 @@ TEST_F(MainWindowTest, OpeningASecondFileReplacesTheFirst)
     ASSERT_EQ(status(), STATUS_PLAYING);
     openThroughPanel(media("tone.flac"));
 
-    ASSERT_EQ(CommonAction::cutArray().size(), 1u);
+    ASSERT_EQ(FileLists::cutArray().size(), 1u);
     EXPECT_EQ(cutterPath(), media("tone.flac"));
     EXPECT_EQ(wave()->url(), QUrl::fromLocalFile(media("tone.flac")));
     EXPECT_EQ(status(), STATUS_PLAYING);
@@ -83,7 +83,7 @@ TEST_F(MainWindowTest, ARefusedFileShowsOneAlertAndChangesNothing)
 {
     MainWindowController& c = *controller;
     openThroughPanel(media("cbr.mp3"));
-    const QString end = widget<cTextField>("mTextEndPoint")->text();
+    const QString end = widget<TimeField>("mTextEndPoint")->text();
 
     for (const char* refused : {"video.m4a", "random.mp3", "empty.mp3", "no-such-file.mp3"}) {
         SCOPED_TRACE(refused);
@@ -96,11 +96,11 @@ TEST_F(MainWindowTest, ARefusedFileShowsOneAlertAndChangesNothing)
         EXPECT_EQ(alert.defaultButton, "OK");
         EXPECT_TRUE(alert.alternateButton.isEmpty());
 
-        ASSERT_EQ(CommonAction::cutArray().size(), 1u);
+        ASSERT_EQ(FileLists::cutArray().size(), 1u);
         EXPECT_EQ(cutterPath(), media("cbr.mp3"));
         EXPECT_EQ(wave()->url(), QUrl::fromLocalFile(media("cbr.mp3")));
         EXPECT_EQ(status(), STATUS_PLAYING);
-        EXPECT_EQ(widget<cTextField>("mTextEndPoint")->text(), end);
+        EXPECT_EQ(widget<TimeField>("mTextEndPoint")->text(), end);
         EXPECT_EQ(widget<QLineEdit>("mTextFileName")->text(), media("cbr.mp3"));
         EXPECT_EQ(c.cutter().mFileName, "cbr");
         EXPECT_EQ(c.cutter().mUrl, QUrl::fromLocalFile(media("cbr.mp3")));
@@ -117,7 +117,7 @@ TEST_F(MainWindowTest, AnOpenPanelWithoutExactlyOneFileChangesNothing)
         panel.cancel();
         widget<QToolButton>("mButCutAdd")->click();
     }
-    EXPECT_TRUE(CommonAction::cutArray().empty());
+    EXPECT_TRUE(FileLists::cutArray().empty());
     EXPECT_FALSE(controller->mFileLoaded);
     EXPECT_TRUE(alerts.requests().empty());
 }
@@ -128,9 +128,9 @@ TEST_F(MainWindowTest, ADroppedFileIsAddedLikeAnOpenedOneOnceTheDropHasReturned)
         platform::NotificationCenter::defaultCenter().postNotification(QStringLiteral("dropFileChange"), path);
     };
     drop(media("cbr.mp3"));
-    EXPECT_TRUE(CommonAction::cutArray().empty()) << "probed inside the drop";
+    EXPECT_TRUE(FileLists::cutArray().empty()) << "probed inside the drop";
     QCoreApplication::processEvents();
-    ASSERT_EQ(CommonAction::cutArray().size(), 1u);
+    ASSERT_EQ(FileLists::cutArray().size(), 1u);
     EXPECT_EQ(status(), STATUS_PLAYING);
     EXPECT_TRUE(wave()->isVisible());
     EXPECT_EQ(widget<QLineEdit>("mTextFileName")->text(), media("cbr.mp3"));
@@ -140,12 +140,12 @@ TEST_F(MainWindowTest, ADroppedFileIsAddedLikeAnOpenedOneOnceTheDropHasReturned)
     EXPECT_TRUE(alerts.requests().empty()) << "alert shown inside the drop";
     QCoreApplication::processEvents();
     EXPECT_EQ(alerts.requests().size(), 1u);
-    ASSERT_EQ(CommonAction::cutArray().size(), 1u);
+    ASSERT_EQ(FileLists::cutArray().size(), 1u);
     EXPECT_EQ(cutterPath(), media("cbr.mp3"));
 
     drop(media("tone.m4a"));
     QCoreApplication::processEvents();
-    ASSERT_EQ(CommonAction::cutArray().size(), 1u);
+    ASSERT_EQ(FileLists::cutArray().size(), 1u);
     EXPECT_EQ(cutterPath(), media("tone.m4a"));
 }
 
@@ -153,7 +153,7 @@ TEST_F(MainWindowTest, RemoveWithNothingLoadedDoesNothing)
 {
     widget<QToolButton>("mButCutRemove")->click();
     EXPECT_FALSE(controller->mFileLoaded);
-    EXPECT_TRUE(CommonAction::cutArray().empty());
+    EXPECT_TRUE(FileLists::cutArray().empty());
     EXPECT_EQ(status(), STATUS_READY);
 }
 
@@ -161,19 +161,19 @@ TEST_F(MainWindowTest, RemoveUnloadsTheFileButKeepsTheFieldsAndTheStrip)
 {
     MainWindowController& c = *controller;
     openThroughPanel(media("cbr.mp3"));
-    const QString end = widget<cTextField>("mTextEndPoint")->text();
+    const QString end = widget<TimeField>("mTextEndPoint")->text();
     widget<QToolButton>("mButCutRemove")->click();
 
     EXPECT_EQ(status(), STATUS_STOPPED);
-    EXPECT_TRUE(CommonAction::cutArray().empty());
+    EXPECT_TRUE(FileLists::cutArray().empty());
     EXPECT_FALSE(c.mFileLoaded);
     EXPECT_FALSE(widget<QToolButton>("mButCutPlay")->isEnabled());
     EXPECT_FALSE(widget<QToolButton>("mButCutStop")->isEnabled());
-    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().mImagePlayUnactive));
+    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().mImagePlayInactive));
     EXPECT_TRUE(widget<QLabel>("mImageViewBgTitle")->isVisible());
-    EXPECT_EQ(widget<cTextField>("mTextStartPoint")->text(), "00:00:00.000");
-    EXPECT_EQ(widget<cTextField>("mTextEndPoint")->text(), end);
-    EXPECT_FALSE(widget<cTextField>("mTextStartPoint")->isReadOnly());
+    EXPECT_EQ(widget<TimeField>("mTextStartPoint")->text(), "00:00:00.000");
+    EXPECT_EQ(widget<TimeField>("mTextEndPoint")->text(), end);
+    EXPECT_FALSE(widget<TimeField>("mTextStartPoint")->isReadOnly());
     EXPECT_TRUE(wave()->isVisible());
     EXPECT_EQ(c.cutter().mUrl, QUrl::fromLocalFile(media("cbr.mp3")));
 }
@@ -181,12 +181,12 @@ TEST_F(MainWindowTest, RemoveUnloadsTheFileButKeepsTheFieldsAndTheStrip)
 TEST_F(MainWindowTest, ListRemovalKeepsTheEntriesAtOddPositions)
 {
     for (const char* name : {"a", "b", "c", "d", "e"}) {
-        auto node = std::make_unique<NodeInfo>();
+        auto node = std::make_unique<ListedFile>();
         node->setInputFile(name);
-        CommonAction::fileArray().push_back(std::move(node));
+        FileLists::fileArray().push_back(std::move(node));
     }
     controller->cutter().removeObject();
-    ASSERT_EQ(CommonAction::cutArray().size(), 2u);
-    EXPECT_EQ(CommonAction::cutArray()[0]->inputFile(), "b");
-    EXPECT_EQ(CommonAction::cutArray()[1]->inputFile(), "d");
+    ASSERT_EQ(FileLists::cutArray().size(), 2u);
+    EXPECT_EQ(FileLists::cutArray()[0]->inputFile(), "b");
+    EXPECT_EQ(FileLists::cutArray()[1]->inputFile(), "d");
 }

@@ -6,7 +6,7 @@
 #include "platform/Localization.h"
 #include "platform/NotificationCenter.h"
 #include "player/PreviewPlayer.h"
-#include "waveform/cTextField.h"
+#include "waveform/TimeField.h"
 
 #include <QLineEdit>
 #include <QToolButton>
@@ -34,7 +34,7 @@ TEST_F(MainWindowTest, ControlsDoNothingWithNothingLoaded)
     EXPECT_EQ(status(), STATUS_READY);
     EXPECT_EQ(wave()->leftVal(), -1.f);
     EXPECT_EQ(wave()->rightVal(), -1.f);
-    EXPECT_TRUE(widget<cTextField>("mTextStartPoint")->text().isEmpty());
+    EXPECT_TRUE(widget<TimeField>("mTextStartPoint")->text().isEmpty());
     EXPECT_FALSE(wave()->playClipFlag());
 }
 
@@ -83,13 +83,13 @@ TEST_F(MainWindowTest, CutPointsComeFromThePlayPositionAndTheSpanPlays)
 
     wave()->player()->seekToTime(3 * kNanosecondsPerSecond);
     widget<QToolButton>("mButCutStart")->click();
-    EXPECT_NEAR(shownMs(widget<cTextField>("mTextStartPoint")), 3000, 2);
+    EXPECT_NEAR(shownMs(widget<TimeField>("mTextStartPoint")), 3000, 2);
     EXPECT_GT(wave()->leftVal(), 0.f);
     EXPECT_EQ(wave()->rightVal(), 1.f);
 
     wave()->player()->seekToTime(7 * kNanosecondsPerSecond);
     widget<QToolButton>("mButCutEnd")->click();
-    EXPECT_NEAR(shownMs(widget<cTextField>("mTextEndPoint")), 7000, 2);
+    EXPECT_NEAR(shownMs(widget<TimeField>("mTextEndPoint")), 7000, 2);
     EXPECT_NEAR(shownMs(widget<QLineEdit>("mTextClipTime")), 4000, 2);
     EXPECT_LT(wave()->rightVal(), 1.f);
 

@@ -9,9 +9,9 @@
 #include "platform/ModalSession.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Workspace.h"
-#include "ui/ConverterController.h"
+#include "ui/ProgressWindowController.h"
 #include "ui/TypedTime.h"
-#include "waveform/cTextField.h"
+#include "waveform/TimeField.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -82,8 +82,8 @@ protected:
 
     void markSpan(const QString& start, const QString& end)
     {
-        type(widget<cTextField>("mTextStartPoint"), start);
-        type(widget<cTextField>("mTextEndPoint"), end);
+        type(widget<TimeField>("mTextStartPoint"), start);
+        type(widget<TimeField>("mTextEndPoint"), end);
     }
 
     QStringList written() const { return QDir(out.path()).entryList(QDir::Files | QDir::Hidden); }
@@ -139,7 +139,7 @@ TEST(TypedTimeCleaning, KeepsTimeCharactersOnePointAndThreeFractionDigits)
 TEST_F(CutterConvertTest, ALetterTypedIsRemovedAndTheCaretKeepsItsIndex)
 {
     openThroughPanel(media("cbr.mp3"));
-    cTextField* start = widget<cTextField>("mTextStartPoint");
+    TimeField* start = widget<TimeField>("mTextStartPoint");
     start->setText("00:00:05.000");
     start->setFocus();
     start->setCursorPosition(3);
@@ -155,11 +155,11 @@ TEST_F(CutterConvertTest, ALetterTypedIsRemovedAndTheCaretKeepsItsIndex)
 
 TEST_F(CutterConvertTest, WithNothingLoadedTheTextIsCleanedButNothingFollows)
 {
-    widget<cTextField>("mTextStartPoint")->setText("00:00:02.5x00");
+    widget<TimeField>("mTextStartPoint")->setText("00:00:02.5x00");
     widget<QLineEdit>("mTextClipTime")->setText("unchanged");
     platform::NotificationCenter::defaultCenter().postNotification(
-        "onTextDidChangeNotify", QVariant::fromValue<QObject*>(widget<cTextField>("mTextStartPoint")));
-    EXPECT_EQ(widget<cTextField>("mTextStartPoint")->text(), "00:00:02.500");
+        "onTextDidChangeNotify", QVariant::fromValue<QObject*>(widget<TimeField>("mTextStartPoint")));
+    EXPECT_EQ(widget<TimeField>("mTextStartPoint")->text(), "00:00:02.500");
     EXPECT_EQ(cut().mLeftValue, 0.f);
     EXPECT_EQ(widget<QLineEdit>("mTextClipTime")->text(), "unchanged");
     EXPECT_EQ(wave()->leftVal(), -1.f);
@@ -175,7 +175,7 @@ TEST_F(CutterConvertTest, TypedTimesMoveTheAnchorsAndShowTheClipLength)
     EXPECT_FLOAT_EQ(wave()->rightVal(), 7000.f / duration);
 
     // An end before the start moves the end; the strip's own rule sends the start to 0.
-    type(widget<cTextField>("mTextEndPoint"), "00:00:01.000");
+    type(widget<TimeField>("mTextEndPoint"), "00:00:01.000");
     EXPECT_FLOAT_EQ(wave()->rightVal(), 1000.f / duration);
     EXPECT_EQ(wave()->leftVal(), 0.f);
     EXPECT_EQ(widget<QLineEdit>("mTextClipTime")->text(), QString::fromStdString(timeToString(-1.5f)));
@@ -311,8 +311,8 @@ TEST_F(CutterConvertTest, BadTimesOrABadFolderAreRefusedBeforeAnyRun)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        widget<cTextField>("mTextStartPoint")->setText(c.start);
-        widget<cTextField>("mTextEndPoint")->setText(c.end);
+        widget<TimeField>("mTextStartPoint")->setText(c.start);
+        widget<TimeField>("mTextEndPoint")->setText(c.end);
         widget<QLineEdit>("mTextOutput")->setText(c.folder);
         platform::AlertResponder alerts;
         platform::ModalSessionObserver progress({});
@@ -334,7 +334,7 @@ TEST_F(CutterConvertTest, StartStopsThePreviewAndDoesNothingWithNothingLoaded)
 
     openThroughPanel(media("cbr.mp3"));
     ASSERT_EQ(status(), STATUS_PLAYING);
-    widget<cTextField>("mTextEndPoint")->setText("00:00:00.000"); // refused, but only after the stop
+    widget<TimeField>("mTextEndPoint")->setText("00:00:00.000"); // refused, but only after the stop
     widget<QPushButton>("mButCutConvert")->click();
     EXPECT_EQ(status(), STATUS_STOPPED);
 }
@@ -350,7 +350,7 @@ TEST_F(CutterConvertTest, EnterStartsNothingAndCtrlReturnStartsTheShownView)
     }
     EXPECT_TRUE(alerts.requests().empty());
 
-    QTest::keyClick(widget<cTextField>("mTextEndPoint"), Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(widget<TimeField>("mTextEndPoint"), Qt::Key_Return, Qt::ControlModifier);
     QTest::keyClick(widget<QLineEdit>("mTextOutput"), Qt::Key_Enter, Qt::ControlModifier);
     ASSERT_EQ(alerts.requests().size(), 2u);
     EXPECT_EQ(alerts.requests()[1].message, localized("mlbcz"));

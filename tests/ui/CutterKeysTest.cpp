@@ -6,7 +6,7 @@
 #include "platform/Alert.h"
 #include "platform/ModalSession.h"
 #include "player/PreviewPlayer.h"
-#include "waveform/cTextField.h"
+#include "waveform/TimeField.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -132,7 +132,7 @@ TEST_F(CutterKeysTest, ThePlayedTimeFollowsThePlayheadAndTheLengthIsTheProbes)
     ASSERT_GT(player->duration(), 10.02) << "the stream's length holds the encoder's delay and padding";
     ASSERT_TRUE(waitUntil([&] { return player->currentTime() > 0.7; })); // several reports came
     EXPECT_EQ(text("mTextEndPoint"), "00:00:10.000");
-    EXPECT_EQ(text("mTextPlayedTime_1"), "00:00:10.000");
+    EXPECT_EQ(text("mTextTotalTime"), "00:00:10.000");
     EXPECT_NE(text("mTextPlayedTime"), "00:00:00.000");
 
     QTest::mouseClick(widget<QToolButton>("mButCutStop"), Qt::LeftButton);
@@ -145,13 +145,13 @@ TEST_F(CutterKeysTest, ThePlayedTimeFollowsThePlayheadAndTheLengthIsTheProbes)
     press(Qt::Key_Right, Qt::ShiftModifier, 3);
     EXPECT_EQ(text("mTextPlayedTime"), "00:00:00.030");
     QTest::mouseClick(wave(), Qt::LeftButton, {}, QPoint(wave()->width() / 2, wave()->waveArea().center().y()));
-    EXPECT_EQ(text("mTextPlayedTime"), customViewWaveForm::timeToString(float(player->currentTime())));
+    EXPECT_EQ(text("mTextPlayedTime"), WaveformStrip::timeToString(float(player->currentTime())));
     EXPECT_NEAR(player->currentTime(), 5.0, 0.1);
     // The player's own reports say the same, a report at the beginning included.
     QTest::mouseClick(widget<QToolButton>("mButCutStop"), Qt::LeftButton);
     waitUntil([] { return false; }, 100);
     EXPECT_EQ(text("mTextPlayedTime"), "00:00:00.000");
-    EXPECT_EQ(text("mTextPlayedTime_1"), "00:00:10.000");
+    EXPECT_EQ(text("mTextTotalTime"), "00:00:10.000");
 }
 
 TEST_F(CutterKeysTest, ShiftPPlaysTheTwoSecondsBeforeTheStartThenFromTheEnd)
@@ -180,7 +180,7 @@ TEST_F(CutterKeysTest, ShiftPPlaysTheTwoSecondsBeforeTheStartThenFromTheEnd)
 TEST_F(CutterKeysTest, ZoomingInAndOutInTheWindowKeepsThePointUnderThePointer)
 {
     openThroughPanel(media("long10min.mp3"));
-    customViewWaveForm* strip = wave();
+    WaveformStrip* strip = wave();
     const QPointF at(strip->width() * 0.37, strip->height() / 2.0);
     const double pinned = strip->viewRange().timeAt(at.x());
     for (int delta : {120, 120, 120, -120, 360, -240}) {
@@ -199,7 +199,7 @@ TEST_F(CutterKeysTest, EveryCutterControlHasAnAccessibleName)
     for (const char* name : {"mButCutPlay", "mButCutStop", "mButCutStart", "mButCutEnd", "mButCutClip", "mButCutAdd",
                              "mButCutRemove", "mButCutHelp"})
         EXPECT_FALSE(widget<QToolButton>(name)->accessibleName().isEmpty()) << name;
-    for (const char* name : {"mTextStartPoint", "mTextEndPoint", "mTextClipTime", "mTextPlayedTime", "mTextPlayedTime_1"})
+    for (const char* name : {"mTextStartPoint", "mTextEndPoint", "mTextClipTime", "mTextPlayedTime", "mTextTotalTime"})
         EXPECT_FALSE(widget<QLineEdit>(name)->accessibleName().isEmpty()) << name;
     EXPECT_FALSE(wave()->accessibleName().isEmpty());
     EXPECT_FALSE(wave()->accessibleDescription().isEmpty());

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The joiner settings dialog: its fill from the profile, OK, Cancel, Escape and the close button.
-#include "model/NodeSetting.h"
+#include "model/OutputSettings.h"
 #include "platform/ModalSession.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/JoinerSettingWindowController.h"
@@ -42,8 +42,8 @@ QStringList itemsOf(const QComboBox* box)
 
 class JoinerSetting : public ::testing::Test {
 protected:
-    void SetUp() override { currentSetting() = NodeSetting(); }
-    void TearDown() override { currentSetting() = NodeSetting(); }
+    void SetUp() override { currentSetting() = OutputSettings(); }
+    void TearDown() override { currentSetting() = OutputSettings(); }
 
     QString writeProfile(const QString& entries)
     {
@@ -97,7 +97,7 @@ TEST_F(JoinerSetting, BundledProfileFillsTheBoxesOnceWithTheThirdBitRate)
     EXPECT_EQ(widget<QComboBox>("mComboChannel")->currentText(), "2 (stereo)");
 
     runDialog(dialog, [&] { widget<QPushButton>("mButOK")->click(); });
-    const NodeSetting& s = currentSetting();
+    const OutputSettings& s = currentSetting();
     EXPECT_EQ(s.aEncoder(), "MP3 (LAME)");
     EXPECT_EQ(s.aBitrate(), "128 kbit/s");
     EXPECT_EQ(s.aSamplerate(), "44100 Hz");

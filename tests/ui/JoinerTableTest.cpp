@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The joiner table's model: rows read from the joiner list, drops of files, rows dragged.
-#include "model/CommonAction.h"
+#include "model/FileLists.h"
 #include "platform/NotificationCenter.h"
 #include "ui/JoinerTableModel.h"
 
@@ -16,32 +16,32 @@ class JoinerTable : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CommonAction::joinArray().clear();
+        FileLists::joinArray().clear();
         token = platform::NotificationCenter::defaultCenter().addObserver(
             QStringLiteral("tableViewChange"), [this](const QVariant& object) { posted << object.toString(); });
     }
     void TearDown() override
     {
         platform::NotificationCenter::defaultCenter().removeObserver(token);
-        CommonAction::joinArray().clear();
+        FileLists::joinArray().clear();
     }
 
-    static NodeInfo& addRow(const std::string& path, int32_t state = 0, int32_t ticked = 1)
+    static ListedFile& addRow(const std::string& path, int32_t state = 0, int32_t ticked = 1)
     {
-        auto node = std::make_unique<NodeInfo>();
+        auto node = std::make_unique<ListedFile>();
         node->setInputFile(path);
         node->setMBeginTime("00:00:00.000");
         node->setMEndTime("00:00:10.000");
-        node->setConverteState(state);
-        node->setIsSeleted(ticked);
-        CommonAction::joinArray().push_back(std::move(node));
-        return *CommonAction::joinArray().back();
+        node->setConversionState(state);
+        node->setIsSelected(ticked);
+        FileLists::joinArray().push_back(std::move(node));
+        return *FileLists::joinArray().back();
     }
 
     std::vector<std::string> order() const
     {
         std::vector<std::string> paths;
-        for (const auto& node : CommonAction::joinArray())
+        for (const auto& node : FileLists::joinArray())
             paths.push_back(node->inputFile());
         return paths;
     }
@@ -74,7 +74,7 @@ TEST_F(JoinerTable, RowsShowTheListAsItIsNow)
     // The tick shows what a run did; clicking it changes nothing.
     EXPECT_FALSE(model.flags(model.index(1, 0)) & Qt::ItemIsUserCheckable);
     EXPECT_FALSE(model.setData(model.index(1, 0), Qt::Checked, Qt::CheckStateRole));
-    EXPECT_EQ(CommonAction::joinArray()[1]->isSeleted(), 0);
+    EXPECT_EQ(FileLists::joinArray()[1]->isSelected(), 0);
     EXPECT_FALSE(model.data(model.index(9, 0)).isValid());
 }
 

@@ -4,7 +4,7 @@
 #include "tests/ui/MainWindowFixture.h"
 
 #include "tests/engine/EngineTestSupport.h"
-#include "model/NodeSetting.h"
+#include "model/OutputSettings.h"
 #include "platform/Alert.h"
 #include "platform/Localization.h"
 #include "platform/ModalSession.h"
@@ -51,9 +51,9 @@ protected:
     void addRecords(const std::vector<std::string>& paths)
     {
         for (const std::string& path : paths) {
-            auto node = std::make_unique<NodeInfo>();
+            auto node = std::make_unique<ListedFile>();
             node->setInputFile(path);
-            CommonAction::joinArray().push_back(std::move(node));
+            FileLists::joinArray().push_back(std::move(node));
         }
         controller->joiner().tableModel()->reload();
         controller->setFileLoaded(true);
@@ -62,7 +62,7 @@ protected:
     std::vector<std::string> rows() const
     {
         std::vector<std::string> paths;
-        for (const auto& node : CommonAction::joinArray())
+        for (const auto& node : FileLists::joinArray())
             paths.push_back(node->inputFile());
         return paths;
     }
@@ -113,15 +113,15 @@ TEST_F(JoinerTest, PanelAddsSeveralFilesInOrderAndReportsTheRefusedOne)
     EXPECT_EQ(table()->model()->rowCount(), 2);
     EXPECT_TRUE(c.mFileLoaded);
     EXPECT_FALSE(hintShown());
-    const NodeInfo& last = *CommonAction::joinArray().back();
-    EXPECT_EQ(last.isSeleted(), 1);
+    const ListedFile& last = *FileLists::joinArray().back();
+    EXPECT_EQ(last.isSelected(), 1);
     EXPECT_EQ(last.startTime(), 0.f);
     EXPECT_EQ(last.endTime(), last.duration());
     EXPECT_EQ(currentSetting().aBitrate(), "128");
     EXPECT_EQ(currentSetting().aSamplerate(), "22050");
     EXPECT_EQ(currentSetting().aChannels(), "1");
     // The cutter's file is not touched.
-    EXPECT_TRUE(CommonAction::cutArray().empty());
+    EXPECT_TRUE(FileLists::cutArray().empty());
     EXPECT_TRUE(c.cutter().mUrl.isEmpty());
 }
 
@@ -131,14 +131,14 @@ TEST_F(JoinerTest, OnlyRefusedFilesOrACancelledPanelLeaveTheHint)
     platform::AlertResponder alerts;
     addThroughPanel({media("random.mp3"), media("video.m4a")});
     EXPECT_EQ(alerts.requests().size(), 2u);
-    EXPECT_TRUE(CommonAction::joinArray().empty());
+    EXPECT_TRUE(FileLists::joinArray().empty());
     EXPECT_FALSE(controller->mFileLoaded);
     EXPECT_TRUE(hintShown());
 
     platform::OpenPanelResponder panel;
     panel.cancel();
     widget<QToolButton>("mButJoinAdd")->click();
-    EXPECT_TRUE(CommonAction::joinArray().empty());
+    EXPECT_TRUE(FileLists::joinArray().empty());
     EXPECT_EQ(alerts.requests().size(), 2u);
 }
 
@@ -182,7 +182,7 @@ TEST_F(JoinerTest, ACutterDropInTheJoinerViewRemovesNoRow)
                                                                    media("cbr.mp3"));
     QCoreApplication::processEvents();
     EXPECT_EQ(rows(), (std::vector<std::string>{"/a.mp3", "/b.mp3", "/c.mp3", media("cbr.mp3").toStdString()}));
-    EXPECT_TRUE(CommonAction::cutArray().empty());
+    EXPECT_TRUE(FileLists::cutArray().empty());
 }
 
 TEST_F(JoinerTest, MovesKeepTheMovedRowSelectedAndStopAtTheEnds)
@@ -257,7 +257,7 @@ TEST_F(JoinerTest, CtrlOAddsInTheJoiner)
     ASSERT_EQ(panel.requests().size(), 1u);
     EXPECT_TRUE(panel.requests().front().allowsMultipleSelection);
     EXPECT_EQ(rows().size(), 2u);
-    EXPECT_TRUE(CommonAction::cutArray().empty());
+    EXPECT_TRUE(FileLists::cutArray().empty());
 }
 
 TEST_F(JoinerTest, ConvertRefusesTooFewFilesAndAMissingFolder)
@@ -275,7 +275,7 @@ TEST_F(JoinerTest, ConvertRefusesTooFewFilesAndAMissingFolder)
         {{"/a.mp3", "/b.mp3"}, dir.filePath("nowhere"), "scmlbcz"},
     };
     for (const Case& c : cases) {
-        CommonAction::joinArray().clear();
+        FileLists::joinArray().clear();
         addRecords(c.files);
         const auto alerts = convert(c.folder);
         ASSERT_EQ(alerts.size(), 1u) << c.key;
@@ -299,7 +299,7 @@ TEST_F(JoinerTest, CommandLineOpensSeveralFilesInTheJoiner)
 
     clickSegment(0);
     openFromCommandLine(*controller, {media("tone.m4a")});
-    ASSERT_EQ(CommonAction::cutArray().size(), 1u);
+    ASSERT_EQ(FileLists::cutArray().size(), 1u);
     EXPECT_EQ(cutterPath(), media("tone.m4a"));
     EXPECT_EQ(rows().size(), 3u);
 }

@@ -3,13 +3,13 @@
 // A fresh main window per test, shown on the offscreen platform, with the process-wide
 // lists and profile emptied before and after.
 
-#include "model/CommonAction.h"
-#include "model/NodeSetting.h"
+#include "model/FileLists.h"
+#include "model/OutputSettings.h"
 #include "model/RunPlan.h"
 #include "platform/OpenPanel.h"
 #include "ui/CutterController.h"
 #include "ui/MainWindowController.h"
-#include "waveform/customViewWaveForm.h"
+#include "waveform/WaveformStrip.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -82,11 +82,11 @@ protected:
         return widgetOf<W>(controller->window(), objectName);
     }
 
-    customViewWaveForm* wave() const { return widget<customViewWaveForm>("mCustomWaveForm"); }
+    WaveformStrip* wave() const { return widget<WaveformStrip>("mCustomWaveForm"); }
     qint64 status() const { return wave()->getPlayerStatus(); }
     QString cutterPath(size_t index = 0) const
     {
-        return QString::fromStdString(CommonAction::cutArray().at(index)->inputFile());
+        return QString::fromStdString(FileLists::cutArray().at(index)->inputFile());
     }
     static bool sameIcon(const QIcon& a, const QIcon& b) { return a.cacheKey() == b.cacheKey(); }
 

@@ -5,16 +5,16 @@
 #include "tests/ui/MainWindowFixture.h"
 
 #include "engine/ConversionContext.h"
-#include "engine/EngineError.h"
-#include "engine/Transcoder.h"
-#include "model/ConverterThread.h"
+#include "engine/cut/EngineError.h"
+#include "engine/cut/Transcoder.h"
+#include "model/ConversionWorker.h"
 #include "model/MessageKeys.h"
 #include "model/PartSeries.h"
 #include "model/SplitPlan.h"
 #include "platform/Alert.h"
 #include "platform/Localization.h"
 #include "platform/ModalSession.h"
-#include "ui/ConverterController.h"
+#include "ui/ProgressWindowController.h"
 
 #include <QFile>
 #include <QLabel>
@@ -32,25 +32,25 @@ namespace {
 
 class ProgressWindowTest : public MainWindowTest {
 protected:
-    ConverterController& converter() { return controller->converterController(); }
+    ProgressWindowController& converter() { return controller->progressWindowController(); }
 
-    ConverterInfo cutTo(const QString& name)
+    RunRequest cutTo(const QString& name)
     {
-        ConverterInfo info;
+        RunRequest info;
         info.setIsCutter(1);
         info.setFullPath(out.filePath(name).toStdString());
         return info;
     }
 
     // Runs `info` with `onShown` acting inside the modal session.
-    RunPhase run(const ConverterInfo& info, platform::ModalSessionObserver::Started onShown = {})
+    RunPhase run(const RunRequest& info, platform::ModalSessionObserver::Started onShown = {})
     {
         platform::ModalSessionObserver observer([&](QWidget* window) {
             shownWindow = window;
             if (onShown)
                 onShown(window);
         });
-        const RunPhase phase = converter().showConverterFrom(info);
+        const RunPhase phase = converter().showProgressWindow(info);
         sessions = observer.sessionsStarted();
         return phase;
     }
@@ -85,27 +85,27 @@ private:
 TEST_F(ProgressWindowTest, ASuccessfulRunReportsOnceAndTicksTheFileOff)
 {
     openThroughPanel(media("cbr.mp3"));
-    CommonAction::cutArray().front()->setIsSeleted(1);
+    FileLists::cutArray().front()->setIsSelected(1);
     Answers alerts;
 
-    ConverterInfo info = cutTo("cut.mp3");
+    RunRequest info = cutTo("cut.mp3");
     info.setSpan(MarkTime::fromMs(1000), MarkTime::fromMs(3000));
     EXPECT_EQ(run(info), RunPhase::Succeeded);
 
     EXPECT_EQ(sessions, 1);
-    EXPECT_EQ(shownWindow, widget<QWidget>("ConverterFrom"));
-    EXPECT_FALSE(widget<QWidget>("ConverterFrom")->isVisible());
+    EXPECT_EQ(shownWindow, widget<QWidget>("ProgressWindow"));
+    EXPECT_FALSE(widget<QWidget>("ProgressWindow")->isVisible());
     ASSERT_EQ(alerts.requests().size(), 1u);
     EXPECT_EQ(alerts.requests()[0].title, localized("wc"));
     EXPECT_EQ(alerts.requests()[0].message, localized("jqcg") + "\n\n" + out.filePath("cut.mp3"));
     EXPECT_EQ(alerts.requests()[0].defaultButton, "OK");
     EXPECT_EQ(written(), QStringList{"cut.mp3"});
-    const NodeInfo& record = *CommonAction::cutArray().front();
-    EXPECT_EQ(record.converteState(), 1);
-    EXPECT_EQ(record.isSeleted(), 0);
-    EXPECT_EQ(widget<QProgressBar>("totleProgress")->value(), 100);
+    const ListedFile& record = *FileLists::cutArray().front();
+    EXPECT_EQ(record.conversionState(), 1);
+    EXPECT_EQ(record.isSelected(), 0);
+    EXPECT_EQ(widget<QProgressBar>("totalProgress")->value(), 100);
     EXPECT_EQ(widget<QProgressBar>("singleProgress")->value(), 100);
-    EXPECT_EQ(widget<QLabel>("totleTxt")->text(),
+    EXPECT_EQ(widget<QLabel>("totalTxt")->text(),
               QStringLiteral("1 %1 1 %2").arg(localized("wjwczg"), localized("wj1")));
 }
 
@@ -169,7 +169,7 @@ protected:
     {
         ProgressWindowTest::SetUp();
         openThroughPanel(media("cbr.mp3"));
-        ConverterThread::setEngine([this](ConversionContext* ctx) {
+        ConversionWorker::setEngine([this](ConversionContext* ctx) {
             const int part = ++begun;
             while (released < part && !ctx->abortRequested)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -181,7 +181,7 @@ protected:
     }
     void TearDown() override
     {
-        ConverterThread::setEngine(nullptr);
+        ConversionWorker::setEngine(nullptr);
         ProgressWindowTest::TearDown();
     }
 
@@ -203,7 +203,7 @@ protected:
         return phase;
     }
 
-    QString overallLine() const { return widget<QLabel>("totleTxt")->text(); }
+    QString overallLine() const { return widget<QLabel>("totalTxt")->text(); }
     static QString partOf(int number, int count) { return localized("fgdjg").arg(number).arg(count); }
     static QString kept(int written, int count) { return "\n\n" + localized("fgybl").arg(written).arg(count); }
 
@@ -224,7 +224,7 @@ TEST_F(PartSeriesTest, EveryPartIsWrittenUnderOneWindowThatCountsTheParts)
         for (int part = 1; part <= 3; ++part) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return begun == part && overallLine() == partOf(part, 3); }));
             lines.push_back(overallLine());
-            overallBar.push_back(widget<QProgressBar>("totleProgress")->value());
+            overallBar.push_back(widget<QProgressBar>("totalProgress")->value());
             released = part;
         }
     });
@@ -233,7 +233,7 @@ TEST_F(PartSeriesTest, EveryPartIsWrittenUnderOneWindowThatCountsTheParts)
     EXPECT_EQ(sessions, 1);
     EXPECT_EQ(lines, (std::vector<QString>{partOf(1, 3), partOf(2, 3), partOf(3, 3)}));
     EXPECT_EQ(overallBar, (std::vector<int>{0, 33, 66}));
-    EXPECT_EQ(widget<QProgressBar>("totleProgress")->value(), 100);
+    EXPECT_EQ(widget<QProgressBar>("totalProgress")->value(), 100);
     EXPECT_EQ(written().size(), 3) << written().join(' ').toStdString();
     ASSERT_EQ(alerts.requests().size(), 1u);
     EXPECT_EQ(alerts.requests()[0].title, localized("wc"));

@@ -6,7 +6,7 @@
 #include "platform/Localization.h"
 #include "ui/AppDelegate.h"
 #include "ui/SegmentedControl.h"
-#include "waveform/cTextField.h"
+#include "waveform/TimeField.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,8 +40,8 @@ TEST_F(MainWindowTest, StartsInTheEmptyCutter)
     EXPECT_FALSE(c.mFileLoaded);
     EXPECT_FALSE(widget<QToolButton>("mButCutPlay")->isEnabled());
     EXPECT_FALSE(widget<QToolButton>("mButCutStop")->isEnabled());
-    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().mImagePlayUnactive));
-    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutStop")->icon(), c.cutter().mImageStopUnactive));
+    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().mImagePlayInactive));
+    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutStop")->icon(), c.cutter().mImageStopInactive));
     EXPECT_FALSE(c.cutter().mImagePlayActive.isNull());
     EXPECT_FALSE(c.cutter().mImagePause.isNull());
     EXPECT_EQ(widget<QLineEdit>("mTextPlayedTime")->text(), "00:00:00.000");
@@ -56,8 +56,8 @@ TEST_F(MainWindowTest, StartsInTheEmptyCutter)
     EXPECT_FALSE(widget<QLabel>("mImageViewBgTItleJoin")->isHidden());
     EXPECT_TRUE(widget<QLineEdit>("mTextOutput")->text().isEmpty());
 
-    EXPECT_EQ(&CommonAction::fileArray(), &CommonAction::cutArray());
-    EXPECT_TRUE(CommonAction::cutArray().empty());
+    EXPECT_EQ(&FileLists::fileArray(), &FileLists::cutArray());
+    EXPECT_TRUE(FileLists::cutArray().empty());
     EXPECT_EQ(wave()->getPlayerStatus(), STATUS_READY);
 }
 
@@ -66,15 +66,15 @@ TEST_F(MainWindowTest, SwitchingToTheJoinerStopsPlaybackAndBackRestoresTheCutter
     MainWindowController& c = *controller;
     openThroughPanel(media("cbr.mp3"));
     ASSERT_EQ(status(), STATUS_PLAYING);
-    const QString start = widget<cTextField>("mTextStartPoint")->text();
-    const QString end = widget<cTextField>("mTextEndPoint")->text();
+    const QString start = widget<TimeField>("mTextStartPoint")->text();
+    const QString end = widget<TimeField>("mTextEndPoint")->text();
 
     clickSegment(1);
     EXPECT_EQ(status(), STATUS_STOPPED);
     EXPECT_FALSE(widget<QWidget>("CutterView")->isVisible());
     EXPECT_TRUE(widget<QWidget>("JoinerView")->isVisible());
     EXPECT_TRUE(widget<QTableView>("mTableView")->isVisible());
-    EXPECT_EQ(&CommonAction::fileArray(), &CommonAction::joinArray());
+    EXPECT_EQ(&FileLists::fileArray(), &FileLists::joinArray());
     EXPECT_FALSE(c.mFileLoaded);
     EXPECT_FALSE(widget<QToolButton>("mButCutPlay")->isEnabled());
     EXPECT_FALSE(widget<QToolButton>("mButCutStop")->isEnabled());
@@ -82,7 +82,7 @@ TEST_F(MainWindowTest, SwitchingToTheJoinerStopsPlaybackAndBackRestoresTheCutter
     EXPECT_TRUE(widget<QPushButton>("mButJoinConvert")->isVisible());
     EXPECT_FALSE(widget<QPushButton>("mButCutConvert")->isVisible());
     EXPECT_FALSE(widget<QLineEdit>("mTextFileName")->isVisible());
-    EXPECT_EQ(CommonAction::cutArray().size(), 1u);
+    EXPECT_EQ(FileLists::cutArray().size(), 1u);
 
     clickSegment(0);
     EXPECT_TRUE(widget<QWidget>("CutterView")->isVisible());
@@ -94,8 +94,8 @@ TEST_F(MainWindowTest, SwitchingToTheJoinerStopsPlaybackAndBackRestoresTheCutter
     EXPECT_FALSE(widget<QLabel>("mImageViewBgTitle")->isVisible());
     EXPECT_EQ(widget<QLineEdit>("mTextPlayedTime")->text(), "00:00:00.000");
     EXPECT_TRUE(wave()->isVisible());
-    EXPECT_EQ(widget<cTextField>("mTextStartPoint")->text(), start);
-    EXPECT_EQ(widget<cTextField>("mTextEndPoint")->text(), end);
+    EXPECT_EQ(widget<TimeField>("mTextStartPoint")->text(), start);
+    EXPECT_EQ(widget<TimeField>("mTextEndPoint")->text(), end);
     EXPECT_TRUE(widget<QLineEdit>("mTextFileName")->isVisible());
     EXPECT_TRUE(widget<QPushButton>("mButCutConvert")->isVisible());
     EXPECT_FALSE(widget<QPushButton>("mButJoinConvert")->isVisible());
@@ -121,7 +121,7 @@ TEST_F(MainWindowTest, ALabelMatchingNeitherViewOnlyRefreshesTheLoadedState)
     widget<SegmentedControl>("mButtonSeg")->setLabel(QStringLiteral("elsewhere"), 1);
     clickSegment(1);
     EXPECT_TRUE(widget<QWidget>("CutterView")->isVisible());
-    EXPECT_EQ(&CommonAction::fileArray(), &CommonAction::cutArray());
+    EXPECT_EQ(&FileLists::fileArray(), &FileLists::cutArray());
 }
 
 TEST_F(MainWindowTest, JoinerMarkedLoadedWithoutAnyCutterFileDoesNotFail)

@@ -76,12 +76,12 @@ TEST_F(Anchors, CrossingTableFromThePlayPosition)
 
 TEST_F(Anchors, FractionsClampAfterTheCrossingTest)
 {
-    strip.view.setAnchorRight_1(0.5f);
-    EXPECT_FLOAT_EQ(strip.view.setAnchorLeft_1(1.2f), 240.0f); // the fraction given, times the duration
+    strip.view.setAnchorRightAt(0.5f);
+    EXPECT_FLOAT_EQ(strip.view.setAnchorLeftAt(1.2f), 240.0f); // the fraction given, times the duration
     EXPECT_FLOAT_EQ(strip.view.leftVal(), 1.0f);
     EXPECT_FLOAT_EQ(strip.view.rightVal(), 1.0f);
 
-    EXPECT_FLOAT_EQ(strip.view.setAnchorRight_1(1.5f), 200.0f); // after clamping
+    EXPECT_FLOAT_EQ(strip.view.setAnchorRightAt(1.5f), 200.0f); // after clamping
     EXPECT_FLOAT_EQ(strip.view.rightVal(), 1.0f);
     EXPECT_FLOAT_EQ(strip.view.leftVal(), 1.0f); // compared with 1.5 before clamping: no crossing
 }
@@ -90,8 +90,8 @@ TEST_F(Anchors, FractionsWriteNoField)
 {
     strip.start.setText("s");
     strip.end.setText("e");
-    strip.view.setAnchorLeft_1(0.3f);
-    strip.view.setAnchorRight_1(0.2f);
+    strip.view.setAnchorLeftAt(0.3f);
+    strip.view.setAnchorRightAt(0.2f);
     EXPECT_EQ(strip.start.text(), "s");
     EXPECT_EQ(strip.end.text(), "e");
     EXPECT_FLOAT_EQ(strip.view.leftVal(), 0.0f);
@@ -116,8 +116,8 @@ TEST_F(Anchors, ClickSeeksWithinTheInsetStrip)
 TEST_F(Anchors, ClickMovesNoAnchorAndEndsClipPlay)
 {
     strip.view.resize(612, 40);
-    strip.view.setAnchorRight_1(0.75f);
-    strip.view.setAnchorLeft_1(0.25f);
+    strip.view.setAnchorRightAt(0.75f);
+    strip.view.setAnchorLeftAt(0.25f);
     strip.view.setPlayClipTime(true);
     strip.view.playAudioWithClipTime(0, 0);
     EXPECT_EQ(strip.view.playingType(), 1);
@@ -130,8 +130,8 @@ TEST_F(Anchors, ClickMovesNoAnchorAndEndsClipPlay)
 
 TEST_F(Anchors, ClipPlayWithoutClipRequestPlaysOnFromWhereItIs)
 {
-    strip.view.setAnchorRight_1(0.2f);
-    strip.view.setAnchorLeft_1(0.1f);
+    strip.view.setAnchorRightAt(0.2f);
+    strip.view.setAnchorLeftAt(0.1f);
     at(50);
     strip.view.playAudioWithClipTime(0, 0); // setPlayClipTime was never called
     EXPECT_NEAR(strip.view.player()->currentTime(), 50.0, 0.5);
@@ -149,7 +149,7 @@ TEST_F(Anchors, AnchorWritesAreNotUserEdits)
 
 TEST(AnchorsWithoutFile, ClickBeforeAnyFileOnlyEndsClipPlay)
 {
-    customViewWaveForm view;
+    WaveformStrip view;
     view.resize(612, 40);
     view.setPlayClipTime(true);
     view.playAudioWithClipTime(0, 0);

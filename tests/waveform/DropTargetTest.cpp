@@ -12,8 +12,8 @@
 #include "waveform/AcceptedExtensions.h"
 #include "waveform/FileDrop.h"
 #include "tests/waveform/WaveformTestSupport.h"
-#include "waveform/cuImageView.h"
-#include "waveform/customViewWaveForm.h"
+#include "waveform/DropPicture.h"
+#include "waveform/WaveformStrip.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ TEST(FileDrop, FirstLocalPathTable)
 
 TEST(StripDrop, AcceptsAudioByExtensionAndAnnouncesTheFullPath)
 {
-    customViewWaveForm view;
+    WaveformStrip view;
     const DropOutcome upper = dropOn(view, {"/music/Loud Song.MP3"});
     EXPECT_TRUE(upper.entered);
     ASSERT_EQ(upper.announced.size(), 1);
@@ -110,7 +110,7 @@ TEST(StripDrop, AcceptsAudioByExtensionAndAnnouncesTheFullPath)
 
 TEST(StripDrop, RefusesTextFilesFilesWithoutExtensionAndFolders)
 {
-    customViewWaveForm view;
+    WaveformStrip view;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString folder = dir.filePath("album.mp3");
@@ -124,7 +124,7 @@ TEST(StripDrop, RefusesTextFilesFilesWithoutExtensionAndFolders)
 
 TEST(StripDrop, OnlyTheFirstOfSeveralFilesCounts)
 {
-    customViewWaveForm view;
+    WaveformStrip view;
     const DropOutcome mp3First = dropOn(view, {"/music/a.mp3", "/music/b.txt", "/music/c.wav"});
     EXPECT_TRUE(mp3First.entered);
     ASSERT_EQ(mp3First.announced.size(), 1);
@@ -137,7 +137,7 @@ TEST(StripDrop, OnlyTheFirstOfSeveralFilesCounts)
 
 TEST(StripDrop, DropWithoutAcceptedEntryAnnouncesNothing)
 {
-    customViewWaveForm view;
+    WaveformStrip view;
     NotificationRecorder drops("dropFileChange");
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile("/music/b.txt")});
@@ -148,7 +148,7 @@ TEST(StripDrop, DropWithoutAcceptedEntryAnnouncesNothing)
 
 TEST(DropPicture, TakesAnyFileAndAnnouncesTheFirst)
 {
-    cuImageView picture;
+    DropPicture picture;
     const DropOutcome text = dropOn(picture, {"/music/notes.txt", "/music/a.mp3"});
     EXPECT_TRUE(text.entered);
     ASSERT_EQ(text.announced.size(), 1);
@@ -157,7 +157,7 @@ TEST(DropPicture, TakesAnyFileAndAnnouncesTheFirst)
 
 TEST(DropPicture, RefusesWhatIsNotALocalFile)
 {
-    cuImageView picture;
+    DropPicture picture;
     NotificationRecorder drops("dropFileChange");
     QMimeData mime;
     mime.setUrls({QUrl("https://example.com/song.mp3")});

@@ -97,7 +97,7 @@ TEST(PeaksStrip, DrawsTheSilenceAndTheLoudPassageOfTheFile)
 
 TEST(PeaksStrip, ShowsNothingOfItsOwnBeforeAFileIsOpened)
 {
-    customViewWaveForm view;
+    WaveformStrip view;
     view.resize(400, 60);
     const QImage image = view.grab().toImage();
     EXPECT_FALSE(drawsBackground(image, 200));

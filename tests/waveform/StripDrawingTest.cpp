@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "waveform/WaveGeometry.h"
-#include "waveform/customViewWaveForm.h"
+#include "waveform/WaveformStrip.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ bool isShaded(const QImage& image, int x, int y)
     return c.red() > 150 && c.green() > 150 && c.blue() < 120;
 }
 
-QImage render(customViewWaveForm& view)
+QImage render(WaveformStrip& view)
 {
     return view.grab().toImage();
 }
@@ -45,7 +45,7 @@ TEST(StripGeometry, ShadingLiesOutsideTheSpanOnTheBottomEdge)
 
 TEST(StripDrawing, NewStripShowsNoShading)
 {
-    customViewWaveForm view;
+    WaveformStrip view;
     view.resize(400, 40);
     EXPECT_EQ(view.getPlayerStatus(), STATUS_READY);
     EXPECT_EQ(view.leftVal(), -1);
@@ -57,10 +57,10 @@ TEST(StripDrawing, NewStripShowsNoShading)
 
 TEST(StripDrawing, ShadesLeftOfStartAndRightOfEnd)
 {
-    customViewWaveForm view;
+    WaveformStrip view;
     view.resize(400, 40);
-    view.setAnchorRight_1(0.75f);
-    view.setAnchorLeft_1(0.25f);
+    view.setAnchorRightAt(0.75f);
+    view.setAnchorLeftAt(0.25f);
     const QImage image = render(view);
     EXPECT_TRUE(isShaded(image, 10, 20));
     EXPECT_TRUE(isShaded(image, 95, 20));
@@ -72,10 +72,10 @@ TEST(StripDrawing, ShadesLeftOfStartAndRightOfEnd)
 
 TEST(StripDrawing, PlayheadAndShadingKeepTheHeightOfTheFirstDrawing)
 {
-    customViewWaveForm view;
+    WaveformStrip view;
     view.resize(400, 40);
-    view.setAnchorRight_1(0.5f);
-    view.setAnchorLeft_1(0.25f);
+    view.setAnchorRightAt(0.5f);
+    view.setAnchorLeftAt(0.25f);
     render(view);
     EXPECT_EQ(view.knobHeight(), 40);
     if (view.knobSize().isValid()) {
@@ -93,10 +93,10 @@ TEST(StripDrawing, PlayheadAndShadingKeepTheHeightOfTheFirstDrawing)
 // and the strip says what Start writes; without points both come back as they were.
 TEST(StripDrawing, TheSpansShadingStepsBackWhileThereAreSplitPoints)
 {
-    customViewWaveForm view;
+    WaveformStrip view;
     view.resize(400, 40);
-    view.setAnchorRight_1(0.75f);
-    view.setAnchorLeft_1(0.25f);
+    view.setAnchorRightAt(0.75f);
+    view.setAnchorLeftAt(0.25f);
     const auto tinted = [](const QImage& image, int x, int y) {
         const QColor c = image.pixelColor(x, y);
         return c.red() > c.blue() + 25;

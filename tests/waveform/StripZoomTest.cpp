@@ -112,7 +112,7 @@ TEST(StripZoomKeys, WorkWhereverTheFocusIsInTheWindow)
 {
     QWidget window;
     QLineEdit field(&window);
-    customViewWaveForm view(&window);
+    WaveformStrip view(&window);
     view.setGeometry(0, 30, 800, 160);
     view.openAudioURL(QUrl::fromLocalFile(mediaPath("gap.flac")));
     view.pauseAudio();
@@ -206,8 +206,8 @@ TEST_F(StripZoom, AssistiveToolsHearThePlayheadTheSpanAndTheView)
     QAccessibleInterface* strip_ = QAccessible::queryAccessibleInterface(&strip.view);
     ASSERT_TRUE(strip_);
     EXPECT_FALSE(strip_->text(QAccessible::Name).isEmpty());
-    strip.view.setAnchorRight_1(0.75f);
-    strip.view.setAnchorLeft_1(0.25f);
+    strip.view.setAnchorRightAt(0.75f);
+    strip.view.setAnchorLeftAt(0.25f);
     playheadAt(6);
     strip.view.zoomAround(0, 4);
     const QString text = strip_->text(QAccessible::Description);

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/waveform/WaveformTestSupport.h"
-#include "waveform/cTextField.h"
+#include "waveform/TimeField.h"
 
 TEST(TimeField, EachUserEditPostsOnceWithTheField)
 {
     NotificationRecorder edits("onTextDidChangeNotify");
-    cTextField field;
+    TimeField field;
     QTest::keyClick(&field, Qt::Key_5);
     ASSERT_EQ(edits.objects.size(), 1);
     EXPECT_EQ(edits.objects[0].value<QObject*>(), &field);
@@ -21,7 +21,7 @@ TEST(TimeField, EachUserEditPostsOnceWithTheField)
 TEST(TimeField, TextsSetByTheProgramPostNothing)
 {
     NotificationRecorder edits("onTextDidChangeNotify");
-    cTextField field;
+    TimeField field;
     field.setText("00:00:05.000");
     field.clear();
     EXPECT_TRUE(edits.objects.isEmpty());
@@ -31,7 +31,7 @@ TEST(TimeField, StripWritingTimesPostsNothing)
 {
     NotificationRecorder edits("onTextDidChangeNotify");
     WiredStrip strip;
-    strip.view.setAnchorRight_1(0.5f);
+    strip.view.setAnchorRightAt(0.5f);
     strip.view.setAnchorLeft(); // writes the start and clip fields
     EXPECT_TRUE(edits.objects.isEmpty());
 }

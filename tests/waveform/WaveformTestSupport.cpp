@@ -55,5 +55,5 @@ WiredStrip::WiredStrip()
 {
     view.resize(600, 40);
     view.setTextField(&start, &end, &clip, &played);
-    view.setTextPlayedTime_1(&total);
+    view.setTextTotalTime(&total);
 }

@@ -10,8 +10,8 @@
 #include <QVariant>
 #include <functional>
 
-#include "waveform/cTextField.h"
-#include "waveform/customViewWaveForm.h"
+#include "waveform/TimeField.h"
+#include "waveform/WaveformStrip.h"
 
 QString mediaPath(const QString& name);
 
@@ -40,10 +40,10 @@ private:
 struct WiredStrip {
     WiredStrip();
 
-    cTextField start;
-    cTextField end;
+    TimeField start;
+    TimeField end;
     QLineEdit clip;
     QLineEdit played;
     QLabel total;
-    customViewWaveForm view;
+    WaveformStrip view;
 };

@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/cut/LosslessRecut.h"
+
+#include <algorithm>
+#include "engine/ffmpeg/DecodeLoop.h"
+#include "engine/ffmpeg/InputState.h"
+#include "engine/cut/StreamCopier.h"
+
+namespace {
+
+// Codecs whose decode, encoded again with the same sample format, gives back the same samples.
+bool isLossless(AVCodecID id) {
+    switch (id) {
+    case AV_CODEC_ID_FLAC:
+    case AV_CODEC_ID_ALAC:
+    case AV_CODEC_ID_WAVPACK:
+        return true;
+    default:
+        return id >= AV_CODEC_ID_PCM_S16LE && id <= AV_CODEC_ID_PCM_F24LE && id != AV_CODEC_ID_PCM_MULAW &&
+               id != AV_CODEC_ID_PCM_ALAW && id != AV_CODEC_ID_PCM_DVD && id != AV_CODEC_ID_PCM_BLURAY &&
+               id != AV_CODEC_ID_PCM_LXF && id != AV_CODEC_ID_PCM_ZORK && id != AV_CODEC_ID_PCM_SGA &&
+               id != AV_CODEC_ID_PCM_VIDC;
+    }
+}
+
+bool takesFormat(const AVCodec* encoder, AVSampleFormat format) {
+    if (!encoder->sample_fmts)
+        return false;
+    for (const AVSampleFormat* f = encoder->sample_fmts; *f != AV_SAMPLE_FMT_NONE; ++f)
+        if (*f == format)
+            return true;
+    return false;
+}
+
+// Encoders that take any frame size get this many samples per frame.
+constexpr int kVariableFrameSamples = 4096;
+
+} // namespace
+
+bool LosslessRecut::appliesTo(const AVStream* in, const AVCodecContext* decoder, const AVFormatContext* output) {
+    const AVCodecID id = in->codecpar->codec_id;
+    if (!decoder || !isLossless(id) || in->codecpar->sample_rate <= 0)
+        return false;
+    const AVCodec* encoder = avcodec_find_encoder(id);
+    return encoder && takesFormat(encoder, decoder->sample_fmt) &&
+           avformat_query_codec(output->oformat, id, FF_COMPLIANCE_NORMAL) == 1;
+}
+
+StepError LosslessRecut::setUp(InputState& input, int stream, AVFormatContext* output) {
+    output_ = output;
+    const AVStream* in = input.inputFormat->streams[stream];
+    inTimeBase_ = in->time_base;
+    decoder_ = input.streamSlots[stream].decoder.get();
+    frame_ = ff::makeFrame();
+    packet_ = ff::makePacket();
+    const AVCodec* codec = avcodec_find_encoder(in->codecpar->codec_id);
+    encoder_.reset(codec ? avcodec_alloc_context3(codec) : nullptr);
+    if (!frame_ || !packet_ || !encoder_)
+        return {AVERROR(ENOMEM), "cannot allocate the lossless encoder"};
+    AVCodecContext* enc = encoder_.get();
+    enc->sample_fmt = decoder_->sample_fmt;
+    enc->sample_rate = decoder_->sample_rate;
+    enc->bits_per_raw_sample = decoder_->bits_per_raw_sample;
+    enc->time_base = AVRational{1, decoder_->sample_rate};
+    if (int ret = av_channel_layout_copy(&enc->ch_layout, &decoder_->ch_layout); ret < 0)
+        return stepFailure(ret, "cannot set up the lossless encoder");
+    if (output->oformat->flags & AVFMT_GLOBALHEADER)
+        enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (int ret = avcodec_open2(enc, codec, nullptr); ret < 0)
+        return stepFailure(ret, "cannot open the lossless encoder");
+    AVStream* out = avformat_new_stream(output, nullptr);
+    if (!out)
+        return {AVERROR(ENOMEM), "cannot create an output stream"};
+    if (int ret = avcodec_parameters_from_context(out->codecpar, enc); ret < 0)
+        return stepFailure(ret, "cannot describe the output stream");
+    out->time_base = enc->time_base;
+    outIndex_ = out->index;
+    input.streamSlots[stream].outIndex = out->index;
+    const bool anySize = enc->frame_size <= 0 || (codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
+    frameSize_ = anySize ? kVariableFrameSamples : enc->frame_size;
+    fifo_.reset(av_audio_fifo_alloc(enc->sample_fmt, enc->ch_layout.nb_channels, frameSize_));
+    if (!fifo_)
+        return {AVERROR(ENOMEM), "cannot allocate the sample FIFO"};
+    return {};
+}
+
+void LosslessRecut::setWindow(int64_t start, int64_t end) {
+    start_ = start;
+    end_ = end;
+}
+
+StepResult LosslessRecut::take(const AVPacket* packet) {
+    if (reachedEnd_)
+        return StepResult::finished();
+    return decode(packet);
+}
+
+// A packet (null drains the decoder); a packet the decoder refuses is damaged input, and the
+// frames around it still count.
+StepResult LosslessRecut::decode(const AVPacket* packet) {
+    return decodePacket(decoder_, packet, frame_.get(), [this](const AVFrame* frame) { return keep(frame); });
+}
+
+// Queues the part of a decoded frame that lies inside the window.
+StepResult LosslessRecut::keep(const AVFrame* frame) {
+    const int rate = encoder_->sample_rate;
+    int64_t at = frame->best_effort_timestamp;
+    at = at != AV_NOPTS_VALUE ? av_rescale_q(at, inTimeBase_, AVRational{1, rate}) : nextSample_;
+    if (at == AV_NOPTS_VALUE)
+        at = start_;
+    nextSample_ = at + frame->nb_samples;
+    const int64_t from = std::max(at, start_), to = std::min(nextSample_, end_);
+    if (to > from) {
+        const int offset = int(from - at), count = int(to - from);
+        const int bytes = av_get_bytes_per_sample(encoder_->sample_fmt);
+        const int channels = encoder_->ch_layout.nb_channels;
+        const bool planar = av_sample_fmt_is_planar(encoder_->sample_fmt);
+        uint8_t* planes[AV_NUM_DATA_POINTERS * 8] = {};
+        const int planeCount = planar ? channels : 1;
+        if (planeCount > int(std::size(planes)))
+            return StepError{AVERROR_PATCHWELCOME, "too many channels"};
+        for (int p = 0; p < planeCount; ++p)
+            planes[p] = frame->extended_data[p] + size_t(offset) * bytes * (planar ? 1 : channels);
+        if (av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(planes), count) < count)
+            return StepError{AVERROR(ENOMEM), "cannot queue samples for the encoder"};
+        kept_ += count;
+        while (av_audio_fifo_size(fifo_.get()) >= frameSize_)
+            if (StepError error = encodeFromFifo(frameSize_))
+                return error;
+    }
+    reachedEnd_ = nextSample_ >= end_;
+    return reachedEnd_ ? StepResult::finished() : StepResult();
+}
+
+StepError LosslessRecut::finish() {
+    if (!reachedEnd_)
+        if (StepError error = decode(nullptr).error)
+            return error;
+    while (int left = av_audio_fifo_size(fifo_.get()))
+        if (StepError error = encodeFromFifo(std::min(left, frameSize_)))
+            return error;
+    return sendFrame(nullptr);
+}
+
+StepError LosslessRecut::encodeFromFifo(int samples) {
+    ff::FramePtr frame = ff::makeFrame();
+    if (!frame)
+        return {AVERROR(ENOMEM), "out of memory"};
+    frame->nb_samples = samples;
+    frame->format = encoder_->sample_fmt;
+    frame->sample_rate = encoder_->sample_rate;
+    int ret = av_channel_layout_copy(&frame->ch_layout, &encoder_->ch_layout);
+    if (ret >= 0)
+        ret = av_frame_get_buffer(frame.get(), 0);
+    if (ret < 0)
+        return stepFailure(ret, "cannot allocate an encoder frame");
+    if (av_audio_fifo_read(fifo_.get(), reinterpret_cast<void**>(frame->data), samples) < samples)
+        return {AVERROR(EIO), "cannot read samples from the FIFO"};
+    frame->pts = encoded_;
+    encoded_ += samples;
+    return sendFrame(frame.get());
+}
+
+// Unlike a lossy re-encode, a refused frame is a failure: the cut would miss samples.
+StepError LosslessRecut::sendFrame(const AVFrame* frame) {
+    int ret = avcodec_send_frame(encoder_.get(), frame);
+    if (ret < 0)
+        return stepFailure(ret, "cannot encode the cut");
+    for (;;) {
+        ret = avcodec_receive_packet(encoder_.get(), packet_.get());
+        if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF)
+            return {};
+        if (ret < 0)
+            return stepFailure(ret, "cannot encode the cut");
+        av_packet_rescale_ts(packet_.get(), encoder_->time_base, output_->streams[outIndex_]->time_base);
+        packet_->stream_index = outIndex_;
+        ret = av_interleaved_write_frame(output_, packet_.get());
+        av_packet_unref(packet_.get());
+        if (ret < 0)
+            return stepFailure(ret, "cannot write the output");
+    }
+}
