@@ -28,7 +28,8 @@ struct WrittenAudio {
 enum class WrittenReading {
     // The first and last stretches decoded, the packets between them counted from their lengths
     // without decoding; every count still comes from the file. Codecs whose decoder holds samples
-    // back, and packets without a length, are decoded whole.
+    // back, Vorbis (whose packet lengths FFmpeg's Ogg demuxer guesses where block sizes switch),
+    // and packets without a length, are decoded whole.
     Edges,
     // Every packet decoded: a packet the decoder refuses shows as missing samples.
     Everything,
