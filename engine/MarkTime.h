@@ -44,6 +44,10 @@ public:
         return floorDiv(2 * ticks_ * rate + kTicksPerSecond, 2 * kTicksPerSecond);
     }
 
+    // The length to give sampleAt where the recording's own is not known in advance: a span to
+    // the end then runs until the stream does.
+    static constexpr int64_t kUntilTheStreamEnds = std::numeric_limits<int64_t>::max() / 4;
+
     friend constexpr auto operator<=>(const MarkTime&, const MarkTime&) = default;
 
 private:

@@ -6,11 +6,14 @@
 #include "engine/cut/Mp4AacCut.h"
 #include "engine/cut/OggOpusCut.h"
 #include "engine/cut/OggVorbisCut.h"
+#include "engine/mp3/Mp3ExactCut.h"
 
 CutMethod chooseCutMethod(const InputState& input, int stream, const AVFormatContext* output) {
     if (stream < 0)
         return CutMethod::Packets;
     const AVStream* in = input.inputFormat->streams[stream];
+    if (Mp3ExactCut::appliesTo(input.inputFormat.get(), in, output))
+        return CutMethod::Mp3;
     if (LosslessRecut::appliesTo(in, input.streamSlots[stream].decoder.get(), output))
         return CutMethod::LosslessRecut;
     if (OggOpusCut::appliesTo(input.inputFormat.get(), in, output))

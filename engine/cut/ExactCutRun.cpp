@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/cut/ExactCutRun.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include "engine/ConversionContext.h"
+#include "engine/cut/CutCheck.h"
+#include "engine/cut/CutMethod.h"
+#include "engine/cut/LosslessRecut.h"
+#include "engine/cut/Mp4AacCut.h"
+#include "engine/cut/OggOpusCut.h"
+#include "engine/cut/OggVorbisCut.h"
+#include "engine/ffmpeg/OpenInput.h"
+#include "engine/ffmpeg/StreamStart.h"
+#include "engine/mp3/Mp3ExactCut.h"
+#include "engine/mp3/Mp3FrameIndex.h"
+
+namespace {
+
+using FrameIndex = std::shared_ptr<const Mp3FrameIndex>;
+
+// The written file checked against the span; unfinished is what kept the file from being laid
+// out exactly, which leaves the cut to whole packets without a failed check.
+ExactCut provenOrRefused(RunState& run, int i, const StepError& unfinished, FrameIndex index = nullptr) {
+    if (unfinished) {
+        av_log(nullptr, AV_LOG_WARNING, "%s; cut again to whole packets\n", unfinished.reason.c_str());
+        return ExactCut::byPackets();
+    }
+    const ConversionContext& ctx = run.ctx;
+    const CutVerdict verdict =
+        runCutCheck({run.output.path(), ctx.inputPaths[i], ctx.cutFrom[i], ctx.cutTo[i], std::move(index)});
+    if (verdict.passed()) {
+        run.ctx.fileStatus[i].store(kStatusConverted);
+        return ExactCut::finished(RunStep::Next);
+    }
+    av_log(nullptr, AV_LOG_WARNING, "%s; cut again to whole packets\n", verdict.failure.reason.c_str());
+    return ExactCut::byPackets(verdict.failure.reason);
+}
+
+// The output finished after the span was read; a cancelled or failed input is not checked.
+// finishFile does what the muxer could not, once the file is closed.
+template <typename FinishFile>
+ExactCut checkedAfterReading(RunState& run, int i, const InputResult& read, FinishFile finishFile) {
+    if (read.runError)
+        return ExactCut::finished(run.endRun(i, read.runError));
+    if (StepError error = run.finishOutput())
+        return ExactCut::finished(run.endRun(i, error));
+    if (read.inputProblem)
+        run.failed(i, read.inputProblem);
+    if (read.inputProblem || run.cancelled())
+        return ExactCut::finished(RunStep::Next);
+    return provenOrRefused(run, i, finishFile());
+}
+
+StepError nothingToFinish() { return {}; }
+
+// The copy of a cut whose packets the cut's own object chooses; an Ogg cut also holds back its
+// last packet for finish, and says after the reading whether it laid the span out (an input that
+// gave no packet then has no audio in the span).
+template <typename Cut>
+InputResult copyChosenPackets(RunState& run, int i, InputState& input, Cut& cut) {
+    run.copier.startInput();
+    const int stream = input.selectedAudioStream;
+    const auto write = [&](AVPacket* packet) { return run.copier.copyWhole(input, packet); };
+    InputResult result = readPackets(input, run.ctx, [&](const AVPacket* packet) {
+        run.progress(i, run.copier.position());
+        return packet->stream_index == stream ? cut.take(packet, write) : StepResult{};
+    });
+    bool audioExpected = true;
+    if constexpr (requires { cut.finish(write); }) {
+        if (!result.runError && !run.cancelled())
+            result.runError = cut.finish(write);
+        audioExpected = cut.exact();
+    }
+    if (result.runError)
+        return result;
+    run.ctx.position = run.copier.position();
+    if (!result.inputProblem)
+        result.inputProblem = emptyResult(run.copier.packetsOfInput() > 0, audioExpected, run.cancelled());
+    return result;
+}
+
+ExactCut cutLossless(RunState& run, int i, InputState& input) {
+    const int stream = input.selectedAudioStream;
+    LosslessRecut recut;
+    if (StepError error = recut.setUp(input, stream, run.output.format()))
+        return ExactCut::finished(run.endRun(i, error));
+    if (StepError error = run.writeHeader(input))
+        return ExactCut::finished(run.endRun(i, error));
+    run.seekToStart(i, input, 0);
+    const int rate = recut.sampleRate();
+    const int64_t origin = std::llround(run.ctx.inputStartTime * rate); // the window is in stream time
+    recut.setWindow(origin + run.ctx.cutFrom[i].sampleAt(rate, MarkTime::kUntilTheStreamEnds),
+                    origin + run.ctx.cutTo[i].sampleAt(rate, MarkTime::kUntilTheStreamEnds));
+    InputResult read = readPackets(input, run.ctx, [&](const AVPacket* packet) {
+        run.progress(i, recut.position());
+        return packet->stream_index == stream ? recut.take(packet) : StepResult{};
+    });
+    if (!read.runError && !run.cancelled())
+        read.runError = recut.finish();
+    run.ctx.position = recut.position();
+    if (!read.runError && !read.inputProblem)
+        read.inputProblem = emptyResult(recut.samplesKept() > 0, true, run.cancelled());
+    return checkedAfterReading(run, i, read, nothingToFinish);
+}
+
+// The pre-skip goes into the header, so the first kept packet is found before it is written;
+// a start that cannot be placed leaves the cut to whole packets.
+ExactCut cutOggOpus(RunState& run, int i, InputState& input) {
+    AVFormatContext* format = input.inputFormat.get();
+    const int s = input.selectedAudioStream;
+    if (StepError error = run.copier.setUp(input, run.output.format()))
+        return ExactCut::finished(run.endRun(i, error));
+    OggOpusCut cut(format->streams[s], run.ctx.cutFrom[i], run.ctx.cutTo[i]);
+    const double origin = formatStartSeconds(format);
+    const double start = run.ctx.startSeconds[i];
+    const double readFrom = start > 0 ? std::max(start + origin - OggOpusCut::prerollSeconds(), 0.0) : origin;
+    if (cut.plan(format, readFrom, run.output.format()->streams[input.streamSlots[s].outIndex]))
+        return ExactCut::byPackets();
+    // Reading starts again where the plan did (a cut from 0 does not seek later).
+    av_seek_frame(format, -1, std::llround(readFrom * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
+    if (StepError error = run.writeHeader(input))
+        return ExactCut::finished(run.endRun(i, error));
+    run.seekToStart(i, input, OggOpusCut::prerollSeconds());
+    const InputResult read = copyChosenPackets(run, i, input, cut);
+    return checkedAfterReading(run, i, read, nothingToFinish);
+}
+
+ExactCut cutOggVorbis(RunState& run, int i, InputState& input) {
+    OggVorbisCut cut(input.selectedStream(), run.ctx.cutFrom[i], run.ctx.cutTo[i], run.output.format());
+    if (StepError error = run.copier.setUp(input, run.output.format()))
+        return ExactCut::finished(run.endRun(i, error));
+    if (StepError error = run.writeHeader(input))
+        return ExactCut::finished(run.endRun(i, error));
+    run.seekToStart(i, input, cut.prerollSeconds());
+    const InputResult read = copyChosenPackets(run, i, input, cut);
+    // A span inside the packet holding its start cannot be laid out at all.
+    return checkedAfterReading(run, i, read, [&]() -> StepError {
+        if (!cut.exact())
+            return {AVERROR_PATCHWELCOME, "the span lies inside one packet"};
+        return {};
+    });
+}
+
+// The first kept packet is found before the header, which carries the edit list's time scale;
+// a start that cannot be placed leaves the cut to whole packets. The muxer cannot write the
+// edit's end nor iTunSMPB: they go into the finished file.
+ExactCut cutMp4Aac(RunState& run, int i, InputState& input) {
+    AVFormatContext* format = input.inputFormat.get();
+    if (StepError error = run.copier.setUp(input, run.output.format()))
+        return ExactCut::finished(run.endRun(i, error));
+    Mp4AacCut cut(format, input.selectedStream(), run.ctx.cutFrom[i], run.ctx.cutTo[i]);
+    if (StepError refused = cut.plan(format, run.output.format())) {
+        av_log(nullptr, AV_LOG_WARNING, "%s; cut to whole packets\n", refused.reason.c_str());
+        return ExactCut::byPackets();
+    }
+    if (StepError error = run.writeHeader(input))
+        return ExactCut::finished(run.endRun(i, error));
+    run.ctx.inputStartTime = formatStartSeconds(format); // planned to the packet: no seek
+    const InputResult read = copyChosenPackets(run, i, input, cut);
+    return checkedAfterReading(run, i, read, [&] { return cut.finishFile(run.output.path()); });
+}
+
+// The cut's frames come straight from the file by the index; a file the index cannot describe
+// (free format, say), or whose audio the copier does not make the output's only stream, is cut by
+// whole packets.
+ExactCut cutMp3(RunState& run, int i, InputState& input) {
+    std::optional<Mp3FrameIndex> scanned = Mp3FrameIndex::scanFile(run.ctx.inputPaths[i]);
+    if (!scanned)
+        return ExactCut::byPackets();
+    const auto frames = std::make_shared<const Mp3FrameIndex>(std::move(*scanned));
+    const int s = input.selectedAudioStream;
+    if (StepError error = run.copier.setUp(input, run.output.format()))
+        return ExactCut::finished(run.endRun(i, error));
+    if (input.streamSlots[s].outIndex != 0 || audioStreamCount(run.output.format()) != 1)
+        return ExactCut::byPackets();
+    if (StepError error = run.writeHeader(input))
+        return ExactCut::finished(run.endRun(i, error));
+    const int rate = frames->sampleRate();
+    const int64_t played = frames->playedSamples();
+    const int64_t start = run.ctx.cutFrom[i].sampleAt(rate, played);
+    const int64_t end = std::min(run.ctx.cutTo[i].sampleAt(rate, played), played);
+    const std::optional<Mp3CutPlan> plan = planMp3Cut(*frames, start, end);
+    if (!plan)
+        return ExactCut::finished(run.endRun(i, {AVERROR_INVALIDDATA, "no audio could be read in the chosen span"}));
+    ff::IoContextPtr source = ff::openReadFile(run.ctx.inputPaths[i]);
+    if (!source)
+        return ExactCut::finished(run.endRun(i, {AVERROR(EIO), "cannot read the file"}));
+    run.copier.startInput();
+    Mp3ExactCut cut(*frames, source.get(), input.selectedStream()->time_base, s);
+    const StepError error = cut.write(
+        *plan, run.ctx.abortRequested, [&](AVPacket* packet) { return run.copier.copyWhole(input, packet); },
+        [&](double seconds) { run.progress(i, seconds); });
+    if (StepError failure = error ? error : run.finishOutput())
+        return ExactCut::finished(run.endRun(i, failure));
+    run.ctx.position = double(end - start) / rate;
+    if (run.cancelled())
+        return ExactCut::finished(RunStep::Next);
+    return provenOrRefused(run, i, {}, frames);
+}
+
+} // namespace
+
+ExactCut cutExactly(RunState& run, int i) {
+    InputState input;
+    if (StepError error = run.openInput(i, input))
+        return ExactCut::finished(run.endRun(i, error));
+    run.copier = StreamCopier();
+    if (StepError error = run.output.create())
+        return ExactCut::finished(run.endRun(i, error));
+    switch (chooseCutMethod(input, input.selectedAudioStream, run.output.format())) {
+    case CutMethod::Mp3: return cutMp3(run, i, input);
+    case CutMethod::LosslessRecut: return cutLossless(run, i, input);
+    case CutMethod::OggOpus: return cutOggOpus(run, i, input);
+    case CutMethod::OggVorbis: return cutOggVorbis(run, i, input);
+    case CutMethod::Mp4Aac: return cutMp4Aac(run, i, input);
+    case CutMethod::Packets: break;
+    }
+    return ExactCut::byPackets();
+}
