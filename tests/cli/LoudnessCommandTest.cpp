@@ -106,6 +106,13 @@ TEST_F(LoudnessCli, JsonEscapesTheFileName) {
     EXPECT_EQ(file, std::regex_replace(odd, std::regex(R"((["\\]))"), R"(\$1)"));
 }
 
+// Ctrl-C ends the measure under way and the command: no figures of part of a file.
+TEST_F(LoudnessCli, CtrlCCancels) {
+    const CliResult result = runCommand({"loudness", media("long60s.flac"), media("tone.flac")}, [] { return true; });
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+}
+
 struct TagCase {
     const char* name;
     std::string (*source)();
