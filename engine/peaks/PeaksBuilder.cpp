@@ -180,17 +180,11 @@ StepError PeaksBuilder::decodeRange(PeaksInput& input, size_t range, bool fromSt
     const int64_t beginSample = span.begin * spb;
     const int64_t endSample = span.end == kOpenEnd ? kOpenEnd : span.end * spb;
     BucketWriter writer(*store_, range);
-    bool more = fromStart ? input.nextFrame(cancelled_) : false;
-    // The decoder needs some frames before the range to settle (bit reservoir, overlap); a
-    // seek that lands after the range's start is tried again from further back.
-    for (int attempt = 0; !fromStart; ++attempt) {
-        const int64_t target = attempt >= 3 ? 0 : beginSample - (int64_t(input.sampleRate()) / 2 << (2 * attempt));
-        if (StepError error = input.seekBefore(std::max<int64_t>(target, 0)))
-            return error;
+    bool more = false;
+    if (fromStart)
         more = input.nextFrame(cancelled_);
-        if (!more || target <= 0 || (input.frameHasTime() && input.frameStart() <= beginSample))
-            break;
-    }
+    else if (StepError error = input.settleBefore(beginSample, cancelled_, more))
+        return error;
     FrameStarts starts(fromStart ? 0 : beginSample, input.sampleRate(), fromStart);
     for (; more && range <= lastRange_; more = input.nextFrame(cancelled_)) {
         const int64_t start = starts.place(input.frameStart(), input.frame()->nb_samples);

@@ -115,13 +115,35 @@ StepError PeaksInput::seekBefore(int64_t sampleIndex) {
     return {};
 }
 
+StepError PeaksInput::settleBefore(int64_t sampleIndex, const std::atomic<bool>& cancel, bool& more) {
+    if (feed_) {
+        if (StepError error = seekBefore(sampleIndex))
+            return error;
+        more = nextFrame(cancel);
+        return {};
+    }
+    for (int attempt = 0;; ++attempt) {
+        const int64_t target = attempt >= 3 ? 0 : sampleIndex - (int64_t(sampleRate()) / 2 << (2 * attempt));
+        if (StepError error = seekBefore(std::max<int64_t>(target, 0)))
+            return error;
+        more = nextFrame(cancel);
+        if (!more || target <= 0 || (frameHasTime() && frameStart() <= sampleIndex))
+            return {};
+    }
+}
+
 bool PeaksInput::nextFrame(const std::atomic<bool>& cancel) {
     if (feed_)
         return nextIndexedFrame(cancel);
-    // A failure (a read error, no memory) ends the peaks where the audio could be read.
+    // A failure (a read error, no memory) ends the reading where the audio could be read;
+    // failure() tells it from the end.
     do {
-        if (reader_->next(frame_.get(), &cancel).status != FrameReader::Status::Frame)
+        FrameReader::Result result = reader_->next(frame_.get(), &cancel);
+        if (result.status != FrameReader::Status::Frame) {
+            if (result.status == FrameReader::Status::Failed)
+                failure_ = result.error;
             return false;
+        }
     } while (!placeFrame());
     return true;
 }
@@ -175,6 +197,8 @@ bool PeaksInput::nextIndexedFrame(const std::atomic<bool>& cancel) {
         }
         // A refused frame is damage the next packet may decode past; only the end and running
         // out of memory stop here.
+        if (ret == AVERROR(ENOMEM))
+            failure_ = stepFailure(ret, "cannot decode");
         if (ret == AVERROR_EOF || ret == AVERROR(ENOMEM) || cancel.load(std::memory_order_relaxed))
             return false;
         if (!feedDecoder())
@@ -188,8 +212,10 @@ bool PeaksInput::feedDecoder() {
     if (drained_)
         return false;
     bool got = false;
-    if (feed_->read(packet_.get(), got))
+    if (StepError error = feed_->read(packet_.get(), got)) {
+        failure_ = error;
         return false;
+    }
     if (!got) {
         avcodec_send_packet(decoder_, nullptr);
         drained_ = true;
@@ -197,7 +223,11 @@ bool PeaksInput::feedDecoder() {
     }
     const int ret = avcodec_send_packet(decoder_, packet_.get());
     av_packet_unref(packet_.get());
-    return ret != AVERROR(ENOMEM); // a refused packet is skipped
+    if (ret == AVERROR(ENOMEM)) {
+        failure_ = stepFailure(ret, "cannot decode");
+        return false;
+    }
+    return true; // a refused packet is skipped
 }
 
 // The frame's samples by its number, less those a gapless decoder drops at either end; false

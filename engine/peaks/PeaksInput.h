@@ -22,6 +22,7 @@ public:
     const AVFormatContext* format() const { return input_.inputFormat.get(); }
     AVCodecID codec() const { return decoder_->codec_id; }
     int channels() const { return decoder_->ch_layout.nb_channels; }
+    const AVChannelLayout& channelLayout() const { return decoder_->ch_layout; }
     // Samples the container says the stream holds; -1 when it does not know.
     int64_t estimatedSamples() const;
     // The file's size in bytes; -1 when unknown.
@@ -43,6 +44,11 @@ public:
 
     // Moves to a frame at or before `sampleIndex` (0 is the stream's start) and resets the decoder.
     StepError seekBefore(int64_t sampleIndex);
+    // Moves before `sampleIndex` with the decoder settled on some frames before it (bit reservoir,
+    // overlap) and reads the first frame into frame() (`more` false when none came). A seek by the
+    // frame index lands exactly; a seek of the demuxer that lands after the sample is tried again
+    // from further back, and at last from the start.
+    StepError settleBefore(int64_t sampleIndex, const std::atomic<bool>& cancel, bool& more);
     // Next decoded frame into frame_(); false at the end of the stream or once `cancel` is set.
     bool nextFrame(const std::atomic<bool>& cancel);
     const AVFrame* frame() const { return frame_.get(); }
@@ -50,6 +56,9 @@ public:
     // from the previous frame when it has none or one within the time base's rounding.
     int64_t frameStart() const { return frameStart_; }
     bool frameHasTime() const { return frameHasTime_; }
+    // Why nextFrame stopped before the stream's end: a read error or no memory. Damaged frames
+    // are stepped over as a player does and are no failure.
+    const StepError& failure() const { return failure_; }
 
 private:
     bool placeFrame();
@@ -67,6 +76,7 @@ private:
     int64_t frameStart_ = 0;
     int64_t nextStart_ = -1; // where the next frame follows on; -1 after a seek
     bool frameHasTime_ = false;
+    StepError failure_;
     // Seeks by frame index: the frames, the first one returned after a seek (those before it
     // settle the decoder), and whether the decoder was sent its end.
     std::unique_ptr<Mp3FrameFeed> feed_;

@@ -1,0 +1,205 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/tags/ReplayGainTags.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
+#include <taglib/flacfile.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mp4file.h>
+#include <taglib/mpegfile.h>
+#include <taglib/opusfile.h>
+#include <taglib/textidentificationframe.h>
+#include <taglib/vorbisfile.h>
+#include <taglib/xiphcomment.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kReplayGainReference = -18; // LUFS
+constexpr double kR128Reference = -23;       // LUFS
+
+std::string peakText(double linear) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", linear);
+    return text;
+}
+
+// One tag's key and value, in ReplayGain's upper-case names.
+struct GainField {
+    std::string key;
+    std::string value;
+};
+
+std::vector<GainField> replayGainFields(const ReplayGain& gain) {
+    std::vector<GainField> fields{{"REPLAYGAIN_TRACK_GAIN", replayGainText(gain.trackLufs)},
+                                  {"REPLAYGAIN_TRACK_PEAK", peakText(gain.trackPeak)}};
+    if (gain.albumLufs) {
+        fields.push_back({"REPLAYGAIN_ALBUM_GAIN", replayGainText(*gain.albumLufs)});
+        fields.push_back({"REPLAYGAIN_ALBUM_PEAK", peakText(gain.albumPeak)});
+    }
+    return fields;
+}
+
+std::vector<GainField> r128Fields(const ReplayGain& gain) {
+    std::vector<GainField> fields{{"R128_TRACK_GAIN", std::to_string(r128Gain(gain.trackLufs))}};
+    if (gain.albumLufs)
+        fields.push_back({"R128_ALBUM_GAIN", std::to_string(r128Gain(*gain.albumLufs))});
+    return fields;
+}
+
+TagLib::String utf8(const std::string& text) { return TagLib::String(text, TagLib::String::UTF8); }
+
+// An existing frame of the same name is replaced, whatever the case of its description.
+void setUserText(TagLib::ID3v2::Tag& tag, const GainField& field) {
+    const TagLib::String key = utf8(field.key);
+    const TagLib::ID3v2::FrameList frames = tag.frameList("TXXX");
+    for (TagLib::ID3v2::Frame* frame : frames) {
+        auto* text = dynamic_cast<TagLib::ID3v2::UserTextIdentificationFrame*>(frame);
+        if (text && text->description().upper() == key)
+            tag.removeFrame(frame);
+    }
+    auto* frame = new TagLib::ID3v2::UserTextIdentificationFrame(TagLib::String::UTF8);
+    frame->setDescription(key);
+    frame->setText(utf8(field.value));
+    tag.addFrame(frame); // the tag owns it from here
+}
+
+bool writeId3v2(const std::string& path, const std::vector<GainField>& fields) {
+    TagLib::MPEG::File file(path.c_str(), false);
+    if (!file.isValid())
+        return false;
+    // A tag of version 2.3 stays one: players that read only 2.3 keep reading it.
+    const bool hadV3 = file.hasID3v2Tag() && file.ID3v2Tag()->header()->majorVersion() == 3;
+    TagLib::ID3v2::Tag* tag = file.ID3v2Tag(true);
+    for (const GainField& field : fields)
+        setUserText(*tag, field);
+    return file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripNone, hadV3 ? TagLib::ID3v2::v3 : TagLib::ID3v2::v4,
+                     TagLib::File::DoNotDuplicate);
+}
+
+void setXiphFields(TagLib::Ogg::XiphComment& comment, const std::vector<GainField>& fields) {
+    for (const GainField& field : fields)
+        comment.addField(utf8(field.key), utf8(field.value), true);
+}
+
+template <class OggFile>
+bool writeOgg(const std::string& path, const std::vector<GainField>& fields) {
+    OggFile file(path.c_str(), false);
+    if (!file.isValid() || !file.tag())
+        return false;
+    setXiphFields(*file.tag(), fields);
+    return file.save();
+}
+
+bool writeFlac(const std::string& path, const std::vector<GainField>& fields) {
+    TagLib::FLAC::File file(path.c_str(), false);
+    if (!file.isValid())
+        return false;
+    setXiphFields(*file.xiphComment(true), fields);
+    return file.save();
+}
+
+// iTunes-style free-form items, in the lower case most players look for; an item of the same
+// name in another case goes.
+bool writeMp4(const std::string& path, const std::vector<GainField>& fields) {
+    TagLib::MP4::File file(path.c_str(), false);
+    if (!file.isValid() || !file.tag())
+        return false;
+    TagLib::MP4::Tag* tag = file.tag();
+    for (const GainField& field : fields) {
+        std::string name = field.key;
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        const TagLib::String key = utf8("----:com.apple.iTunes:" + name);
+        const TagLib::MP4::ItemMap items = tag->itemMap();
+        for (const auto& [held, item] : items)
+            if (held.upper() == key.upper())
+                tag->removeItem(held);
+        tag->setItem(key, TagLib::MP4::Item(TagLib::StringList(utf8(field.value))));
+    }
+    return file.save();
+}
+
+bool writeTags(const std::string& path, GainTagKind kind, const ReplayGain& gain) {
+    switch (kind) {
+    case GainTagKind::Id3v2: return writeId3v2(path, replayGainFields(gain));
+    case GainTagKind::Flac: return writeFlac(path, replayGainFields(gain));
+    case GainTagKind::OggVorbis: return writeOgg<TagLib::Ogg::Vorbis::File>(path, replayGainFields(gain));
+    case GainTagKind::OggOpus: return writeOgg<TagLib::Ogg::Opus::File>(path, r128Fields(gain));
+    case GainTagKind::Mp4: return writeMp4(path, replayGainFields(gain));
+    case GainTagKind::None: break;
+    }
+    return false;
+}
+
+// A copy of path in its own folder (so the rename cannot cross file systems), with its
+// permissions; empty when it cannot be made.
+std::string copyBeside(const std::string& path) {
+    const fs::path source(path);
+    std::string name = (source.parent_path() / ("." + source.filename().string() + ".gain-XXXXXX")).string();
+    const int fd = mkstemp(name.data());
+    if (fd < 0)
+        return {};
+    close(fd);
+    std::error_code error;
+    fs::copy_file(source, name, fs::copy_options::overwrite_existing, error);
+    if (!error)
+        fs::permissions(name, fs::status(source, error).permissions(), error);
+    if (error) {
+        fs::remove(name, error);
+        return {};
+    }
+    return name;
+}
+
+} // namespace
+
+GainTagKind gainTagKindOf(const std::string& formatName, AVCodecID codec) {
+    if (formatName == "mp3" && codec == AV_CODEC_ID_MP3)
+        return GainTagKind::Id3v2;
+    if (formatName == "flac" && codec == AV_CODEC_ID_FLAC)
+        return GainTagKind::Flac;
+    if (formatName == "ogg" && codec == AV_CODEC_ID_VORBIS)
+        return GainTagKind::OggVorbis;
+    if (formatName == "ogg" && codec == AV_CODEC_ID_OPUS)
+        return GainTagKind::OggOpus;
+    if (formatName.find("mp4") != std::string::npos && (codec == AV_CODEC_ID_AAC || codec == AV_CODEC_ID_ALAC))
+        return GainTagKind::Mp4;
+    return GainTagKind::None;
+}
+
+std::string replayGainText(double lufs) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f dB", kReplayGainReference - lufs);
+    return text;
+}
+
+int r128Gain(double lufs) {
+    return int(std::clamp<long>(std::lround((kR128Reference - lufs) * 256), INT16_MIN, INT16_MAX));
+}
+
+StepError writeReplayGainTags(const std::string& path, GainTagKind kind, const ReplayGain& gain) {
+    if (kind == GainTagKind::None)
+        return {AVERROR_PATCHWELCOME, "gain tags are written into MP3, FLAC, Ogg Vorbis, Opus and M4A files only"};
+    if (!std::isfinite(gain.trackLufs) || (gain.albumLufs && !std::isfinite(*gain.albumLufs)))
+        return {AVERROR(EINVAL), "the file is silent: it has no loudness to gain from"};
+    const std::string copy = copyBeside(path);
+    if (copy.empty())
+        return {AVERROR(EIO), "cannot make a copy beside the file to write the tags into"};
+    std::error_code error;
+    if (!writeTags(copy, kind, gain)) {
+        fs::remove(copy, error);
+        return {AVERROR(EIO), "cannot write the tags"};
+    }
+    fs::rename(copy, path, error);
+    if (error) {
+        fs::remove(copy, error);
+        return {AVERROR(EIO), "cannot replace the file with its tagged copy"};
+    }
+    return {};
+}

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// ReplayGain 2.0 tags written into a file in place: the gain that brings it to -18 LUFS and
+// its peak, for the track and for the album; an Opus file takes R128 gains instead (Q7.8 dB
+// relative to -23 LUFS, as Opus players apply them on top of the header's output gain). The
+// tags are written into a copy beside the file, which then replaces it: the file is whole,
+// old or new, whatever happens midway, and only its tag bytes change.
+
+#include <optional>
+#include <string>
+
+extern "C" {
+#include <libavcodec/codec_id.h>
+}
+
+#include "engine/ffmpeg/StepError.h"
+
+enum class GainTagKind { None, Id3v2, Flac, OggVorbis, OggOpus, Mp4 };
+
+// How a file that FFmpeg reads with the demuxer `formatName` and codec is tagged; None when it
+// is none of MP3, FLAC, Ogg Vorbis, Ogg Opus or MP4 with AAC or ALAC.
+GainTagKind gainTagKindOf(const std::string& formatName, AVCodecID codec);
+
+struct ReplayGain {
+    double trackLufs = 0;
+    double trackPeak = 0; // linear, the true peak (inter-sample), so gain never makes it clip
+    std::optional<double> albumLufs;
+    double albumPeak = 0;
+};
+
+// "-3.21 dB": the ReplayGain 2.0 gain of a loudness.
+std::string replayGainText(double lufs);
+// The R128 gain of a loudness: 256ths of a dB towards -23 LUFS, held in 16 bits.
+int r128Gain(double lufs);
+
+// Writes the tags; a failure leaves the file as it was.
+StepError writeReplayGainTags(const std::string& path, GainTagKind kind, const ReplayGain& gain);
