@@ -12,6 +12,7 @@ int cutCommand(const std::vector<std::string>& words, CliIo& io);
 int joinCommand(const std::vector<std::string>& words, CliIo& io);
 int peaksCommand(const std::vector<std::string>& words, CliIo& io);
 int splitCommand(const std::vector<std::string>& words, CliIo& io);
+int gainCommand(const std::vector<std::string>& words, CliIo& io);
 
-// Dispatches on the first word ("probe", "cut", "join", "split", "peaks", "--help").
+// Dispatches on the first word ("probe", "cut", "join", "split", "peaks", "gain", "--help").
 int runCli(const std::vector<std::string>& words, CliIo& io);

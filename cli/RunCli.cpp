@@ -15,6 +15,7 @@ const char* kHelp =
     "  splicer-cli join FILE FILE... --out DIR [--bitrate KBPS] [--rate HZ] [--channels N] [--id3v2 3|4]\n"
     "  splicer-cli split FILE (--parts N | --every T | --at T,T,... | --silence | --cue SHEET) --out DIR\n"
     "  splicer-cli peaks FILE [--width N | --pixels-per-second N] [-o OUT.json|OUT.dat]\n"
+    "  splicer-cli gain FILE --db DB --out DIR [--no-clip]\n"
     "  splicer-cli --version\n"
     "  -0, --null  end each printed path (each line of probe) with a NUL byte, not a newline,\n"
     "              for names that hold a newline (as find -print0 and xargs -0 do)\n"
@@ -58,5 +59,7 @@ int runCli(const std::vector<std::string>& given, CliIo& io) {
         return splitCommand(rest, io);
     if (command == "peaks")
         return peaksCommand(rest, io);
+    if (command == "gain")
+        return gainCommand(rest, io);
     return usageError(io, "", "unknown command '" + command + "'");
 }
