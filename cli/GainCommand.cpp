@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <iomanip>
 #include <sstream>
@@ -63,6 +64,11 @@ std::string decibelsText(int steps) {
     return steps == 0 ? "0.00" : text.str();
 }
 
+// "-4 steps", "+1 step", "0 steps".
+std::string stepsText(int steps) {
+    return (steps > 0 ? "+" : "") + std::to_string(steps) + (std::abs(steps) == 1 ? " step" : " steps");
+}
+
 // The steps to apply: those asked, or with --no-clip fewer when the loudest decoded sample would
 // go past full scale. A gain that only lowers cannot clip, so the file is decoded only to raise.
 // Nothing when the decode failed or was cancelled (said on stderr, status in exitStatus).
@@ -116,7 +122,7 @@ int writeAndPublish(CliIo& io, const std::string& input, const GainSource& sourc
     const OutputPath published = publishOutput(temporary.path(), finalPath);
     if (!published.ok())
         return refuse(io, finalPath, published.key, published.detail);
-    io.out << "applied " << decibelsText(steps) << " dB (" << std::showpos << steps << std::noshowpos << " steps)\n";
+    io.out << "applied " << decibelsText(steps) << " dB (" << stepsText(steps) << ")\n";
     if (written.tally.clamped > 0)
         io.err << "splicer-cli: warning: " << written.tally.clamped << " of " << written.tally.granules
                << " granules reached the end of the gain range and were held there\n";

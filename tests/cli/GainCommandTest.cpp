@@ -111,3 +111,19 @@ TEST_F(GainCli, CtrlCLeavesNothing) {
     EXPECT_EQ(result.status, 1) << result.err;
     EXPECT_TRUE(fs::is_empty(dir));
 }
+
+// The applied gain is said in whole steps; no step at all writes the source's very bytes.
+TEST_F(GainCli, SaysTheGainAppliedInWholeSteps) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"-6", "applied -6.02 dB (-4 steps)\n"},
+        {"0.5", "applied 0.00 dB (0 steps)\n"},
+        {"1.6", "applied +1.51 dB (+1 step)\n"},
+    };
+    for (const auto& [decibels, said] : cases) {
+        const CliResult result = runCommand({"gain", media("cbr.mp3"), "--db", decibels, "--out", dir.string()});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out.substr(0, result.out.find('\n') + 1), said);
+        if (std::string(decibels) == "0.5")
+            EXPECT_EQ(contents(lastLine(result.out)), contents(media("cbr.mp3")));
+    }
+}
