@@ -28,6 +28,9 @@ const std::map<std::string_view, const char*>& ownTexts() {
         {clikey::noSuchFile, "No such file."},
         {clikey::cueNotWritten, "The cue sheet cannot be written."},
         {clikey::pauseSearchFailed, "The file could not be searched for pauses."},
+        {clikey::gainNeedsReencode, "The gain of this file can only be changed by encoding it again (--reencode)."},
+        {clikey::gainNoReencode, "Changing the gain by encoding again is not available yet: only MP3 files "
+                                 "can have their gain changed."},
     };
     return texts;
 }

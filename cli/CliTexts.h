@@ -10,6 +10,8 @@ inline constexpr const char* cancelled = "cli.cancelled";
 inline constexpr const char* noSuchFile = "cli.noSuchFile";
 inline constexpr const char* cueNotWritten = "cli.cueNotWritten";
 inline constexpr const char* pauseSearchFailed = "cli.pauseSearchFailed";
+inline constexpr const char* gainNeedsReencode = "cli.gainNeedsReencode";
+inline constexpr const char* gainNoReencode = "cli.gainNoReencode";
 } // namespace clikey
 
 std::string cliText(std::string_view key);

@@ -13,6 +13,7 @@ int joinCommand(const std::vector<std::string>& words, CliIo& io);
 int peaksCommand(const std::vector<std::string>& words, CliIo& io);
 int splitCommand(const std::vector<std::string>& words, CliIo& io);
 int loudnessCommand(const std::vector<std::string>& words, CliIo& io);
+int gainCommand(const std::vector<std::string>& words, CliIo& io);
 
-// Dispatches on the first word ("probe", "cut", "join", "split", "peaks", "loudness", "--help").
+// Dispatches on the first word ("probe", "cut", "join", "split", "peaks", "loudness", "gain", "--help").
 int runCli(const std::vector<std::string>& words, CliIo& io);

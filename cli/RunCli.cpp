@@ -16,6 +16,7 @@ const char* kHelp =
     "  splicer-cli split FILE (--parts N | --every T | --at T,T,... | --silence | --cue SHEET) --out DIR\n"
     "  splicer-cli peaks FILE [--width N | --pixels-per-second N] [-o OUT.json|OUT.dat]\n"
     "  splicer-cli loudness FILE... [--json] [--dual-mono] [--write-tags [--album]]\n"
+    "  splicer-cli gain FILE --db DB --out DIR [--no-clip]\n"
     "  splicer-cli --version\n"
     "  -0, --null  end each printed path (each line of probe) with a NUL byte, not a newline,\n"
     "              for names that hold a newline (as find -print0 and xargs -0 do)\n"
@@ -61,5 +62,7 @@ int runCli(const std::vector<std::string>& given, CliIo& io) {
         return peaksCommand(rest, io);
     if (command == "loudness")
         return loudnessCommand(rest, io);
+    if (command == "gain")
+        return gainCommand(rest, io);
     return usageError(io, "", "unknown command '" + command + "'");
 }

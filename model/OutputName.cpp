@@ -128,6 +128,11 @@ OutputPath partOutputPath(const std::string& folder, int number, int digits, con
     return firstFree(folder, parts, -1);
 }
 
+OutputPath changedOutputPath(const std::string& folder, const std::string& fileName, const std::string& tail,
+                             const std::string& extension) {
+    return firstFree(folder, {fileName, tail, extension}, -1);
+}
+
 OutputPath joinOutputPath(const std::string& folder) { return firstFree(folder, {"join", "", "mp3"}, -1); }
 
 OutputPath nextFreeOutputPath(const std::string& finalPath) {

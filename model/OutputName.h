@@ -33,6 +33,11 @@ OutputPath partOutputPath(const std::string& folder, int number, int digits, con
 // length is fitted when the name is made).
 std::string cleanFileName(const std::string& text);
 
+// "<folder>/<fileName><tail>.<extension>", numbered: a file written again whole with something
+// changed, which tail (such as "(-6.02dB)") says; tail stays whole when fileName is shortened.
+OutputPath changedOutputPath(const std::string& folder, const std::string& fileName, const std::string& tail,
+                             const std::string& extension);
+
 // "<folder>/join.mp3", numbered.
 OutputPath joinOutputPath(const std::string& folder);
 

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/gain/GainSteps.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/mp3/Mp3GranuleGain.h"
+
+double gainStepsDb(int steps) { return steps * kMp3GainStepDb; }
+
+std::optional<int> gainStepsOf(const std::string& decibels) {
+    if (decibels.empty() || std::isspace(static_cast<unsigned char>(decibels.front())))
+        return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(decibels.c_str(), &end);
+    // strtod also takes "inf", "nan" and hexadecimal; a gain is a plain decimal number.
+    if (errno != 0 || *end != '\0' || !std::isfinite(value) ||
+        decibels.find_first_not_of("+-.0123456789") != std::string::npos)
+        return std::nullopt;
+    const double steps = std::round(value / kMp3GainStepDb);
+    if (std::fabs(steps) > kMostGainSteps)
+        return std::nullopt;
+    return int(steps);
+}
+
+bool gainClips(int steps, double peak) { return peak * std::exp2(steps / 4.0) > 1.0; }
+
+int stepsWithinFullScale(int steps, double peak) {
+    while (steps > -kMostGainSteps && gainClips(steps, peak))
+        --steps;
+    return steps;
+}

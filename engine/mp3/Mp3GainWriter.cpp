@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/mp3/Mp3GainWriter.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/ffmpeg/OpenInput.h"
+
+namespace {
+
+constexpr int kCopyChunk = 1 << 16;
+constexpr size_t kFramesBetweenCancelChecks = 256;
+
+ff::IoContextPtr openWriteFile(const std::string& path, int& error) {
+    AVDictionary* options = nullptr;
+    AVIOContext* raw = nullptr;
+    error = ff::allowFilesOnly(&options);
+    if (error >= 0)
+        error = avio_open2(&raw, ff::fileUrl(path).c_str(), AVIO_FLAG_WRITE, nullptr, &options);
+    ff::DictionaryPtr unused(options);
+    return ff::IoContextPtr(error < 0 ? nullptr : raw);
+}
+
+// Copies `bytes` bytes from in to out unchanged.
+StepError copyBytes(AVIOContext* in, AVIOContext* out, int64_t bytes, std::vector<uint8_t>& buffer) {
+    while (bytes > 0) {
+        const int want = int(std::min<int64_t>(bytes, int64_t(buffer.size())));
+        const int got = avio_read(in, buffer.data(), want);
+        if (got != want)
+            return stepFailure(got < 0 ? got : AVERROR_EOF, "cannot read the file");
+        avio_write(out, buffer.data(), got);
+        bytes -= got;
+    }
+    return out->error < 0 ? stepFailure(out->error, "cannot write the output file") : StepError{};
+}
+
+// Copies the frame at in's position, of frame.bytes bytes, with its gains changed.
+StepError copyFrame(AVIOContext* in, AVIOContext* out, const Mp3IndexedFrame& frame, int steps,
+                    std::vector<uint8_t>& buffer, GranuleGainTally& tally) {
+    buffer.resize(std::max(buffer.size(), size_t(frame.bytes)));
+    const int got = avio_read(in, buffer.data(), frame.bytes);
+    if (got != frame.bytes)
+        return stepFailure(got < 0 ? got : AVERROR_EOF, "cannot read the file");
+    const std::optional<Mp3Header> header = frame.bytes >= 4 ? readMp3Header(buffer.data()) : std::nullopt;
+    // The index lists only whole frames of the stream; a frame too short for its side
+    // information would not be one, and is copied as it is.
+    if (header && header->bytes == frame.bytes && frame.bytes >= header->mainDataOffset())
+        changeGranuleGains(buffer.data(), *header, steps, tally);
+    avio_write(out, buffer.data(), frame.bytes);
+    return out->error < 0 ? stepFailure(out->error, "cannot write the output file") : StepError{};
+}
+
+} // namespace
+
+Mp3GainWritten writeMp3WithGain(const std::string& source, const Mp3FrameIndex& index, const std::string& target,
+                                int steps, const std::atomic<bool>* cancel) {
+    Mp3GainWritten written;
+    ff::IoContextPtr in = ff::openReadFile(source);
+    if (!in) {
+        written.error = stepFailure(AVERROR(ENOENT), "cannot open the file");
+        return written;
+    }
+    const int64_t size = avio_size(in.get());
+    int error = 0;
+    ff::IoContextPtr out = openWriteFile(target, error);
+    if (!out || size < 0) {
+        written.error = stepFailure(out ? int(size) : error, out ? "cannot read the file" : "cannot create the output file");
+        return written;
+    }
+    std::vector<uint8_t> buffer(kCopyChunk);
+    int64_t at = 0;
+    const Mp3FrameList& frames = index.frames();
+    for (size_t k = 0; k < frames.size() && !written.error; ++k) {
+        if (k % kFramesBetweenCancelChecks == 0 && cancel && cancel->load(std::memory_order_relaxed)) {
+            written.cancelled = true;
+            return written;
+        }
+        const Mp3IndexedFrame frame = frames[k];
+        written.error = copyBytes(in.get(), out.get(), frame.offset - at, buffer);
+        if (!written.error)
+            written.error = copyFrame(in.get(), out.get(), frame, steps, buffer, written.tally);
+        at = frame.offset + frame.bytes;
+    }
+    if (!written.error)
+        written.error = copyBytes(in.get(), out.get(), size - at, buffer);
+    if (written.error)
+        return written;
+    avio_flush(out.get()); // the close that follows drops a write error of its own flush
+    if (out->error < 0) {
+        written.error = stepFailure(out->error, "cannot write the output file");
+        return written;
+    }
+    AVIOContext* raw = out.release();
+    if (const int closed = avio_closep(&raw); closed < 0)
+        written.error = stepFailure(closed, "cannot write the output file");
+    return written;
+}

@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// splicer-cli gain, run in-process: the MP3 written beside the others under its own name, the
+// gain it applied said, a clipping gain warned of or lowered, and every refusal writing nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "tests/cli/CliFixture.h"
+#include "tests/engine/EngineTestSupport.h"
+
+namespace {
+
+std::string contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string lastLine(const std::string& out) {
+    std::string text = out;
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text.substr(text.find_last_of('\n') + 1);
+}
+
+float peakOf(const std::string& path) {
+    const InterleavedAudio audio = decodeThroughEngine(path);
+    float peak = 0;
+    for (float s : audio.samples)
+        peak = std::max(peak, std::fabs(s));
+    return peak;
+}
+
+// The applied steps from "applied ±D dB (±S steps)".
+int appliedSteps(const std::string& out) {
+    const size_t open = out.find(" dB (");
+    return open == std::string::npos ? 999 : std::stoi(out.substr(open + 5));
+}
+
+using GainCli = CliFolderTest;
+
+} // namespace
+
+TEST_F(GainCli, WritesANewNamedFileAndSaysTheGainApplied) {
+    // The source sits in the output folder: it must stay as it is.
+    const fs::path source = dir / "cbr.mp3";
+    fs::copy_file(media("cbr.mp3"), source);
+    const std::string original = contents(source);
+
+    const CliResult first = runCommand({"gain", source.string(), "--db", "-6", "--out", dir.string()});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(first.out.find("applied -6.02 dB (-4 steps)\n"), std::string::npos) << first.out;
+    EXPECT_EQ(fs::path(lastLine(first.out)), dir / "cbr(-6.02dB).mp3");
+    const CliResult second = runCommand({"gain", source.string(), "--db", "-6", "--out", dir.string()});
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(fs::path(lastLine(second.out)), dir / "cbr(-6.02dB)_0.mp3");
+
+    EXPECT_EQ(contents(source), original);
+    EXPECT_EQ(contents(dir / "cbr(-6.02dB).mp3"), contents(dir / "cbr(-6.02dB)_0.mp3"));
+    EXPECT_EQ(fs::file_size(dir / "cbr(-6.02dB).mp3"), original.size());
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3); // no temporary left
+}
+
+// +12 dB drives the fixture (peak about 0.6) past full scale: without --no-clip it is applied
+// and warned of; with it, the gain is the most steps that stay within full scale.
+TEST_F(GainCli, ClippingGainIsWarnedOfOrLowered) {
+    const float sourcePeak = peakOf(media("cbr.mp3"));
+    ASSERT_GT(sourcePeak * 4, 1.0f);
+
+    const CliResult warned = runCommand({"gain", media("cbr.mp3"), "--db", "12", "--out", dir.string()});
+    ASSERT_EQ(warned.status, 0) << warned.err;
+    EXPECT_EQ(appliedSteps(warned.out), 8);
+    EXPECT_NE(warned.err.find("clips"), std::string::npos) << warned.err;
+
+    const CliResult lowered =
+        runCommand({"gain", media("cbr.mp3"), "--db", "12", "--no-clip", "--out", dir.string()});
+    ASSERT_EQ(lowered.status, 0) << lowered.err;
+    const int steps = appliedSteps(lowered.out);
+    EXPECT_LT(steps, 8);
+    EXPECT_NE(lowered.err.find("lowered"), std::string::npos) << lowered.err;
+    const float peak = peakOf(lastLine(lowered.out));
+    EXPECT_LE(peak, 1.0f);
+    EXPECT_GT(peak * std::exp2(0.25f), 1.0f) << "lowered by more than needed";
+    EXPECT_NEAR(peak, sourcePeak * std::exp2(steps / 4.0f), 1e-5);
+}
+
+TEST_F(GainCli, RefusalsWriteNothing) {
+    const std::vector<std::vector<std::string>> refused = {
+        {"gain", media("cbr.mp3"), "--db", "400", "--out", dir.string()},
+        {"gain", media("cbr.mp3"), "--db", "abc", "--out", dir.string()},
+        {"gain", media("cbr.mp3"), "--db", "-6"},
+        {"gain", media("tone.m4a"), "--db", "-6", "--out", dir.string()},
+        {"gain", media("tone.m4a"), "--db", "-6", "--reencode", "--out", dir.string()},
+        {"gain", media("aac-named.mp3"), "--db", "-6", "--out", dir.string()},
+        {"gain", media("tone.flac"), "--db", "-6", "--out", dir.string()},
+        {"gain", media("random.mp3"), "--db", "-6", "--out", dir.string()},
+    };
+    for (const auto& words : refused) {
+        const CliResult result = runCommand(words);
+        EXPECT_EQ(result.status, 2) << words[1] << " " << words[3] << ": " << result.out;
+        EXPECT_NE(result.err, "");
+        EXPECT_TRUE(fs::is_empty(dir)) << words[1] << " " << words[3];
+    }
+}
+
+TEST_F(GainCli, CtrlCLeavesNothing) {
+    const CliResult result =
+        runCommand({"gain", media("long10min.mp3"), "--db", "-3", "--out", dir.string()}, [] { return true; });
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// The applied gain is said in whole steps; no step at all writes the source's very bytes.
+TEST_F(GainCli, SaysTheGainAppliedInWholeSteps) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"-6", "applied -6.02 dB (-4 steps)\n"},
+        {"0.5", "applied 0.00 dB (0 steps)\n"},
+        {"1.6", "applied +1.51 dB (+1 step)\n"},
+    };
+    for (const auto& [decibels, said] : cases) {
+        const CliResult result = runCommand({"gain", media("cbr.mp3"), "--db", decibels, "--out", dir.string()});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out.substr(0, result.out.find('\n') + 1), said);
+        if (std::string(decibels) == "0.5")
+            EXPECT_EQ(contents(lastLine(result.out)), contents(media("cbr.mp3")));
+    }
+}
