@@ -1,80 +1,53 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Cut anchors and seeking by click of WaveformStrip.
-#include "waveform/WaveformStrip.h"
+#include "waveform/CutAnchorFields.h"
 
-#include <QMouseEvent>
+#include <QString>
+#include <QWidget>
 
-#include "waveform/FieldText.h"
 #include "platform/SystemLog.h"
-#include "waveform/WaveGeometry.h"
+#include "waveform/FieldText.h"
 
-// Setting the start at or after the end moves the end to the file's end.
-float WaveformStrip::setAnchorLeft()
+void CutAnchorFields::setFields(QWidget* start, QWidget* end, QWidget* length)
 {
-    const double duration = currentDuration();
-    const bool endMoved = anchors_.placeLeft(float(currentTime() / duration));
+    start_ = start;
+    end_ = end;
+    length_ = length;
+}
+
+float CutAnchorFields::placeLeft(double seconds, double duration)
+{
+    const bool endMoved = anchors_.placeLeft(float(seconds / duration));
     const float start = float(anchors_.left() * duration);
-    setFieldText(mTextStartPoint_, timeToString(start));
+    setFieldTime(start_, start);
     if (endMoved)
-        setFieldText(mTextEndPoint_, timeToString(float(duration)));
-    setFieldText(mTextClipTime_, timeToString(float((anchors_.right() - anchors_.left()) * duration)));
-    describeForAssistiveTools();
+        setFieldTime(end_, float(duration));
+    writeLength(duration);
     return start;
 }
 
-// Setting the end at or before the start moves the start to the file's beginning.
-float WaveformStrip::setAnchorRight()
+float CutAnchorFields::placeRight(double seconds, double duration)
 {
-    const double duration = currentDuration();
-    if (anchors_.placeRight(float(currentTime() / duration)))
-        setFieldText(mTextStartPoint_, timeToString(0));
+    if (anchors_.placeRight(float(seconds / duration)))
+        setFieldTime(start_, 0);
     qCInfo(splicerLog).noquote() << QString::asprintf("set right:%f", anchors_.right());
-    setFieldText(mTextEndPoint_, timeToString(float(anchors_.right() * duration)));
-    setFieldText(mTextClipTime_, timeToString(float((anchors_.right() - anchors_.left()) * duration)));
-    describeForAssistiveTools();
+    setFieldTime(end_, float(anchors_.right() * duration));
+    writeLength(duration);
     return float(anchors_.right() * duration);
 }
 
-float WaveformStrip::setAnchorLeftAt(float fraction)
+float CutAnchorFields::placeLeftAt(float fraction, double duration)
 {
     anchors_.placeLeftWithin(fraction);
-    describeForAssistiveTools();
-    return float(fraction * currentDuration());
+    return float(fraction * duration);
 }
 
-float WaveformStrip::setAnchorRightAt(float fraction)
+float CutAnchorFields::placeRightAt(float fraction, double duration)
 {
     anchors_.placeRightWithin(fraction);
-    describeForAssistiveTools();
-    return float(anchors_.right() * currentDuration());
+    return float(anchors_.right() * duration);
 }
 
-// A click seeks the preview; it moves no anchor and turns a clip play into a whole-file play.
-// A press on the overview moves the zoomed view instead.
-void WaveformStrip::mousePressEvent(QMouseEvent* event)
+void CutAnchorFields::writeLength(double duration)
 {
-    if (playerStatus_ == STATUS_UNINITIALIZED) {
-        qCInfo(splicerLog) << "STATUS_UNINITIALIZED";
-        return;
-    }
-    syncView();
-    if (pressSplitPoint(event))
-        return;
-    if (overviewRect().contains(event->position().toPoint()) && view_.total() > 0) {
-        draggingOverview_ = true;
-        dragOverviewTo(event->position().x());
-        return;
-    }
-    float target = 0;
-    if (!view_.isWhole()) {
-        // Zoomed, a click means the time drawn under it, to the pixel.
-        target = float(view_.timeAt(event->position().x()));
-        seekPlayer(target);
-    } else if (width() > 2 * kClickInset) {
-        const float fraction = wavegeometry::clickFraction(event->position().x(), width(), kClickInset);
-        target = float(fraction * currentDuration());
-        seekPlayer(target);
-    }
-    playingType_ = 0;
-    qCInfo(splicerLog).noquote() << QString::asprintf("Clicked time : %f", target);
+    setFieldTime(length_, float((anchors_.right() - anchors_.left()) * duration));
 }

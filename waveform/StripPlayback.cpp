@@ -1,177 +1,152 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Preview playback of WaveformStrip: the player, its position report and its end.
-#include "waveform/WaveformStrip.h"
+#include "waveform/StripPlayback.h"
 
 #include <QFile>
+#include <QVariant>
 #include <algorithm>
 #include <cmath>
 
-#include "waveform/FieldText.h"
 #include "platform/NotificationCenter.h"
-#include "waveform/PeaksLoader.h"
-#include "waveform/RangePeaksLoader.h"
+#include "platform/SystemLog.h"
 #include "player/PreviewDecoder.h"
 #include "player/PreviewPlayer.h"
-#include "platform/SystemLog.h"
-#include "model/TimeCode.h"
+#include "waveform/CutAnchors.h"
+#include "waveform/FieldText.h"
 
-QString WaveformStrip::timeToString(float seconds)
-{
-    return QString::fromStdString(::timeToString(seconds));
-}
+StripPlayback::StripPlayback(const CutAnchors& anchors, Calls calls) : anchors_(anchors), calls_(std::move(calls)) {}
 
-void WaveformStrip::openAudioURL(const QUrl& url, double lengthSeconds)
+StripPlayback::~StripPlayback() = default;
+
+void StripPlayback::prepare(double lengthSeconds)
 {
     length_ = std::isfinite(lengthSeconds) && lengthSeconds > 0 ? lengthSeconds : std::nan("");
-    anchors_.reset(0);
-    playerStatus_ = STATUS_READY;
-    mUrl_ = url;
-    fine_->clear();
-    view_ = ViewRange();
-    // The waveform comes in the background; playback does not wait for it.
-    if (url.isLocalFile()) {
-        peaks_->start(url.toLocalFile());
-        fine_->prepare(url.toLocalFile());
-    } else
-        peaks_->clear();
-    startAudio();
-    syncView();
-    viewChanged();
+    status_ = STATUS_READY;
 }
 
-void WaveformStrip::startAudio()
+void StripPlayback::reset()
 {
-    // Only local files: a remote address gives a player that plays nothing.
-    const QString path = mUrl_.isLocalFile() ? mUrl_.toLocalFile() : QString();
+    progress_ = 0;
+    clip_ = false;
+    status_ = STATUS_READY;
+}
+
+void StripPlayback::start(const QString& path)
+{
     player_.reset(); // the old player's thread ends before the new one starts
     player_ = std::make_unique<PreviewPlayer>(path);
-    qCInfo(splicerLog).noquote() << QStringLiteral("player:%1 url:%2")
-        .arg(quintptr(player_.get()), 0, 16).arg(path);
+    qCInfo(splicerLog).noquote() << QStringLiteral("player:%1 url:%2").arg(quintptr(player_.get()), 0, 16).arg(path);
     PreviewPlayer* player = player_.get();
     connect(player, &PreviewPlayer::periodicTime, this, [this, player](double position) { tick(player, position); });
-    connect(player, &PreviewPlayer::didPlayToEnd, this, [this, player] { playerItemDidReachEnd(player); });
-    playAudio();
+    connect(player, &PreviewPlayer::didPlayToEnd, this, [player] {
+        platform::NotificationCenter::defaultCenter().postNotification(QStringLiteral("playFinished"),
+                                                                       QVariant::fromValue<QObject*>(player));
+    });
+    play();
 }
 
-void WaveformStrip::tick(PreviewPlayer* player, double position)
+void StripPlayback::tick(PreviewPlayer* player, double position)
 {
     if (player != player_.get())
         return;
-    const double duration = currentDuration();
-    const bool clipMode = mPlayerClipFlag_ && playingType_ == 1;
-    if (clipMode && playerStatus_ == STATUS_PLAYING && anchors_.right() > 0 && position > anchors_.right() * duration) {
-        qCInfo(splicerLog).noquote() << QString::asprintf("player end cur:%f right:%f", position, anchors_.right() * duration);
-        stopAudio();
+    const double length = duration();
+    const bool clipMode = clip_ && playingType_ == 1;
+    if (clipMode && status_ == STATUS_PLAYING && anchors_.right() > 0 && position > anchors_.right() * length) {
+        qCInfo(splicerLog).noquote() << QString::asprintf("player end cur:%f right:%f", position, anchors_.right() * length);
+        stop();
         return; // stopping showed the beginning
     }
-    const double before = playheadSeconds();
-    showPosition(position);
-    if (playerStatus_ == STATUS_PLAYING)
-        followPlayhead(before, position);
+    const float before = progress_;
+    show(position);
+    if (status_ == STATUS_PLAYING && calls_.played)
+        calls_.played(before, position);
 }
 
 // Every move of the playhead (a report, a seek, Stop) shows here, a report at 0 included, so the
 // played time never lags behind the playhead.
-void WaveformStrip::showPosition(double seconds)
+void StripPlayback::show(double seconds)
 {
-    const double duration = currentDuration();
-    const bool known = std::isfinite(duration) && duration > 0;
-    seconds = known ? std::clamp(seconds, 0.0, duration) : std::max(seconds, 0.0);
-    setFieldText(mTextPlayedTime_, timeToString(float(seconds)));
+    const double length = duration();
+    const bool known = std::isfinite(length) && length > 0;
+    seconds = known ? std::clamp(seconds, 0.0, length) : std::max(seconds, 0.0);
+    setFieldTime(playedTime_, float(seconds));
     if (known)
-        setFieldText(mTextTotalTime_, timeToString(float(duration)));
-    playProgress_ = known ? float(seconds / duration) : 0.f;
-    describeForAssistiveTools();
-    update();
-}
-
-void WaveformStrip::playerItemDidReachEnd(PreviewPlayer* item)
-{
-    platform::NotificationCenter::defaultCenter().postNotification(
-        QStringLiteral("playFinished"), QVariant::fromValue<QObject*>(item));
+        setFieldTime(totalTime_, float(length));
+    progress_ = known ? float(seconds / length) : 0.f;
+    if (calls_.shown)
+        calls_.shown();
 }
 
 // The player gets the time the strip shows: clamped to the strip's length, which for an MP3 with
 // an encoder's header is shorter than the player's own.
-void WaveformStrip::seekPlayer(double seconds)
+void StripPlayback::seek(double seconds)
 {
     if (!player_ || !std::isfinite(seconds))
         return;
-    const double duration = currentDuration();
-    seconds = std::max(0.0, std::isfinite(duration) ? std::min(seconds, duration) : seconds);
-    showPosition(seconds);
+    const double length = duration();
+    seconds = std::max(0.0, std::isfinite(length) ? std::min(seconds, length) : seconds);
+    show(seconds);
     player_->seekToTime(qint64(std::llround(seconds * 1e9)));
 }
 
-double WaveformStrip::currentDuration() const
+double StripPlayback::duration() const
 {
     if (std::isfinite(length_))
         return length_;
     return player_ ? player_->duration() : std::nan("");
 }
 
-double WaveformStrip::currentTime() const
+double StripPlayback::currentTime() const
 {
     return player_ ? player_->currentTime() : 0.0;
 }
 
-void WaveformStrip::playAudio()
+void StripPlayback::play()
 {
     qCInfo(splicerLog) << "play audio";
     if (player_)
         player_->play();
-    playerStatus_ = STATUS_PLAYING;
+    status_ = STATUS_PLAYING;
     playingType_ = 0;
 }
 
-void WaveformStrip::playAudioWithClipTime(float, float)
+void StripPlayback::playClip()
 {
-    if (mPlayerClipFlag_)
-        seekPlayer(anchors_.left() > 0 ? anchors_.left() * currentDuration() : 0.0);
+    if (clip_)
+        seek(anchors_.left() > 0 ? anchors_.left() * duration() : 0.0);
     if (player_)
         player_->play();
-    playerStatus_ = STATUS_PLAYING;
+    status_ = STATUS_PLAYING;
     playingType_ = 1;
 }
 
-void WaveformStrip::setPlayClipTime(bool clip)
-{
-    mPlayerClipFlag_ = clip;
-}
-
-void WaveformStrip::pauseAudio()
+void StripPlayback::pause()
 {
     qCInfo(splicerLog) << "pause audio";
     if (player_)
         player_->pause();
-    playerStatus_ = STATUS_PAUSED;
+    status_ = STATUS_PAUSED;
 }
 
-void WaveformStrip::stopAudio()
+void StripPlayback::stop()
 {
     qCInfo(splicerLog) << "stop audio";
     // Paused before the seek, so no moment of play after it moves the position off zero.
     if (player_)
         player_->pause();
-    seekPlayer(0.0);
-    playerStatus_ = STATUS_STOPPED;
+    seek(0.0);
+    status_ = STATUS_STOPPED;
     qCInfo(splicerLog).noquote() << QString::asprintf("left:%f right:%f", anchors_.left(), anchors_.right());
 }
 
-qint64 WaveformStrip::getPlayerStatus() const
+float StripPlayback::fileDuration(const QString& path)
 {
-    return playerStatus_;
-}
-
-float WaveformStrip::fileDuration(const QUrl& url)
-{
-    mAudioPlayer_.reset();
-    if (!url.isLocalFile())
+    probe_.reset();
+    if (path.isEmpty())
         return 0;
     std::string error;
-    mAudioPlayer_ = PreviewDecoder::open(QFile::encodeName(url.toLocalFile()).toStdString(), error);
-    if (!mAudioPlayer_)
+    probe_ = PreviewDecoder::open(QFile::encodeName(path).toStdString(), error);
+    if (!probe_)
         return 0;
-    const double duration = mAudioPlayer_->duration();
-    return std::isfinite(duration) ? float(duration) : 0.0f;
+    const double length = probe_->duration();
+    return std::isfinite(length) ? float(length) : 0.0f;
 }

@@ -1,16 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Zoom and scroll of WaveformStrip: the view range, the keys and the wheel, the scroll
-// bar, dragging the overview, following the playhead and the fine peaks of a deep zoom.
-#include "waveform/WaveformStrip.h"
+#include "waveform/StripView.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <QWidget>
 #include <cmath>
 
-#include "waveform/PeaksLoader.h"
-#include "waveform/RangePeaksLoader.h"
 #include "waveform/WaveGeometry.h"
 
 namespace {
@@ -19,205 +14,144 @@ constexpr double kNotch = 120.0;
 constexpr double kScrollPerNotch = 1.0 / 8;
 } // namespace
 
-const ViewRange& WaveformStrip::viewRange() const
+StripView::StripView(QWidget* host, std::function<void()> changed)
+    : host_(host), changed_(std::move(changed)), scroll_(new QScrollBar(Qt::Horizontal, host))
 {
-    syncView();
-    return view_;
+    scroll_->hide();
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(scroll_, &QScrollBar::valueChanged, host, [this](int value) { scrollTo(value); });
 }
 
-// The view follows the open file's length, the peaks' sample rate and the strip's width.
-void WaveformStrip::syncView() const
+void StripView::sync(double duration, int sampleRate) const
 {
-    const double duration = currentDuration();
     const double total = std::isfinite(duration) && duration > 0 ? duration : 0;
-    const std::shared_ptr<const PeakBuckets> buckets = peaks_->buckets();
-    const int rate = buckets ? buckets->format().sampleRate : 0;
-    if (total != view_.total())
-        view_.reset(total, rate, width());
-    if (width() != view_.width())
-        view_.setWidth(width());
-    if (rate != view_.sampleRate())
-        view_.setSampleRate(rate);
+    const int width = host_->width();
+    if (total != range_.total())
+        range_.reset(total, sampleRate, width);
+    if (width != range_.width())
+        range_.setWidth(width);
+    if (sampleRate != range_.sampleRate())
+        range_.setSampleRate(sampleRate);
 }
 
-QRect WaveformStrip::overviewRect() const
+QRect StripView::overviewRect() const
 {
-    return wavegeometry::stripBands(width(), height(), scroll_->isHidden() ? 0 : scroll_->height()).overview;
+    return wavegeometry::stripBands(host_->width(), host_->height(), scroll_->isHidden() ? 0 : scroll_->height()).overview;
 }
 
-QRect WaveformStrip::rulerRect() const
+QRect StripView::rulerRect() const
 {
-    return wavegeometry::stripBands(width(), height(), scroll_->isHidden() ? 0 : scroll_->height()).ruler;
+    return wavegeometry::stripBands(host_->width(), host_->height(), scroll_->isHidden() ? 0 : scroll_->height()).ruler;
 }
 
-QRect WaveformStrip::waveArea() const
+QRect StripView::waveArea() const
 {
-    return wavegeometry::stripBands(width(), height(), scroll_->isHidden() ? 0 : scroll_->height()).wave;
+    return wavegeometry::stripBands(host_->width(), host_->height(), scroll_->isHidden() ? 0 : scroll_->height()).wave;
 }
 
-double WaveformStrip::playheadSeconds() const
+void StripView::zoomAround(double x, double factor)
 {
-    return double(playProgress_) * view_.total();
+    range_.zoomAround(x, factor);
+    changed();
 }
 
-double WaveformStrip::xOfFraction(float fraction) const
+void StripView::zoomIn(double playheadSeconds)
 {
-    return view_.xAt(double(fraction) * view_.total());
+    const double x = range_.xAt(playheadSeconds);
+    zoomAround(x >= 0 && x <= host_->width() ? x : host_->width() / 2.0, kZoomStep);
 }
 
-void WaveformStrip::zoomAround(double x, double factor)
+void StripView::zoomOut(double playheadSeconds)
 {
-    syncView();
-    view_.zoomAround(x, factor);
-    viewChanged();
+    const double x = range_.xAt(playheadSeconds);
+    zoomAround(x >= 0 && x <= host_->width() ? x : host_->width() / 2.0, 1 / kZoomStep);
 }
 
-void WaveformStrip::zoomIn()
+void StripView::fit()
 {
-    syncView();
-    const double x = view_.xAt(playheadSeconds());
-    zoomAround(x >= 0 && x <= width() ? x : width() / 2.0, kZoomStep);
+    range_.fit();
+    changed();
 }
 
-void WaveformStrip::zoomOut()
+void StripView::wheel(QWheelEvent* event)
 {
-    syncView();
-    const double x = view_.xAt(playheadSeconds());
-    zoomAround(x >= 0 && x <= width() ? x : width() / 2.0, 1 / kZoomStep);
-}
-
-void WaveformStrip::zoomToFit()
-{
-    syncView();
-    view_.fit();
-    viewChanged();
-}
-
-// Everything that depends on what is in view: the scroll bar, the fine peaks, the picture and
-// what assistive tools are told.
-void WaveformStrip::viewChanged()
-{
-    placeScrollBar();
-    requestFinePeaks();
-    describeForAssistiveTools();
-    update();
-}
-
-void WaveformStrip::placeScrollBar()
-{
-    const bool zoomed = !view_.isWhole();
-    // Its unit is a pixel of the zoomed time line, coarser only where an int would not reach.
-    const double unit = std::max(view_.secondsPerPixel(), view_.total() / 1e9);
-    placingScrollBar_ = true;
-    if (zoomed && unit > 0) {
-        scroll_->setRange(0, int(std::llround((view_.total() - view_.span()) / unit)));
-        scroll_->setPageStep(std::max(1, int(std::llround(view_.span() / unit))));
-        scroll_->setSingleStep(std::max(1, width() / 8));
-        scroll_->setValue(int(std::llround(view_.start() / unit)));
-    }
-    const int h = scroll_->sizeHint().height();
-    scroll_->setGeometry(0, height() - h, width(), h);
-    scroll_->setVisible(zoomed);
-    placingScrollBar_ = false;
-}
-
-// Below the resolution of the whole file's peaks, the stretch in view is decoded at about a
-// bucket per device pixel or finer (whole powers of two, so a deeper zoom often needs none).
-void WaveformStrip::requestFinePeaks()
-{
-    const std::shared_ptr<const PeakBuckets> buckets = peaks_->buckets();
-    if (view_.isWhole() || !buckets || !mUrl_.isLocalFile())
-        return;
-    const PeaksFormat& format = buckets->format();
-    const double perPixel = view_.secondsPerPixel() * format.sampleRate / devicePixelRatioF();
-    if (!(perPixel < format.samplesPerBucket))
-        return;
-    int spb = 1;
-    while (spb * 2 <= perPixel)
-        spb *= 2;
-    const int64_t first = int64_t(std::floor(view_.start() * format.sampleRate)) / spb * spb;
-    const int64_t end = int64_t(std::ceil(view_.end() * format.sampleRate)) + spb;
-    const QString path = mUrl_.toLocalFile();
-    if (const std::shared_ptr<const FinePeaks> have = fine_->latest();
-        have && have->path == path && have->firstSample <= first &&
-        have->firstSample + have->buckets->expectedCount() * have->buckets->format().samplesPerBucket >= std::min(end, int64_t(std::ceil(view_.total() * format.sampleRate))) &&
-        have->buckets->format().samplesPerBucket <= spb)
-        return;
-    fine_->request(path, first, end - first, spb);
-}
-
-void WaveformStrip::followPlayhead(double previousSeconds, double seconds)
-{
-    // Only a playhead that was in view is followed, so a user who scrolled away stays there.
-    if (view_.isWhole() || previousSeconds < view_.start() || previousSeconds > view_.end())
-        return;
-    const double before = view_.start();
-    view_.follow(seconds);
-    if (view_.start() != before)
-        viewChanged();
-}
-
-void WaveformStrip::dragOverviewTo(double x)
-{
-    if (width() <= 0)
-        return;
-    view_.setStart(x / width() * view_.total() - view_.span() / 2);
-    viewChanged();
-}
-
-void WaveformStrip::mouseMoveEvent(QMouseEvent* event)
-{
-    if (dragSplitPoint(event))
-        return;
-    if (draggingOverview_)
-        dragOverviewTo(event->position().x());
-}
-
-void WaveformStrip::mouseReleaseEvent(QMouseEvent*)
-{
-    releaseSplitPoint();
-    draggingOverview_ = false;
-}
-
-void WaveformStrip::wheelEvent(QWheelEvent* event)
-{
-    syncView();
     const QPoint delta = event->angleDelta();
     if (event->modifiers() & Qt::ControlModifier) {
         if (delta.y() != 0)
             zoomAround(event->position().x(), std::pow(kZoomStep, delta.y() / kNotch));
     } else {
         const int along = delta.x() != 0 ? delta.x() : delta.y();
-        view_.scrollByPixels(-along / kNotch * kScrollPerNotch * width());
-        viewChanged();
+        range_.scrollByPixels(-along / kNotch * kScrollPerNotch * host_->width());
+        changed();
     }
     event->accept();
 }
 
-void WaveformStrip::keyPressEvent(QKeyEvent* event)
+void StripView::follow(double previousSeconds, double seconds)
 {
-    if (splitPointKey(event))
+    // Only a playhead that was in view is followed, so a user who scrolled away stays there.
+    if (range_.isWhole() || previousSeconds < range_.start() || previousSeconds > range_.end())
         return;
-    if (event->modifiers() & Qt::ControlModifier) {
-        switch (event->key()) {
-        case Qt::Key_Equal:
-        case Qt::Key_Plus:
-            return zoomIn();
-        case Qt::Key_Minus:
-            return zoomOut();
-        case Qt::Key_0:
-            return zoomToFit();
-        default:
-            break;
-        }
-    }
-    QWidget::keyPressEvent(event);
+    const double before = range_.start();
+    range_.follow(seconds);
+    if (range_.start() != before)
+        changed();
 }
 
-void WaveformStrip::resizeEvent(QResizeEvent* event)
+bool StripView::pressOverview(QPointF at)
 {
-    QWidget::resizeEvent(event);
-    syncView();
+    if (!overviewRect().contains(at.toPoint()) || range_.total() <= 0)
+        return false;
+    draggingOverview_ = true;
+    dragOverviewTo(at.x());
+    return true;
+}
+
+bool StripView::dragOverview(double x)
+{
+    if (draggingOverview_)
+        dragOverviewTo(x);
+    return draggingOverview_;
+}
+
+void StripView::dragOverviewTo(double x)
+{
+    if (host_->width() <= 0)
+        return;
+    range_.setStart(x / host_->width() * range_.total() - range_.span() / 2);
+    changed();
+}
+
+// The scroll bar's own moves come back here; those the view makes itself are not moves.
+void StripView::scrollTo(int value)
+{
+    if (placingScrollBar_)
+        return;
+    range_.setStart(value * std::max(range_.secondsPerPixel(), range_.total() / 1e9));
+    changed();
+}
+
+void StripView::placeScrollBar()
+{
+    const bool zoomed = !range_.isWhole();
+    // Its unit is a pixel of the zoomed time line, coarser only where an int would not reach.
+    const double unit = std::max(range_.secondsPerPixel(), range_.total() / 1e9);
+    placingScrollBar_ = true;
+    if (zoomed && unit > 0) {
+        scroll_->setRange(0, int(std::llround((range_.total() - range_.span()) / unit)));
+        scroll_->setPageStep(std::max(1, int(std::llround(range_.span() / unit))));
+        scroll_->setSingleStep(std::max(1, host_->width() / 8));
+        scroll_->setValue(int(std::llround(range_.start() / unit)));
+    }
+    const int h = scroll_->sizeHint().height();
+    scroll_->setGeometry(0, host_->height() - h, host_->width(), h);
+    scroll_->setVisible(zoomed);
+    placingScrollBar_ = false;
+}
+
+void StripView::changed()
+{
     placeScrollBar();
-    requestFinePeaks();
+    if (changed_)
+        changed_();
 }
