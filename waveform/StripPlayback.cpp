@@ -23,49 +23,49 @@ void StripPlayback::prepare(double lengthSeconds)
     status_ = STATUS_READY;
 }
 
-void StripPlayback::reset()
+void StripPlayback::makeReady()
 {
     progress_ = 0;
     clip_ = false;
     status_ = STATUS_READY;
 }
 
-void StripPlayback::start(const QString& path)
+void StripPlayback::openPlayer(const QString& path)
 {
     player_.reset(); // the old player's thread ends before the new one starts
     player_ = std::make_unique<PreviewPlayer>(path);
     qCInfo(splicerLog).noquote() << QStringLiteral("player:%1 url:%2").arg(quintptr(player_.get()), 0, 16).arg(path);
     PreviewPlayer* player = player_.get();
-    connect(player, &PreviewPlayer::periodicTime, this, [this, player](double position) { tick(player, position); });
+    connect(player, &PreviewPlayer::periodicTime, this, [this, player](double position) { takeReport(player, position); });
     connect(player, &PreviewPlayer::didPlayToEnd, this, [player] {
         platform::NotificationCenter::defaultCenter().postNotification(QStringLiteral("playFinished"),
                                                                        QVariant::fromValue<QObject*>(player));
     });
-    play();
+    playWhole();
 }
 
-void StripPlayback::tick(PreviewPlayer* player, double position)
+void StripPlayback::takeReport(PreviewPlayer* player, double position)
 {
     if (player != player_.get())
         return;
-    const double length = duration();
+    const double length = fileLength();
     const bool clipMode = clip_ && playingType_ == 1;
     if (clipMode && status_ == STATUS_PLAYING && anchors_.right() > 0 && position > anchors_.right() * length) {
         qCInfo(splicerLog).noquote() << QString::asprintf("player end cur:%f right:%f", position, anchors_.right() * length);
-        stop();
+        stopAtStart();
         return; // stopping showed the beginning
     }
     const float before = progress_;
-    show(position);
+    showPlayhead(position);
     if (status_ == STATUS_PLAYING && calls_.played)
         calls_.played(before, position);
 }
 
 // Every move of the playhead (a report, a seek, Stop) shows here, a report at 0 included, so the
 // played time never lags behind the playhead.
-void StripPlayback::show(double seconds)
+void StripPlayback::showPlayhead(double seconds)
 {
-    const double length = duration();
+    const double length = fileLength();
     const bool known = std::isfinite(length) && length > 0;
     seconds = known ? std::clamp(seconds, 0.0, length) : std::max(seconds, 0.0);
     setFieldTime(playedTime_, float(seconds));
@@ -78,29 +78,29 @@ void StripPlayback::show(double seconds)
 
 // The player gets the time the strip shows: clamped to the strip's length, which for an MP3 with
 // an encoder's header is shorter than the player's own.
-void StripPlayback::seek(double seconds)
+void StripPlayback::seekPlayhead(double seconds)
 {
     if (!player_ || !std::isfinite(seconds))
         return;
-    const double length = duration();
+    const double length = fileLength();
     seconds = std::max(0.0, std::isfinite(length) ? std::min(seconds, length) : seconds);
-    show(seconds);
+    showPlayhead(seconds);
     player_->seekToTime(qint64(std::llround(seconds * 1e9)));
 }
 
-double StripPlayback::duration() const
+double StripPlayback::fileLength() const
 {
     if (std::isfinite(length_))
         return length_;
     return player_ ? player_->duration() : std::nan("");
 }
 
-double StripPlayback::currentTime() const
+double StripPlayback::playedSeconds() const
 {
     return player_ ? player_->currentTime() : 0.0;
 }
 
-void StripPlayback::play()
+void StripPlayback::playWhole()
 {
     qCInfo(splicerLog) << "play audio";
     if (player_)
@@ -112,14 +112,14 @@ void StripPlayback::play()
 void StripPlayback::playClip()
 {
     if (clip_)
-        seek(anchors_.left() > 0 ? anchors_.left() * duration() : 0.0);
+        seekPlayhead(anchors_.left() > 0 ? anchors_.left() * fileLength() : 0.0);
     if (player_)
         player_->play();
     status_ = STATUS_PLAYING;
     playingType_ = 1;
 }
 
-void StripPlayback::pause()
+void StripPlayback::pausePlay()
 {
     qCInfo(splicerLog) << "pause audio";
     if (player_)
@@ -127,13 +127,13 @@ void StripPlayback::pause()
     status_ = STATUS_PAUSED;
 }
 
-void StripPlayback::stop()
+void StripPlayback::stopAtStart()
 {
     qCInfo(splicerLog) << "stop audio";
     // Paused before the seek, so no moment of play after it moves the position off zero.
     if (player_)
         player_->pause();
-    seek(0.0);
+    seekPlayhead(0.0);
     status_ = STATUS_STOPPED;
     qCInfo(splicerLog).noquote() << QString::asprintf("left:%f right:%f", anchors_.left(), anchors_.right());
 }

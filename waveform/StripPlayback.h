@@ -43,32 +43,32 @@ public:
     // Ready for a file; `lengthSeconds` is the probe's length when finite and above 0.
     void prepare(double lengthSeconds);
     // A new player for `path` ("" for one that plays nothing), playing at once.
-    void start(const QString& path);
-    void play();
+    void openPlayer(const QString& path);
+    void playWhole();
     void playClip();
     void setClip(bool clip) { clip_ = clip; }
-    void pause();
-    void stop();
-    void seek(double seconds);
+    void pausePlay();
+    void stopAtStart();
+    void seekPlayhead(double seconds);
     // A click moved the playhead: a clip play is a whole-file play from here on.
     void clicked() { playingType_ = 0; }
     // To READY, with no clip and the playhead home, as a view just made.
-    void reset();
+    void makeReady();
 
-    double duration() const;
-    double currentTime() const;
+    double fileLength() const;
+    double playedSeconds() const;
     // Duration of a local file in seconds; 0 when it cannot be read.
     float fileDuration(const QString& path);
 
-    PreviewPlayer* player() const { return player_.get(); }
+    PreviewPlayer* currentPlayer() const { return player_.get(); }
     float progress() const { return progress_; }
-    int status() const { return status_; }
+    int playState() const { return status_; }
     int playingType() const { return playingType_; }
     bool clip() const { return clip_; }
 
 private:
-    void tick(PreviewPlayer* player, double position);
-    void show(double seconds);
+    void takeReport(PreviewPlayer* player, double position);
+    void showPlayhead(double seconds);
 
     const CutAnchors& anchors_;
     Calls calls_;

@@ -31,7 +31,7 @@ int StripSplitPoints::pointAt(double x) const
     int nearest = -1;
     double distance = SplitMarksPainter::kGrip + 0.5;
     for (size_t i = 0; i < marks_.points.size(); ++i) {
-        const double d = std::abs(calls_.xOfMs(SplitMarks::msOf(marks_.points[i])) - x);
+        const double d = std::abs(calls_.placeMs(SplitMarks::msOf(marks_.points[i])) - x);
         if (d < distance) {
             distance = d;
             nearest = int(i);

@@ -16,7 +16,7 @@ class StripSplitPoints {
 public:
     struct Calls {
         // Where a time in milliseconds lies on the strip, and the time in seconds under an x.
-        std::function<double(double ms)> xOfMs;
+        std::function<double(double ms)> placeMs;
         std::function<double(double x)> secondsAt;
         std::function<void()> repaint;
         // What the owner is told (the strip's signals).

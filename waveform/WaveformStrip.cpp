@@ -35,7 +35,7 @@ WaveformStrip::WaveformStrip(QWidget* parent)
                      },
                  .played = [this](float progressBefore,
                                   double seconds) { view_.follow(double(progressBefore) * view_.range().total(), seconds); }}),
-      splits_({.xOfMs = [this](double ms) { return xOfMs(ms); },
+      splits_({.placeMs = [this](double ms) { return xOfMs(ms); },
                .secondsAt = [this](double x) { return view_.range().timeAt(x); },
                .repaint = [this] { update(); },
                .moved = [this](int index, int ms) { emit splitPointMoved(index, ms); },
@@ -69,7 +69,7 @@ WaveformStrip::~WaveformStrip() = default;
 void WaveformStrip::initView()
 {
     qCInfo(splicerLog) << "Init View";
-    playback_.reset();
+    playback_.makeReady();
     anchors_.reset(-1);
     setAcceptDrops(true);
 }
@@ -192,12 +192,12 @@ void WaveformStrip::openAudioURL(const QUrl& url, double lengthSeconds)
 void WaveformStrip::startAudio()
 {
     // Only local files: a remote address gives a player that plays nothing.
-    playback_.start(mUrl_.isLocalFile() ? mUrl_.toLocalFile() : QString());
+    playback_.openPlayer(mUrl_.isLocalFile() ? mUrl_.toLocalFile() : QString());
 }
 
 void WaveformStrip::playAudio()
 {
-    playback_.play();
+    playback_.playWhole();
 }
 
 void WaveformStrip::playAudioWithClipTime(float, float)
@@ -212,22 +212,22 @@ void WaveformStrip::setPlayClipTime(bool clip)
 
 void WaveformStrip::pauseAudio()
 {
-    playback_.pause();
+    playback_.pausePlay();
 }
 
 void WaveformStrip::stopAudio()
 {
-    playback_.stop();
+    playback_.stopAtStart();
 }
 
 void WaveformStrip::seekPlayer(double seconds)
 {
-    playback_.seek(seconds);
+    playback_.seekPlayhead(seconds);
 }
 
 qint64 WaveformStrip::getPlayerStatus() const
 {
-    return playback_.status();
+    return playback_.playState();
 }
 
 float WaveformStrip::fileDuration(const QUrl& url)
@@ -239,14 +239,14 @@ float WaveformStrip::fileDuration(const QUrl& url)
 
 float WaveformStrip::setAnchorLeft()
 {
-    const float start = anchors_.placeLeft(playback_.currentTime(), currentDuration());
+    const float start = anchors_.placeLeft(playback_.playedSeconds(), currentDuration());
     describeForAssistiveTools();
     return start;
 }
 
 float WaveformStrip::setAnchorRight()
 {
-    const float end = anchors_.placeRight(playback_.currentTime(), currentDuration());
+    const float end = anchors_.placeRight(playback_.playedSeconds(), currentDuration());
     describeForAssistiveTools();
     return end;
 }
@@ -346,7 +346,7 @@ void WaveformStrip::describeForAssistiveTools()
 // A press on a split point takes it, and a press on the overview moves the zoomed view instead.
 void WaveformStrip::mousePressEvent(QMouseEvent* event)
 {
-    if (playback_.status() == STATUS_UNINITIALIZED) {
+    if (playback_.playState() == STATUS_UNINITIALIZED) {
         qCInfo(splicerLog) << "STATUS_UNINITIALIZED";
         return;
     }

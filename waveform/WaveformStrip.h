@@ -114,7 +114,7 @@ public:
     int playingType() const { return playback_.playingType(); }
     bool playClipFlag() const { return playback_.clip(); }
     QUrl url() const { return mUrl_; }
-    PreviewPlayer* player() const { return playback_.player(); }
+    PreviewPlayer* player() const { return playback_.currentPlayer(); }
     PeaksLoader* peaks() const { return peaks_.get(); }
 
     // ---- Split points ----
@@ -153,7 +153,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    double currentDuration() const { return playback_.duration(); }
+    double currentDuration() const { return playback_.fileLength(); }
     // The view in step with the open file's length, the peaks' sample rate and the width.
     void syncView() const;
     void viewChanged();
