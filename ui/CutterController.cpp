@@ -5,6 +5,7 @@
 #include "platform/NamedImage.h"
 #include "platform/NotificationCenter.h"
 #include "ui/NamedPicture.h"
+#include "ui/CutterKeys.h"
 #include "ui/CutterSplits.h"
 #include "ui/FocusHandover.h"
 #include "ui/StartButton.h"
@@ -203,7 +204,7 @@ void CutterController::connectActions()
     bind(mButCutAdd, &CutterController::button_cutter_add);
     bind(mButCutRemove, &CutterController::button_cutter_remove);
     bind(mButCutHelp, &CutterController::button_cutter_help);
-    connect(ui_->mButSplitAdd, &QAbstractButton::clicked, this, &CutterController::addSplitPointAtPlayhead);
+    connect(ui_->mButSplitAdd, &QAbstractButton::clicked, this, [this] { keys_->addSplitPointAtPlayhead(); });
     bind(o_.mButCutConvert, &CutterController::button_cutter_convert);
 }
 
@@ -216,7 +217,32 @@ void CutterController::installShortcuts()
         if (host_.isShown())
             button_play(mButCutPlay);
     });
-    installKeys();
+    keys_ = new CutterKeys({o_.window, mCustomWaveForm, mTextStartPoint, mTextEndPoint, splits_},
+                           {.shownWithFile = [this] { return host_.isShown() && host_.fileLoaded(); },
+                            .durationMs = [this] { return mDurationValue; },
+                            .playOrPause = [this] { playAndSetImage(); },
+                            .playSpan = [this] { button_play_clip(mButCutClip); },
+                            .marked = [this](QLineEdit* field) { followTypedTimes(field); }},
+                           this);
 }
 
 void CutterController::button_cutter_help(QObject*) { host_.openHelpPage(); }
+
+// Names and descriptions for assistive tools: the buttons say what their tooltips say, the
+// fields what they hold.
+void CutterController::describeControls()
+{
+    for (QToolButton* button : {mButCutPlay, mButCutStop, mButCutStart, mButCutEnd, mButCutClip, mButCutAdd,
+                                mButCutRemove, mButCutHelp}) {
+        button->setAccessibleName(button->toolTip());
+        button->setAccessibleDescription(button->toolTip());
+    }
+    mTextStartPoint->setAccessibleName(localized("kssj"));
+    mTextEndPoint->setAccessibleName(localized("jssj"));
+    mTextClipTime->setAccessibleName(localized("pdcd"));
+    mTextPlayedTime->setAccessibleName(localized("bfsj"));
+    mTextTotalTime->setAccessibleName(localized("zsc"));
+    mTextStartPoint->setAccessibleDescription(localized("nykyzjsr"));
+    mTextEndPoint->setAccessibleDescription(localized("nykyzjsr"));
+    mCutterView->setAccessibleDescription(localized("jqjp"));
+}

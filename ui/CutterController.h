@@ -17,6 +17,7 @@
 #include <vector>
 
 class RunRequest;
+class CutterKeys;
 class CutterSplits;
 class QLabel;
 class QLineEdit;
@@ -131,19 +132,12 @@ private:
     QToolButton* mButCutRemove = nullptr;
     QToolButton* mButCutHelp = nullptr;
     CutterSplits* splits_ = nullptr;
+    CutterKeys* keys_ = nullptr;
 
     void connectOutlets();
     void connectActions();
     void installShortcuts();
     void commitTypedTime(QLineEdit* field);
-    // ---- Keys of the playhead and the marks (CutterControllerKeys.cpp) ----
-    void installKeys();
-    bool keysLive() const;
-    double playheadMs() const;
-    void seekToMs(double ms);
-    void markAtPlayhead(bool start);
-    void jumpToMark(QLineEdit* field);
-    void playAcrossTheCut();
     void describeControls();
     void showPauseLook();
     void setPlayTooltip(const char* key);
@@ -154,11 +148,9 @@ private:
     void cleanTypedField(QLineEdit* field);
     void followTypedTimes(QObject* edited);
     void writeParts();
-    void addSplitPointAtPlayhead();
 
     Outlets o_;
     Host host_;
     std::unique_ptr<Ui::CutterView> ui_;
     std::vector<int> observerTokens_;
-    uint64_t acrossTheCut_ = 0; // counts the plays across the cut; a later key ends one
 };

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "model/TimeCode.h"
+
 void setFieldText(QWidget* field, const QString& text)
 {
     // setText, not an edit: a TimeField posts nothing for it.
@@ -11,4 +13,9 @@ void setFieldText(QWidget* field, const QString& text)
         edit->setText(text);
     else if (auto* label = qobject_cast<QLabel*>(field))
         label->setText(text);
+}
+
+void setFieldTime(QWidget* field, float seconds)
+{
+    setFieldText(field, QString::fromStdString(timeToString(seconds)));
 }

@@ -6,3 +6,5 @@ class QString;
 class QWidget;
 
 void setFieldText(QWidget* field, const QString& text);
+// The time as "HH:MM:SS.mmm", the form every time field shows.
+void setFieldTime(QWidget* field, float seconds);

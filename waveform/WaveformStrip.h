@@ -21,15 +21,18 @@
 #include <limits>
 #include <memory>
 
-#include "waveform/CutAnchors.h"
+#include "waveform/CutAnchorFields.h"
 #include "waveform/OverviewPainter.h"
 #include "waveform/PlayerStatus.h"
+#include "waveform/PlayheadKnob.h"
 #include "waveform/RulerPainter.h"
 #include "waveform/SplitMarksPainter.h"
+#include "waveform/StripPlayback.h"
+#include "waveform/StripSplitPoints.h"
+#include "waveform/StripView.h"
 #include "waveform/ViewRange.h"
 
 class PreviewPlayer;
-class PreviewDecoder;
 class PeaksLoader;
 class PeaksPainter;
 class QScrollBar;
@@ -41,7 +44,7 @@ public:
     // Inset of the clickable strip on each side, in points.
     static constexpr int kClickInset = 6;
     // One zoom step: Ctrl+= and Ctrl+-, and one notch of Ctrl+wheel.
-    static constexpr double kZoomStep = 2.0;
+    static constexpr double kZoomStep = StripView::kZoomStep;
 
     explicit WaveformStrip(QWidget* parent = nullptr); // runs initView
     ~WaveformStrip() override;
@@ -70,7 +73,7 @@ public:
     QRect rulerRect() const;
     QRect waveArea() const;
     RangePeaksLoader* finePeaks() const { return fine_.get(); }
-    QScrollBar* scrollBar() const { return scroll_; }
+    QScrollBar* scrollBar() const { return view_.scrollBar(); }
 
     // ---- Preview playback ----
     // Opens the file and starts playing it at once; anchors go to 0. `lengthSeconds`, when
@@ -105,20 +108,20 @@ public:
     float setAnchorRightAt(float fraction);
 
     // State, for the main window and tests.
-    float leftVal() const { return anchors_.left(); }
-    float rightVal() const { return anchors_.right(); }
-    float playProgress() const { return playProgress_; }
-    int playingType() const { return playingType_; }
-    bool playClipFlag() const { return mPlayerClipFlag_; }
+    float leftVal() const { return anchors_.anchors().left(); }
+    float rightVal() const { return anchors_.anchors().right(); }
+    float playProgress() const { return playback_.progress(); }
+    int playingType() const { return playback_.playingType(); }
+    bool playClipFlag() const { return playback_.clip(); }
     QUrl url() const { return mUrl_; }
-    PreviewPlayer* player() const { return player_.get(); }
+    PreviewPlayer* player() const { return playback_.currentPlayer(); }
     PeaksLoader* peaks() const { return peaks_.get(); }
 
-    // ---- Split points (WaveformStripSplits.cpp) ----
+    // ---- Split points ----
     // What the strip shows of the split points; the owner of the plan sets it after each edit.
     // A drag, the Delete key and the context menu only ask the owner (the signals below).
     void setSplitMarks(SplitMarks marks);
-    const SplitMarks& splitMarks() const { return marks_; }
+    const SplitMarks& splitMarks() const { return splits_.marks(); }
     void selectSplitPoint(int index);
     // The point drawn within grip of x, or -1.
     int splitPointAt(double x) const;
@@ -126,9 +129,9 @@ public:
     double xOfMs(double ms) const;
 
     // The playhead image's size, fixed at the first drawing (invalid before).
-    QSize knobSize() const { return mCustomKnob_.isNull() ? QSize() : mCustomKnob_.size(); }
+    QSize knobSize() const { return knob_.size(); }
     // Height of the playhead and of the shading, fixed at the first drawing (-1 before).
-    int knobHeight() const { return knobHeight_; }
+    int knobHeight() const { return knob_.height(); }
 
 signals:
     // A point dragged to a new time (released there), in whole milliseconds.
@@ -150,57 +153,25 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void drawAnchor(class QPainter& painter);
-    void loadKnob();
-    void tick(PreviewPlayer* player, double position);
-    void playerItemDidReachEnd(PreviewPlayer* item);
-    void showPosition(double seconds);
-    double currentDuration() const;
-    double currentTime() const;
-    // ---- Zoom (WaveformStripZoom.cpp) ----
+    double currentDuration() const { return playback_.fileLength(); }
+    // The view in step with the open file's length, the peaks' sample rate and the width.
     void syncView() const;
     void viewChanged();
-    void requestFinePeaks();
-    void placeScrollBar();
-    void followPlayhead(double previousSeconds, double seconds);
     double playheadSeconds() const;
-    double xOfFraction(float fraction) const;
-    void dragOverviewTo(double x);
     void describeForAssistiveTools();
-    // ---- Split points ----
-    bool pressSplitPoint(QMouseEvent* event);
-    bool dragSplitPoint(QMouseEvent* event);
-    bool releaseSplitPoint();
-    bool splitPointKey(QKeyEvent* event);
+    void askFinePeaks();
 
-    std::unique_ptr<PreviewPlayer> player_;
-    float playProgress_ = 0;
-    QPixmap mCustomKnob_;
-    int knobHeight_ = -1;
-    CutAnchors anchors_;
-    int playerStatus_ = STATUS_UNINITIALIZED;
-    int playingType_ = 0;
-    QPointer<QWidget> mTextStartPoint_;
-    QPointer<QWidget> mTextEndPoint_;
-    QPointer<QWidget> mTextClipTime_;
-    QPointer<QWidget> mTextPlayedTime_;
-    QPointer<QWidget> mTextTotalTime_;
-    std::unique_ptr<PreviewDecoder> mAudioPlayer_;
-    bool mPlayerClipFlag_ = false;
+    PlayheadKnob knob_;
     QUrl mUrl_;
-    double length_ = std::numeric_limits<double>::quiet_NaN(); // the probe's, seconds; NaN: the player's
     std::unique_ptr<PeaksLoader> peaks_;
     std::unique_ptr<PeaksPainter> peaksPainter_;
     RulerPainter ruler_;
     OverviewPainter overview_;
     std::unique_ptr<RangePeaksLoader> fine_;
-    mutable ViewRange view_;
-    QScrollBar* scroll_ = nullptr;
-    bool draggingOverview_ = false;
-    bool placingScrollBar_ = false;
-    QString described_;
-    SplitMarks marks_;
+    StripView view_;
+    CutAnchorFields anchors_;
+    StripPlayback playback_; // reads anchors_, so made after it
+    StripSplitPoints splits_;
     SplitMarksPainter marksPainter_;
-    int draggedPoint_ = -1;
-    MarkTime draggedFrom_;
+    QString described_;
 };

@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// File drops on WaveformStrip: audio files only, judged by extension.
-#include "waveform/WaveformStrip.h"
+#include "waveform/AudioDropTarget.h"
 
-#include <QDragEnterEvent>
 #include <QDropEvent>
 
 #include "waveform/AcceptedExtensions.h"
 #include "waveform/FileDrop.h"
-#include "platform/SystemLog.h"
 
 namespace {
 
@@ -20,18 +17,12 @@ QString acceptedFirstPath(const QMimeData* mime)
 
 } // namespace
 
-void WaveformStrip::dragEnterEvent(QDragEnterEvent* event)
+void acceptAudioDrag(QDropEvent* event)
 {
     acceptFileDrag(event, acceptedFirstPath(event->mimeData()));
 }
 
-void WaveformStrip::dragLeaveEvent(QDragLeaveEvent* event)
-{
-    qCInfo(splicerLog) << "drag exited.";
-    QWidget::dragLeaveEvent(event);
-}
-
-void WaveformStrip::dropEvent(QDropEvent* event)
+void takeAudioDrop(QDropEvent* event)
 {
     takeFileDrop(event, acceptedFirstPath(event->mimeData()));
 }

@@ -1,20 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Split points on WaveformStrip: a press on a point selects it and drags it (only that
-// point, kept between its neighbours), Delete or the context menu asks for its removal. The
-// strip never changes the plan itself: it tells its owner, who edits the plan and sets the
-// marks again.
-#include "waveform/WaveformStrip.h"
+#include "waveform/StripSplitPoints.h"
 
-#include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Localization.h"
+StripSplitPoints::StripSplitPoints(Calls calls) : calls_(std::move(calls)) {}
 
-void WaveformStrip::setSplitMarks(SplitMarks marks)
+void StripSplitPoints::setMarks(SplitMarks marks)
 {
     if (draggedPoint_ >= 0 && marks.points.size() != marks_.points.size())
         draggedPoint_ = -1; // the plan changed under the drag: the point dragged may be gone
@@ -23,27 +17,21 @@ void WaveformStrip::setSplitMarks(SplitMarks marks)
     if (marks.selected < 0 || marks.selected >= int(marks.points.size()))
         marks.selected = marks.points.size() == marks_.points.size() ? marks_.selected : -1;
     marks_ = std::move(marks);
-    update();
+    calls_.repaint();
 }
 
-void WaveformStrip::selectSplitPoint(int index)
+void StripSplitPoints::select(int index)
 {
     marks_.selected = index >= 0 && index < int(marks_.points.size()) ? index : -1;
-    update();
+    calls_.repaint();
 }
 
-double WaveformStrip::xOfMs(double ms) const
-{
-    syncView();
-    return view_.xAt(ms / 1000.0);
-}
-
-int WaveformStrip::splitPointAt(double x) const
+int StripSplitPoints::pointAt(double x) const
 {
     int nearest = -1;
     double distance = SplitMarksPainter::kGrip + 0.5;
     for (size_t i = 0; i < marks_.points.size(); ++i) {
-        const double d = std::abs(xOfMs(SplitMarks::msOf(marks_.points[i])) - x);
+        const double d = std::abs(calls_.placeMs(SplitMarks::msOf(marks_.points[i])) - x);
         if (d < distance) {
             distance = d;
             nearest = int(i);
@@ -52,15 +40,15 @@ int WaveformStrip::splitPointAt(double x) const
     return nearest;
 }
 
-bool WaveformStrip::pressSplitPoint(QMouseEvent* event)
+bool StripSplitPoints::press(QMouseEvent* event, bool inWave)
 {
-    if (!waveArea().contains(event->position().toPoint()))
+    if (!inWave)
         return false;
-    const int index = splitPointAt(event->position().x());
+    const int index = pointAt(event->position().x());
     if (index < 0)
         return false;
-    selectSplitPoint(index);
-    emit splitPointSelected(index);
+    select(index);
+    calls_.selected(index);
     if (event->button() == Qt::LeftButton) {
         draggedPoint_ = index;
         draggedFrom_ = marks_.points[size_t(index)];
@@ -70,7 +58,7 @@ bool WaveformStrip::pressSplitPoint(QMouseEvent* event)
 
 // A dragged point lands on whole milliseconds, the times the user sees, strictly between its
 // neighbours (which may lie between two milliseconds: a cue sheet's frames).
-bool WaveformStrip::dragSplitPoint(QMouseEvent* event)
+bool StripSplitPoints::drag(QMouseEvent* event)
 {
     if (draggedPoint_ < 0)
         return false;
@@ -81,13 +69,13 @@ bool WaveformStrip::dragSplitPoint(QMouseEvent* event)
                                                 : (points[i + 1].ticks() + MarkTime::kTicksPerMs - 1) / MarkTime::kTicksPerMs;
     if (high - low < 2)
         return true;
-    const double ms = std::round(view_.timeAt(event->position().x()) * 1000);
+    const double ms = std::round(calls_.secondsAt(event->position().x()) * 1000);
     marks_.points[i] = MarkTime::fromMs(int64_t(std::clamp(ms, double(low + 1), double(high - 1))));
-    update();
+    calls_.repaint();
     return true;
 }
 
-bool WaveformStrip::releaseSplitPoint()
+bool StripSplitPoints::release()
 {
     if (draggedPoint_ < 0)
         return false;
@@ -98,26 +86,15 @@ bool WaveformStrip::releaseSplitPoint()
         return true;
     // Back where the plan has it until the owner has taken the move.
     marks_.points[size_t(index)] = draggedFrom_;
-    update();
-    emit splitPointMoved(index, int(to.wholeMs(marks_.durationMs)));
+    calls_.repaint();
+    calls_.moved(index, int(to.wholeMs(marks_.durationMs)));
     return true;
 }
 
-bool WaveformStrip::splitPointKey(QKeyEvent* event)
+bool StripSplitPoints::key(QKeyEvent* event)
 {
     if ((event->key() != Qt::Key_Delete && event->key() != Qt::Key_Backspace) || marks_.selected < 0)
         return false;
-    emit splitPointRemoveRequested(marks_.selected);
+    calls_.removeRequested(marks_.selected);
     return true;
-}
-
-void WaveformStrip::contextMenuEvent(QContextMenuEvent* event)
-{
-    const int index = splitPointAt(event->pos().x());
-    if (index < 0 || !waveArea().contains(event->pos()))
-        return QWidget::contextMenuEvent(event);
-    QMenu menu(this);
-    QAction* remove = menu.addAction(platform::localized("scfgd"));
-    if (menu.exec(event->globalPos()) == remove)
-        emit splitPointRemoveRequested(index);
 }
