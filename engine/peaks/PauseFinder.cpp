@@ -61,6 +61,8 @@ std::vector<Region> regionsFromPeaks(const Peaks& peaks, int16_t level, int64_t 
 
 class SampleScan {
 public:
+    static constexpr double kSettleSeconds = 0.05;
+
     SampleScan(PeaksInput& input, int16_t level, const std::atomic<bool>& cancel)
         : input_(input), level_(level), cancel_(cancel) {}
 
@@ -84,19 +86,11 @@ public:
     }
 
 private:
-    // The decoder settles on the frames before `begin` (bit reservoir, overlap); a seek that
-    // lands after it is tried again from further back. One by an MP3's frame index lands exactly.
+    // The decoder settles on the frames before `begin` (bit reservoir, overlap); a pause is
+    // looked for close to where it lies, so the first seek backs off a little only.
     bool seekBefore(int64_t begin) {
-        if (input_.seeksExactly())
-            return !input_.seekBefore(std::max<int64_t>(begin, 0)) && input_.nextFrame(cancel_);
-        for (int attempt = 0;; ++attempt) {
-            const int64_t target = attempt >= 3 ? 0 : begin - (int64_t(input_.sampleRate()) / 20 << (2 * attempt));
-            if (input_.seekBefore(std::max<int64_t>(target, 0)))
-                return false;
-            const bool more = input_.nextFrame(cancel_);
-            if (!more || target <= 0 || input_.frameStart() <= begin)
-                return more;
-        }
+        bool more = false;
+        return !input_.settleBefore(std::max<int64_t>(begin, 0), cancel_, more, kSettleSeconds) && more;
     }
 
     bool loud(const AVFrame* frame, int offset) {

@@ -2,6 +2,7 @@
 #include "engine/peaks/PeaksInput.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 extern "C" {
@@ -115,15 +116,17 @@ StepError PeaksInput::seekBefore(int64_t sampleIndex) {
     return {};
 }
 
-StepError PeaksInput::settleBefore(int64_t sampleIndex, const std::atomic<bool>& cancel, bool& more) {
+StepError PeaksInput::settleBefore(int64_t sampleIndex, const std::atomic<bool>& cancel, bool& more,
+                                   double firstBackSeconds) {
     if (feed_) {
         if (StepError error = seekBefore(sampleIndex))
             return error;
         more = nextFrame(cancel);
         return {};
     }
+    const int64_t firstBack = std::llround(sampleRate() * firstBackSeconds);
     for (int attempt = 0;; ++attempt) {
-        const int64_t target = attempt >= 3 ? 0 : sampleIndex - (int64_t(sampleRate()) / 2 << (2 * attempt));
+        const int64_t target = attempt >= 3 ? 0 : sampleIndex - (firstBack << (2 * attempt));
         if (StepError error = seekBefore(std::max<int64_t>(target, 0)))
             return error;
         more = nextFrame(cancel);

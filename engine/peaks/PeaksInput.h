@@ -47,8 +47,10 @@ public:
     // Moves before `sampleIndex` with the decoder settled on some frames before it (bit reservoir,
     // overlap) and reads the first frame into frame() (`more` false when none came). A seek by the
     // frame index lands exactly; a seek of the demuxer that lands after the sample is tried again
-    // from further back, and at last from the start.
-    StepError settleBefore(int64_t sampleIndex, const std::atomic<bool>& cancel, bool& more);
+    // from further back (firstBackSeconds before it, then four and sixteen times as far), and at
+    // last from the start.
+    StepError settleBefore(int64_t sampleIndex, const std::atomic<bool>& cancel, bool& more,
+                           double firstBackSeconds = 0.5);
     // Next decoded frame into frame_(); false at the end of the stream or once `cancel` is set.
     bool nextFrame(const std::atomic<bool>& cancel);
     const AVFrame* frame() const { return frame_.get(); }

@@ -34,45 +34,28 @@ StepError RangeDecoder::prepare() {
     return openAtStart();
 }
 
-// The decoder settles on some frames before the stretch (bit reservoir, overlap); a seek that
-// lands after the stretch's start is tried again from further back, and at last from the start.
-// One that lands far before it (a demuxer that seeks by reading may fall back to the start when
-// asked to go back) is tried once more on a fresh opening, where reading on costs less than
-// decoding all the way. A seek by the frame index lands exactly and settles the decoder itself.
+// The decoder settles on some frames before the stretch (bit reservoir, overlap), as the input
+// does it. A file that cannot start anywhere is read from a fresh opening. A seek that lands far
+// before the stretch (a demuxer that seeks by reading may fall back to the start when asked to go
+// back) is tried once more on a fresh opening, where reading on costs less than decoding all the
+// way.
 StepError RangeDecoder::settleBefore(int64_t first, const std::atomic<bool>& cancel, bool& more) {
     if (StepError error = prepare())
         return error;
-    if (input_->seeksExactly()) {
-        if (StepError error = input_->seekBefore(first))
+    if (!input_->seeksExactly() && !input_->canStartAnywhere()) {
+        if (StepError error = openAtStart())
             return error;
         more = input_->nextFrame(cancel);
         return {};
     }
-    const bool anywhere = input_->canStartAnywhere();
-    bool reopened = false;
-    for (int attempt = 0;; ++attempt) {
-        const int64_t back = int64_t(input_->sampleRate()) / 2 << (2 * attempt);
-        const int64_t target = !anywhere || attempt >= 3 ? 0 : std::max<int64_t>(first - back, 0);
-        if (target == 0) {
-            if (StepError error = openAtStart())
-                return error;
-            more = input_->nextFrame(cancel);
-            return {};
-        }
-        if (StepError error = input_->seekBefore(target))
-            return error;
-        more = input_->nextFrame(cancel);
-        const int64_t farBefore = first - int64_t(input_->sampleRate()) * kFarSeconds;
-        if (more && input_->frameStart() < farBefore && !reopened) {
-            reopened = true;
-            if (StepError error = openAtStart())
-                return error;
-            --attempt;
-            continue;
-        }
-        if (!more || (input_->frameHasTime() && input_->frameStart() <= first))
-            return {};
-    }
+    if (StepError error = input_->settleBefore(first, cancel, more))
+        return error;
+    const int64_t farBefore = first - int64_t(input_->sampleRate()) * kFarSeconds;
+    if (input_->seeksExactly() || !more || input_->frameStart() >= farBefore)
+        return {};
+    if (StepError error = openAtStart())
+        return error;
+    return input_->settleBefore(first, cancel, more);
 }
 
 StepError RangeDecoder::decode(int64_t first, int64_t count, int samplesPerBucket, const std::atomic<bool>& cancel,
