@@ -6,6 +6,7 @@ extern "C" {
 }
 #include "engine/ConversionContext.h"
 #include "engine/ffmpeg/OpenInput.h"
+#include "engine/ffmpeg/ReceivePackets.h"
 
 namespace {
 
@@ -127,17 +128,8 @@ StepError AudioEncoder::sendFrame(AVFrame* frame) {
         return {}; // a frame the encoder refuses is dropped, as a bad input packet would be
     if (ret < 0)
         return stepFailure(ret, "cannot drain the encoder");
-    for (;;) {
-        ret = avcodec_receive_packet(encoder_.get(), packet_.get());
-        if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF)
-            return {};
-        if (ret < 0)
-            return stepFailure(ret, "cannot encode audio");
-        StepError error = writePacket(packet_.get());
-        av_packet_unref(packet_.get());
-        if (error)
-            return error;
-    }
+    return receivePackets(encoder_.get(), packet_.get(), "cannot encode audio",
+                          [this](AVPacket* packet) { return writePacket(packet); });
 }
 
 StepError AudioEncoder::writePacket(AVPacket* packet) {

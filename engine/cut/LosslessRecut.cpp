@@ -4,6 +4,7 @@
 #include <algorithm>
 #include "engine/ffmpeg/DecodeLoop.h"
 #include "engine/ffmpeg/InputState.h"
+#include "engine/ffmpeg/ReceivePackets.h"
 #include "engine/cut/StreamCopier.h"
 
 namespace {
@@ -166,17 +167,10 @@ StepError LosslessRecut::sendFrame(const AVFrame* frame) {
     int ret = avcodec_send_frame(encoder_.get(), frame);
     if (ret < 0)
         return stepFailure(ret, "cannot encode the cut");
-    for (;;) {
-        ret = avcodec_receive_packet(encoder_.get(), packet_.get());
-        if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF)
-            return {};
-        if (ret < 0)
-            return stepFailure(ret, "cannot encode the cut");
-        av_packet_rescale_ts(packet_.get(), encoder_->time_base, output_->streams[outIndex_]->time_base);
-        packet_->stream_index = outIndex_;
-        ret = av_interleaved_write_frame(output_, packet_.get());
-        av_packet_unref(packet_.get());
-        if (ret < 0)
-            return stepFailure(ret, "cannot write the output");
-    }
+    return receivePackets(encoder_.get(), packet_.get(), "cannot encode the cut", [this](AVPacket* packet) {
+        av_packet_rescale_ts(packet, encoder_->time_base, output_->streams[outIndex_]->time_base);
+        packet->stream_index = outIndex_;
+        const int written = av_interleaved_write_frame(output_, packet);
+        return written < 0 ? stepFailure(written, "cannot write the output") : StepError{};
+    });
 }
