@@ -1,19 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/CutterController.h"
 
+#include "engine/ffmpeg/CodecFrameSize.h"
+#include "engine/probe/FormatExtension.h"
+#include "model/AddFiles.h"
+#include "model/FileLists.h"
+#include "model/PartSeries.h"
+#include "model/RunPlan.h"
 #include "platform/Localization.h"
-#include "platform/NamedImage.h"
 #include "platform/NotificationCenter.h"
-#include "ui/NamedPicture.h"
+#include "platform/OpenPanel.h"
+#include "platform/SystemLog.h"
 #include "ui/CutterKeys.h"
+#include "ui/CutterPlayback.h"
 #include "ui/CutterSplits.h"
+#include "ui/CutterTypedTimes.h"
 #include "ui/FocusHandover.h"
+#include "ui/NamedPicture.h"
+#include "ui/RunRefusal.h"
 #include "ui/StartButton.h"
 #include "ui_CutterView.h"
-#include "waveform/TimeField.h"
+#include "waveform/AcceptedExtensions.h"
 #include "waveform/DropPicture.h"
+#include "waveform/PlayerStatus.h"
+#include "waveform/TimeField.h"
 #include "waveform/WaveformStrip.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -27,12 +41,6 @@
 using platform::localized;
 
 namespace {
-
-void loadOnce(QIcon& field, const char* name)
-{
-    if (field.isNull())
-        field = platform::namedImage(QString::fromLatin1(name));
-}
 
 // A tool button's icon drawn from a glyph of the font, light on the dark look.
 QIcon glyphIcon(const QString& glyph, QSize size)
@@ -66,22 +74,24 @@ CutterController::CutterController(const Outlets& outlets, Host host, QObject* p
                         mButCutHelp, ui_->mButSplitAdd, ui_->mButSplitWays, o_.mButCutConvert},
                        {mTextStartPoint, mTextEndPoint},
                        o_.mTextOutput},
-                      [this](QLineEdit* field) { commitTypedTime(field); }, [this] { return host_.isShown(); }, this);
+                      [this](QLineEdit* field) { typedTimes_->commit(field); }, [this] { return host_.isShown(); },
+                      this);
     mCustomWaveForm->setTextField(mTextStartPoint, mTextEndPoint, mTextClipTime, mTextPlayedTime);
     mCustomWaveForm->setTextTotalTime(mTextTotalTime);
 
     auto& centre = platform::NotificationCenter::defaultCenter();
-    auto observe = [this, &centre](const char* name, void (CutterController::*handler)(const QVariant&)) {
-        observerTokens_.push_back(centre.addObserver(
-            QString::fromLatin1(name), [this, handler](const QVariant& object) { (this->*handler)(object); }));
+    auto observe = [this, &centre](const char* name, std::function<void(const QVariant&)> handler) {
+        observerTokens_.push_back(centre.addObserver(QString::fromLatin1(name), std::move(handler)));
     };
-    observe("onTextDidChangeNotify", &CutterController::onTextDidChange);
+    observe("onTextDidChangeNotify",
+            [this](const QVariant& object) { typedTimes_->edited(object.value<QObject*>()); });
     // A drop is taken after the drop event has returned: the probe and a refusal alert must
     // not keep the file manager's drag waiting.
-    observerTokens_.push_back(centre.addObserver(QStringLiteral("dropFileChange"), [this](const QVariant& object) {
-        QTimer::singleShot(0, this, [this, object] { onDropFileChange(object); });
-    }));
-    observe("playFinished", &CutterController::onPlayFinished);
+    observe("dropFileChange", [this](const QVariant& object) {
+        QTimer::singleShot(0, this, [this, object] { takeDroppedFile(object); });
+    });
+    // Posted on the main thread: the preview player delivers its end there.
+    observe("playFinished", [this](const QVariant&) { playback_->stop(); });
 }
 
 CutterController::~CutterController()
@@ -122,20 +132,22 @@ void CutterController::connectOutlets()
     splits.waysButton = ui_->mButSplitWays;
     splits.startButton = o_.mButCutConvert;
     splits_ = new CutterSplits(splits, this);
+
+    playback_ = new CutterPlayback({mButCutPlay, mButCutStop, mButCutStart, mButCutEnd, mButCutClip, mCustomWaveForm},
+                                   [this] { return host_.fileLoaded(); }, this);
+    typedTimes_ = std::make_unique<CutterTypedTimes>(
+        CutterTypedTimes::Outlets{mTextStartPoint, mTextEndPoint, mTextClipTime, mCustomWaveForm},
+        CutterTypedTimes::Calls{[this] { return host_.fileLoaded(); }, [this] { return mDurationValue; }});
 }
 
-void CutterController::initButImage()
+void CutterController::setUpLook()
 {
-    loadOnce(mImagePlayInactive, "n2play");
-    loadOnce(mImagePlayActive, "n2play");
-    loadOnce(mImagePause, "n2pause");
-    loadOnce(mImageStopInactive, "n2stop");
-    loadOnce(mImageStopActive, "n2stop");
+    playback_->loadIcons();
 
     mImageView->setScaledContents(true);
     setNamedPicture(mImageView, "black");
     mCustomWaveForm->setHidden(true);
-    setTimeFieldsEditable(false);
+    typedTimes_->setEditable(false);
     setNamedPicture(mImageViewBgTitle, "bg_title");
 
     // Controls without a named image of their own take the style's standard icons.
@@ -154,11 +166,7 @@ void CutterController::setDefaultTooltips()
 {
     mTextStartPoint->setToolTip(localized("nykyzjsr"));
     mTextEndPoint->setToolTip(localized("nykyzjsr"));
-    setPlayTooltip("bf");
-    mButCutStop->setToolTip(localized("bftz"));
-    mButCutStart->setToolTip(localized("szksjqd"));
-    mButCutEnd->setToolTip(localized("szjsjqd"));
-    mButCutClip->setToolTip(localized("bfjqdl"));
+    playback_->setTooltips();
     mButCutAdd->setToolTip(localized("tjspwj"));
     mButCutRemove->setToolTip(localized("sc"));
     mButCutHelp->setToolTip(localized("bz"));
@@ -171,41 +179,19 @@ void CutterController::setDefaultTooltips()
 
 void CutterController::showLoaded(bool loaded)
 {
-    mButCutPlay->setIcon(loaded ? mImagePlayActive : mImagePlayInactive);
-    mButCutPlay->setEnabled(loaded);
-    mButCutStop->setIcon(loaded ? mImageStopActive : mImageStopInactive);
-    mButCutStop->setEnabled(loaded);
+    playback_->showLoaded(loaded);
     mTextPlayedTime->setText(mCustomWaveForm->timeToString(0));
     if (mImageViewBgTitle)
         mImageViewBgTitle->setVisible(!loaded);
 }
 
-// The time fields take input only while a file is loaded; before that they cannot even
-// be selected, so a stray click leaves no caret in an empty field.
-void CutterController::setTimeFieldsEditable(bool editable)
-{
-    for (QLineEdit* field : {static_cast<QLineEdit*>(mTextStartPoint), static_cast<QLineEdit*>(mTextEndPoint)}) {
-        field->setReadOnly(!editable);
-        field->setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
-        field->setEnabled(editable);
-    }
-}
-
 void CutterController::connectActions()
 {
-    auto bind = [this](QAbstractButton* button, void (CutterController::*action)(QObject*)) {
-        connect(button, &QAbstractButton::clicked, this, [this, button, action] { (this->*action)(button); });
-    };
-    bind(mButCutPlay, &CutterController::button_play);
-    bind(mButCutStop, &CutterController::button_stop);
-    bind(mButCutStart, &CutterController::button_left_set);
-    bind(mButCutEnd, &CutterController::button_right_set);
-    bind(mButCutClip, &CutterController::button_play_clip);
-    bind(mButCutAdd, &CutterController::button_cutter_add);
-    bind(mButCutRemove, &CutterController::button_cutter_remove);
-    bind(mButCutHelp, &CutterController::button_cutter_help);
+    connect(mButCutAdd, &QAbstractButton::clicked, this, &CutterController::openFile);
+    connect(mButCutRemove, &QAbstractButton::clicked, this, &CutterController::removeFile);
+    connect(mButCutHelp, &QAbstractButton::clicked, this, [this] { host_.openHelpPage(); });
     connect(ui_->mButSplitAdd, &QAbstractButton::clicked, this, [this] { keys_->addSplitPointAtPlayhead(); });
-    bind(o_.mButCutConvert, &CutterController::button_cutter_convert);
+    connect(o_.mButCutConvert, &QAbstractButton::clicked, this, &CutterController::convert);
 }
 
 // The usual keys of a desktop player, live while the cutter is shown; the tooltips of the
@@ -215,18 +201,16 @@ void CutterController::installShortcuts()
     auto* playPause = new QShortcut(QKeySequence(Qt::Key_Space), o_.window);
     connect(playPause, &QShortcut::activated, this, [this] {
         if (host_.isShown())
-            button_play(mButCutPlay);
+            playback_->playOrPause();
     });
     keys_ = new CutterKeys({o_.window, mCustomWaveForm, mTextStartPoint, mTextEndPoint, splits_},
                            {.shownWithFile = [this] { return host_.isShown() && host_.fileLoaded(); },
                             .durationMs = [this] { return mDurationValue; },
-                            .playOrPause = [this] { playAndSetImage(); },
-                            .playSpan = [this] { button_play_clip(mButCutClip); },
-                            .marked = [this](QLineEdit* field) { followTypedTimes(field); }},
+                            .playOrPause = [this] { playback_->playOrPause(); },
+                            .playSpan = [this] { playback_->playSpan(); },
+                            .marked = [this](QLineEdit* field) { typedTimes_->follow(field); }},
                            this);
 }
-
-void CutterController::button_cutter_help(QObject*) { host_.openHelpPage(); }
 
 // Names and descriptions for assistive tools: the buttons say what their tooltips say, the
 // fields what they hold.
@@ -245,4 +229,154 @@ void CutterController::describeControls()
     mTextStartPoint->setAccessibleDescription(localized("nykyzjsr"));
     mTextEndPoint->setAccessibleDescription(localized("nykyzjsr"));
     mCutterView->setAccessibleDescription(localized("jqjp"));
+}
+
+// The cutter's one file: the open panel, a drop, the command line; and removing it.
+
+void CutterController::openFile()
+{
+    platform::OpenPanelOptions options;
+    options.allowsMultipleSelection = false;
+    options.allowedFileTypes = acceptedAudioExtensionList();
+    platform::beginSheetModalForWindow(o_.window, options, [this](int response, const QStringList& paths) {
+        if (response != platform::OpenPanelOK || paths.size() != 1)
+            return;
+        qCInfo(splicerLog, "open url:%s", qUtf8Printable(paths.first()));
+        if (!acceptAsCurrentFile(QUrl::fromLocalFile(paths.first())))
+            return;
+        showCutterLoadedLook();
+        showLoadedStrip();
+    });
+}
+
+void CutterController::takeDroppedFile(const QVariant& path)
+{
+    const QString file = path.toString();
+    if (file.isEmpty())
+        return;
+    // The cutter's replace step would take every other row off the joiner's list.
+    if (!host_.isShown()) {
+        host_.addToJoiner(file);
+        return;
+    }
+    if (!acceptAsCurrentFile(QUrl::fromLocalFile(file)))
+        return;
+    showCutterLoadedLook();
+}
+
+// The add step reads mUrl, so it is set first; a refused file must not stay behind as the
+// cutter's current file while the previous one is still loaded and playing.
+bool CutterController::acceptAsCurrentFile(const QUrl& url)
+{
+    const QUrl previous = mUrl;
+    mUrl = url;
+    if (host_.addAudioFile(mUrl) == 0)
+        return true;
+    mUrl = previous;
+    return false;
+}
+
+// What follows an accepted file in the cutter: the previous file goes, the new one plays.
+void CutterController::showCutterLoadedLook()
+{
+    removeFile();
+    splits_->reset(int32_t(mDurationValue), mUrl.toLocalFile());
+    host_.setFileLoaded(true);
+    takeNamesFrom(mUrl);
+    // The strip counts in the probe's length, as the time fields do.
+    mCustomWaveForm->openAudioURL(mUrl, double(mDurationValue) / 1000);
+    playback_->showPlaying();
+}
+
+void CutterController::showLoadedStrip()
+{
+    o_.mTextFileName->setText(mUrl.toLocalFile());
+    setNamedPicture(mImageView, "bg_black");
+    mCustomWaveForm->setHidden(false);
+    typedTimes_->setEditable(true);
+}
+
+void CutterController::showAddedFile(const AddOutcome& outcome)
+{
+    mDurationValue = outcome.durationMs;
+    mTextStartPoint->setText(mCustomWaveForm->timeToString(0));
+    const QString duration = mCustomWaveForm->timeToString(outcome.duration);
+    mTextEndPoint->setText(duration);
+    mTextClipTime->setText(duration);
+    mTextTotalTime->setText(duration);
+    playback_->showPlaying();
+    showLoadedStrip();
+}
+
+void CutterController::takeNamesFrom(const QUrl& url)
+{
+    const QFileInfo file(url.toLocalFile());
+    mExtension = pathExtension(file.filePath());
+    mFileName = mExtension.isEmpty() ? file.fileName() : file.fileName().chopped(mExtension.size() + 1);
+    if (mExtension.isEmpty()) // the cut is written in the container the file really holds
+        mExtension = QString::fromStdString(extensionOfFormat(QFile::encodeName(file.filePath()).toStdString()));
+}
+
+void CutterController::removeFile()
+{
+    if (!host_.fileLoaded())
+        return;
+    if (mCustomWaveForm->getPlayerStatus() == STATUS_PLAYING)
+        mCustomWaveForm->stopAudio();
+    mCustomWaveForm->update();
+    host_.setFileLoaded(false);
+    splits_->reset(0, QString());
+    removeEveryOtherEntry();
+}
+
+// Removes every other entry, starting with the first. The cutter relies on this: right
+// after an add its list holds the previous record and the new one, and only the previous
+// one must go.
+void CutterController::removeEveryOtherEntry()
+{
+    FileList& list = FileLists::fileArray();
+    for (size_t index = 0; index < list.size(); ++index)
+        list.erase(list.begin() + std::ptrdiff_t(index));
+}
+
+// The cut: the typed span of the loaded file, or with split points every ticked part, written
+// under the progress window.
+void CutterController::convert()
+{
+    playback_->stop();
+    if (!host_.fileLoaded())
+        return;
+    if (splits_->editor().hasPoints())
+        return writeParts();
+    CutRequest request;
+    request.folder = host_.outputFolder().toStdString();
+    request.startText = mTextStartPoint->text().toStdString();
+    request.endText = mTextEndPoint->text().toStdString();
+    request.durationMs = mDurationValue;
+    request.fileName = mFileName.toStdString();
+    request.extension = mExtension.toStdString();
+    const RunPlan plan = planCut(request);
+    if (plan.ok())
+        host_.showProgressWindow(plan.info);
+    else
+        showRunRefusal(plan);
+}
+
+// Every ticked part under one progress window; checked first as a whole, so no part is
+// written of a plan that cannot be written entirely.
+void CutterController::writeParts()
+{
+    const SplitPlan& plan = splits_->editor().plan();
+    std::string detail;
+    const std::string problem =
+        checkPlanForWriting(plan, codecFrameSize(QFile::encodeName(mUrl.toLocalFile()).toStdString()).milliseconds(), detail);
+    if (!problem.empty())
+        return showRefusal(problem, detail);
+    const SplitSource source{mDurationValue, mFileName.toStdString(), mExtension.toStdString()};
+    host_.showPartsFrom(partSeries(plan, source, host_.outputFolder().toStdString()));
+}
+
+void CutterController::stopPlaying()
+{
+    playback_->stop();
 }

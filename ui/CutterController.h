@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The cutter view: opening, dropping and removing its one file, the preview controls, the
-// typed cut points and the cut. It builds its own view; what both views share (loaded
-// state, add step, output folder, progress window, help) it reaches through its Host.
-// Everything runs on the main thread.
+// The cutter view: opening, dropping and removing its one file, and the cut. It builds its own
+// view and composes the preview controls (CutterPlayback), the typed cut points
+// (CutterTypedTimes), the keys (CutterKeys) and the split points (CutterSplits); what both views
+// share (loaded state, add step, output folder, progress window, help) it reaches through its
+// Host. Everything runs on the main thread.
 
-#include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -18,6 +18,8 @@
 
 class RunRequest;
 class CutterKeys;
+class CutterPlayback;
+class CutterTypedTimes;
 class CutterSplits;
 class QLabel;
 class QLineEdit;
@@ -69,48 +71,31 @@ public:
     QWidget* view() const { return mCutterView; }
     // The split points of the loaded file.
     CutterSplits& splits() { return *splits_; }
-    void initButImage();
+    CutterPlayback& playback() { return *playback_; }
+    CutterTypedTimes& typedTimes() { return *typedTimes_; }
+    void setUpLook();
     void setDefaultTooltips();
     // The cutter's part of the window's loaded state.
     void showLoaded(bool loaded);
     // Fills the fields from an accepted add while the cutter is shown.
     void showAddedFile(const AddOutcome& outcome);
 
-    void fileOpen();
-    void onDropFileChange(const QVariant& object);
-    void storeUrl(const QUrl& url);
-    void removeAudio();
-    void removeObject();
+    void openFile();
+    void takeDroppedFile(const QVariant& path);
+    // The output's name and extension from the file's.
+    void takeNamesFrom(const QUrl& url);
+    void removeFile();
+    void removeEveryOtherEntry();
 
-    void playAndSetImage();
-    void fileStop();
-    void onPlayFinished(const QVariant& object);
-    void button_play(QObject* sender);
-    void button_stop(QObject* sender);
-    void button_left_set(QObject* sender);
-    void button_right_set(QObject* sender);
-    void button_play_clip(QObject* sender);
-    void button_cutter_add(QObject* sender);
-    void button_cutter_remove(QObject* sender);
-    void button_cutter_help(QObject* sender);
-    void button_cutter_convert(QObject* sender);
-
-    void onTextDidChange(const QVariant& object);
+    // Stops the preview (before a run, or when the cutter is hidden).
+    void stopPlaying();
+    void convert();
 
     // State of the loaded file.
     QUrl mUrl;
     QString mFileName;
     QString mExtension;
     float mDurationValue = 0; // whole milliseconds
-    float mLeftValue = 0;     // typed start, milliseconds (-1 when it does not parse)
-    float mRightValue = 0;    // typed end, milliseconds (-1 when it does not parse)
-
-    // Images.
-    QIcon mImagePlayInactive;
-    QIcon mImagePlayActive;
-    QIcon mImagePause;
-    QIcon mImageStopInactive;
-    QIcon mImageStopActive;
 
 private:
     // Outlets of the cutter view.
@@ -133,20 +118,16 @@ private:
     QToolButton* mButCutHelp = nullptr;
     CutterSplits* splits_ = nullptr;
     CutterKeys* keys_ = nullptr;
+    CutterPlayback* playback_ = nullptr;
+    std::unique_ptr<CutterTypedTimes> typedTimes_;
 
     void connectOutlets();
     void connectActions();
     void installShortcuts();
-    void commitTypedTime(QLineEdit* field);
     void describeControls();
-    void showPauseLook();
-    void setPlayTooltip(const char* key);
     bool acceptAsCurrentFile(const QUrl& url);
     void showCutterLoadedLook();
     void showLoadedStrip();
-    void setTimeFieldsEditable(bool editable);
-    void cleanTypedField(QLineEdit* field);
-    void followTypedTimes(QObject* edited);
     void writeParts();
 
     Outlets o_;

@@ -1,101 +1,143 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The cutter's preview controls: play/pause, stop, cut points from the play position,
-// and playing the marked span.
-#include "ui/CutterController.h"
+#include "ui/CutterPlayback.h"
 
 #include "platform/Localization.h"
+#include "platform/NamedImage.h"
 #include "waveform/PlayerStatus.h"
 #include "waveform/WaveformStrip.h"
 
 #include <QToolButton>
 
-void CutterController::setPlayTooltip(const char* key)
+using platform::localized;
+
+namespace {
+
+void loadOnce(QIcon& icon, const char* name)
 {
-    mButCutPlay->setToolTip(platform::localized(key));
+    if (icon.isNull())
+        icon = platform::namedImage(QString::fromLatin1(name));
 }
 
-void CutterController::showPauseLook()
+} // namespace
+
+CutterPlayback::CutterPlayback(const Outlets& outlets, std::function<bool()> fileLoaded, QObject* parent)
+    : QObject(parent), o_(outlets), fileLoaded_(std::move(fileLoaded))
 {
-    mButCutPlay->setIcon(mImagePause);
-    setPlayTooltip("zanting");
+    connect(o_.play, &QToolButton::clicked, this, &CutterPlayback::playOrPause);
+    connect(o_.stop, &QToolButton::clicked, this, &CutterPlayback::stopOrRewind);
+    connect(o_.markStart, &QToolButton::clicked, this, &CutterPlayback::markStart);
+    connect(o_.markEnd, &QToolButton::clicked, this, &CutterPlayback::markEnd);
+    connect(o_.playSpan, &QToolButton::clicked, this, &CutterPlayback::playSpan);
 }
 
-void CutterController::playAndSetImage()
+void CutterPlayback::loadIcons()
 {
-    if (!host_.fileLoaded())
+    loadOnce(icons_.playInactive, "n2play");
+    loadOnce(icons_.playActive, "n2play");
+    loadOnce(icons_.pause, "n2pause");
+    loadOnce(icons_.stopInactive, "n2stop");
+    loadOnce(icons_.stopActive, "n2stop");
+}
+
+void CutterPlayback::setTooltips()
+{
+    o_.play->setToolTip(localized("bf"));
+    o_.stop->setToolTip(localized("bftz"));
+    o_.markStart->setToolTip(localized("szksjqd"));
+    o_.markEnd->setToolTip(localized("szjsjqd"));
+    o_.playSpan->setToolTip(localized("bfjqdl"));
+}
+
+void CutterPlayback::showLoaded(bool loaded)
+{
+    o_.play->setIcon(loaded ? icons_.playActive : icons_.playInactive);
+    o_.play->setEnabled(loaded);
+    o_.stop->setIcon(loaded ? icons_.stopActive : icons_.stopInactive);
+    o_.stop->setEnabled(loaded);
+}
+
+void CutterPlayback::showPlaying()
+{
+    o_.play->setIcon(icons_.pause);
+    o_.play->setToolTip(localized("zanting"));
+}
+
+void CutterPlayback::showPaused()
+{
+    o_.play->setIcon(icons_.playActive);
+    o_.play->setToolTip(localized("bf"));
+}
+
+void CutterPlayback::playOrPause()
+{
+    if (!fileLoaded_())
         return;
-    switch (mCustomWaveForm->getPlayerStatus()) {
+    switch (o_.strip->getPlayerStatus()) {
     case STATUS_READY:
     case STATUS_PAUSED:
     case STATUS_STOPPED:
-        mCustomWaveForm->playAudio();
-        showPauseLook();
+        o_.strip->playAudio();
+        showPlaying();
         break;
     case STATUS_PLAYING:
-        mCustomWaveForm->pauseAudio();
-        mButCutPlay->setIcon(mImagePlayActive);
-        setPlayTooltip("bf");
+        o_.strip->pauseAudio();
+        showPaused();
         break;
     default:
         break;
     }
 }
 
-void CutterController::fileStop()
+void CutterPlayback::stop()
 {
-    if (!host_.fileLoaded())
+    if (!fileLoaded_())
         return;
-    switch (mCustomWaveForm->getPlayerStatus()) {
+    switch (o_.strip->getPlayerStatus()) {
     case STATUS_READY:
     case STATUS_PLAYING:
     case STATUS_PAUSED:
-        mCustomWaveForm->stopAudio();
-        mButCutPlay->setIcon(mImagePlayActive);
+        o_.strip->stopAudio();
+        o_.play->setIcon(icons_.playActive);
         break;
     default:
         break;
     }
 }
 
-// Posted on the main thread: the preview player delivers its end there.
-void CutterController::onPlayFinished(const QVariant&)
-{
-    fileStop();
-}
-
-void CutterController::button_play(QObject*) { playAndSetImage(); }
 // Stopped already, the button still takes the playhead home: it may have moved since by a seek.
-void CutterController::button_stop(QObject*)
+void CutterPlayback::stopOrRewind()
 {
-    if (host_.fileLoaded() && mCustomWaveForm->getPlayerStatus() == STATUS_STOPPED)
-        return mCustomWaveForm->stopAudio();
-    fileStop();
+    if (fileLoaded_() && o_.strip->getPlayerStatus() == STATUS_STOPPED)
+        return o_.strip->stopAudio();
+    stop();
 }
 
-void CutterController::button_left_set(QObject*)
+bool CutterPlayback::stripReady() const
 {
-    if (!host_.fileLoaded() || mCustomWaveForm->getPlayerStatus() == STATUS_UNINITIALIZED)
+    return fileLoaded_() && o_.strip->getPlayerStatus() != STATUS_UNINITIALIZED;
+}
+
+void CutterPlayback::markStart()
+{
+    if (!stripReady())
         return;
-    mCustomWaveForm->setAnchorLeft();
-    mCustomWaveForm->update();
+    o_.strip->setAnchorLeft();
+    o_.strip->update();
 }
 
-void CutterController::button_right_set(QObject*)
+void CutterPlayback::markEnd()
 {
-    if (!host_.fileLoaded() || mCustomWaveForm->getPlayerStatus() == STATUS_UNINITIALIZED)
+    if (!stripReady())
         return;
-    mCustomWaveForm->setAnchorRight();
-    mCustomWaveForm->update();
+    o_.strip->setAnchorRight();
+    o_.strip->update();
 }
 
-void CutterController::button_play_clip(QObject*)
+void CutterPlayback::playSpan()
 {
-    if (!host_.fileLoaded())
+    if (!fileLoaded_())
         return;
-    mCustomWaveForm->setPlayClipTime(true);
-    mCustomWaveForm->playAudioWithClipTime(0, 0);
-    mButCutPlay->setIcon(mImagePause);
+    o_.strip->setPlayClipTime(true);
+    o_.strip->playAudioWithClipTime(0, 0);
+    o_.play->setIcon(icons_.pause);
 }
-
-void CutterController::button_cutter_add(QObject*) { fileOpen(); }
-void CutterController::button_cutter_remove(QObject*) { removeAudio(); }

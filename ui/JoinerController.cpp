@@ -73,8 +73,8 @@ JoinerController::~JoinerController()
 void JoinerController::setUpLook()
 {
     // The placeholder picture lies over the drop target; drops must reach what lies below.
-    ui_->mImageViewBgTItleJoin->setAttribute(Qt::WA_TransparentForMouseEvents);
-    setNamedPicture(ui_->mImageViewBgTItleJoin, "bg_title_join");
+    ui_->mImageViewBgTitleJoin->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setNamedPicture(ui_->mImageViewBgTitleJoin, "bg_title_join");
 
     // Controls without a named image of their own take the style's standard icons.
     QStyle* style = view_->style();
@@ -100,7 +100,7 @@ void JoinerController::setDefaultTooltips()
 
 void JoinerController::showLoaded(bool loaded)
 {
-    ui_->mImageViewBgTItleJoin->setVisible(!loaded);
+    ui_->mImageViewBgTitleJoin->setVisible(!loaded);
 }
 
 

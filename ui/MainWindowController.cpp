@@ -99,7 +99,7 @@ void MainWindowController::prepareWidgets()
 
     mainUi_->mCurView->layout()->addWidget(cutter_->view());
     cutter_->view()->show();
-    cutter_->initButImage();
+    cutter_->setUpLook();
     styleSharedControls();
     setFileLoaded(false);
     mainUi_->mButJoinConvert->hide();
@@ -160,7 +160,7 @@ void MainWindowController::button_segSelected(QObject*)
             cutterView->hide();
             joinerView->show();
         }
-        cutter_->fileStop();
+        cutter_->stopPlaying();
         mainUi_->mButJoinConvert->show();
         mainUi_->mButCutConvert->hide();
         mainUi_->mTextFileName->hide();
@@ -197,7 +197,7 @@ int32_t MainWindowController::addAudioFile(const QUrl& url)
 
 void MainWindowController::openInCutter(const QString& path)
 {
-    cutter_->onDropFileChange(path);
+    cutter_->takeDroppedFile(path);
 }
 
 void MainWindowController::openInJoiner(const QStringList& paths)

@@ -57,7 +57,7 @@ void MainWindowController::installShortcuts()
     auto* add = new QShortcut(QKeySequence::Open, mMainWindow);
     connect(add, &QShortcut::activated, this, [this] {
         if (shownView() == View::Cutter)
-            cutter_->button_cutter_add(nullptr);
+            cutter_->openFile();
         else
             joiner_->button_joiner_add(nullptr);
     });

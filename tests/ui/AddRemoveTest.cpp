@@ -42,7 +42,7 @@ TEST_F(MainWindowTest, OpeningAFileFillsTheCutterAndPlaysAtOnce)
     EXPECT_TRUE(c.mFileLoaded);
     EXPECT_TRUE(widget<QToolButton>("mButCutPlay")->isEnabled());
     EXPECT_TRUE(widget<QToolButton>("mButCutStop")->isEnabled());
-    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().mImagePause));
+    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().playback().icons().pause));
     EXPECT_EQ(widget<QToolButton>("mButCutPlay")->toolTip(), localized("zanting"));
 
     const QString duration = WaveformStrip::timeToString(node.duration());
@@ -169,7 +169,7 @@ TEST_F(MainWindowTest, RemoveUnloadsTheFileButKeepsTheFieldsAndTheStrip)
     EXPECT_FALSE(c.mFileLoaded);
     EXPECT_FALSE(widget<QToolButton>("mButCutPlay")->isEnabled());
     EXPECT_FALSE(widget<QToolButton>("mButCutStop")->isEnabled());
-    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().mImagePlayInactive));
+    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().playback().icons().playInactive));
     EXPECT_TRUE(widget<QLabel>("mImageViewBgTitle")->isVisible());
     EXPECT_EQ(widget<TimeField>("mTextStartPoint")->text(), "00:00:00.000");
     EXPECT_EQ(widget<TimeField>("mTextEndPoint")->text(), end);
@@ -185,7 +185,7 @@ TEST_F(MainWindowTest, ListRemovalKeepsTheEntriesAtOddPositions)
         node->setInputFile(name);
         FileLists::fileArray().push_back(std::move(node));
     }
-    controller->cutter().removeObject();
+    controller->cutter().removeEveryOtherEntry();
     ASSERT_EQ(FileLists::cutArray().size(), 2u);
     EXPECT_EQ(FileLists::cutArray()[0]->inputFile(), "b");
     EXPECT_EQ(FileLists::cutArray()[1]->inputFile(), "d");

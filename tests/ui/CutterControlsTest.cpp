@@ -26,11 +26,11 @@ int32_t shownMs(const QLineEdit* field)
 TEST_F(MainWindowTest, ControlsDoNothingWithNothingLoaded)
 {
     MainWindowController& c = *controller;
-    c.cutter().button_play(nullptr);
-    c.cutter().button_stop(nullptr);
-    c.cutter().button_left_set(nullptr);
-    c.cutter().button_right_set(nullptr);
-    c.cutter().button_play_clip(nullptr);
+    c.cutter().playback().playOrPause();
+    c.cutter().playback().stopOrRewind();
+    c.cutter().playback().markStart();
+    c.cutter().playback().markEnd();
+    c.cutter().playback().playSpan();
     EXPECT_EQ(status(), STATUS_READY);
     EXPECT_EQ(wave()->leftVal(), -1.f);
     EXPECT_EQ(wave()->rightVal(), -1.f);
@@ -45,18 +45,18 @@ TEST_F(MainWindowTest, PlayTogglesPauseAndStopReturnsToTheBeginning)
 
     widget<QToolButton>("mButCutPlay")->click();
     EXPECT_EQ(status(), STATUS_PAUSED);
-    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().mImagePlayActive));
+    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().playback().icons().playActive));
     EXPECT_EQ(widget<QToolButton>("mButCutPlay")->toolTip(), localized("bf"));
 
     widget<QToolButton>("mButCutPlay")->click();
     EXPECT_EQ(status(), STATUS_PLAYING);
-    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().mImagePause));
+    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().playback().icons().pause));
     EXPECT_EQ(widget<QToolButton>("mButCutPlay")->toolTip(), localized("zanting"));
 
     widget<QToolButton>("mButCutStop")->click();
     EXPECT_EQ(status(), STATUS_STOPPED);
     EXPECT_EQ(wave()->player()->currentTime(), 0.0);
-    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().mImagePlayActive));
+    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().playback().icons().playActive));
     EXPECT_EQ(widget<QToolButton>("mButCutPlay")->toolTip(), localized("zanting"));
 
     widget<QToolButton>("mButCutPlay")->click();
@@ -70,7 +70,7 @@ TEST_F(MainWindowTest, TheEndOfTheFileStopsWithThePlayImage)
     platform::NotificationCenter::defaultCenter().postNotification(
         QStringLiteral("playFinished"), QVariant::fromValue<QObject*>(wave()->player()));
     EXPECT_EQ(status(), STATUS_STOPPED);
-    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().mImagePlayActive));
+    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().playback().icons().playActive));
     EXPECT_EQ(widget<QToolButton>("mButCutPlay")->toolTip(), localized("zanting"));
 }
 
@@ -98,5 +98,5 @@ TEST_F(MainWindowTest, CutPointsComeFromThePlayPositionAndTheSpanPlays)
     EXPECT_TRUE(wave()->playClipFlag());
     EXPECT_EQ(wave()->playingType(), 1);
     EXPECT_NEAR(wave()->player()->currentTime(), 3.0, 0.05);
-    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().mImagePause));
+    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().playback().icons().pause));
 }

@@ -160,7 +160,7 @@ TEST_F(CutterConvertTest, WithNothingLoadedTheTextIsCleanedButNothingFollows)
     platform::NotificationCenter::defaultCenter().postNotification(
         "onTextDidChangeNotify", QVariant::fromValue<QObject*>(widget<TimeField>("mTextStartPoint")));
     EXPECT_EQ(widget<TimeField>("mTextStartPoint")->text(), "00:00:02.500");
-    EXPECT_EQ(cut().mLeftValue, 0.f);
+    EXPECT_EQ(cut().typedTimes().startMs(), 0.f);
     EXPECT_EQ(widget<QLineEdit>("mTextClipTime")->text(), "unchanged");
     EXPECT_EQ(wave()->leftVal(), -1.f);
 }

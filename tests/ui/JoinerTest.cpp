@@ -74,7 +74,7 @@ protected:
         return selected.size() == 1 ? selected.first().row() : -1;
     }
     void select(int row) { table()->selectRow(row); }
-    bool hintShown() const { return widget<QLabel>("mImageViewBgTItleJoin")->isVisible(); }
+    bool hintShown() const { return widget<QLabel>("mImageViewBgTitleJoin")->isVisible(); }
 
     // Presses Start with the folder set; the alerts the run shows are answered with OK.
     std::vector<platform::AlertRequest> convert(const QString& folder)

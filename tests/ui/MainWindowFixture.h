@@ -8,6 +8,8 @@
 #include "model/RunPlan.h"
 #include "platform/OpenPanel.h"
 #include "ui/CutterController.h"
+#include "ui/CutterPlayback.h"
+#include "ui/CutterTypedTimes.h"
 #include "ui/MainWindowController.h"
 #include "waveform/WaveformStrip.h"
 

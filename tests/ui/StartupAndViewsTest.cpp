@@ -40,10 +40,10 @@ TEST_F(MainWindowTest, StartsInTheEmptyCutter)
     EXPECT_FALSE(c.mFileLoaded);
     EXPECT_FALSE(widget<QToolButton>("mButCutPlay")->isEnabled());
     EXPECT_FALSE(widget<QToolButton>("mButCutStop")->isEnabled());
-    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().mImagePlayInactive));
-    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutStop")->icon(), c.cutter().mImageStopInactive));
-    EXPECT_FALSE(c.cutter().mImagePlayActive.isNull());
-    EXPECT_FALSE(c.cutter().mImagePause.isNull());
+    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().playback().icons().playInactive));
+    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutStop")->icon(), c.cutter().playback().icons().stopInactive));
+    EXPECT_FALSE(c.cutter().playback().icons().playActive.isNull());
+    EXPECT_FALSE(c.cutter().playback().icons().pause.isNull());
     EXPECT_EQ(widget<QLineEdit>("mTextPlayedTime")->text(), "00:00:00.000");
 
     EXPECT_FALSE(wave()->isVisible());
@@ -53,7 +53,7 @@ TEST_F(MainWindowTest, StartsInTheEmptyCutter)
     }
     EXPECT_TRUE(widget<QLabel>("mImageViewBgTitle")->isVisible());
     EXPECT_FALSE(widget<QLabel>("mImageViewBgTitle")->pixmap().isNull());
-    EXPECT_FALSE(widget<QLabel>("mImageViewBgTItleJoin")->isHidden());
+    EXPECT_FALSE(widget<QLabel>("mImageViewBgTitleJoin")->isHidden());
     EXPECT_TRUE(widget<QLineEdit>("mTextOutput")->text().isEmpty());
 
     EXPECT_EQ(&FileLists::fileArray(), &FileLists::cutArray());
@@ -78,7 +78,7 @@ TEST_F(MainWindowTest, SwitchingToTheJoinerStopsPlaybackAndBackRestoresTheCutter
     EXPECT_FALSE(c.mFileLoaded);
     EXPECT_FALSE(widget<QToolButton>("mButCutPlay")->isEnabled());
     EXPECT_FALSE(widget<QToolButton>("mButCutStop")->isEnabled());
-    EXPECT_TRUE(widget<QLabel>("mImageViewBgTItleJoin")->isVisible());
+    EXPECT_TRUE(widget<QLabel>("mImageViewBgTitleJoin")->isVisible());
     EXPECT_TRUE(widget<QPushButton>("mButJoinConvert")->isVisible());
     EXPECT_FALSE(widget<QPushButton>("mButCutConvert")->isVisible());
     EXPECT_FALSE(widget<QLineEdit>("mTextFileName")->isVisible());
@@ -90,7 +90,7 @@ TEST_F(MainWindowTest, SwitchingToTheJoinerStopsPlaybackAndBackRestoresTheCutter
     EXPECT_TRUE(c.mFileLoaded);
     EXPECT_TRUE(widget<QToolButton>("mButCutPlay")->isEnabled());
     EXPECT_TRUE(widget<QToolButton>("mButCutStop")->isEnabled());
-    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().mImagePlayActive));
+    EXPECT_TRUE(sameIcon(widget<QToolButton>("mButCutPlay")->icon(), c.cutter().playback().icons().playActive));
     EXPECT_FALSE(widget<QLabel>("mImageViewBgTitle")->isVisible());
     EXPECT_EQ(widget<QLineEdit>("mTextPlayedTime")->text(), "00:00:00.000");
     EXPECT_TRUE(wave()->isVisible());
@@ -130,7 +130,7 @@ TEST_F(MainWindowTest, JoinerMarkedLoadedWithoutAnyCutterFileDoesNotFail)
     clickSegment(1);
     c.setFileLoaded(true);
     EXPECT_TRUE(widget<QToolButton>("mButCutPlay")->isEnabled());
-    EXPECT_FALSE(widget<QLabel>("mImageViewBgTItleJoin")->isVisible());
+    EXPECT_FALSE(widget<QLabel>("mImageViewBgTitleJoin")->isVisible());
 }
 
 TEST_F(MainWindowTest, ClosingTheMainWindowQuitsTheApplication)
