@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr int kGatingMode = EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK | EBUR128_MODE_SAMPLE_PEAK;
+// The peaks are TruePeakMeter's: libebur128's interpolator took most of a measure's time.
+constexpr int kGatingMode = EBUR128_MODE_I;
 constexpr int kRangeMode = EBUR128_MODE_LRA;
 
 StepError outOfMemory() { return {AVERROR(ENOMEM), "out of memory measuring the loudness"}; }
@@ -17,7 +18,7 @@ StepError outOfMemory() { return {AVERROR(ENOMEM), "out of memory measuring the 
 StretchMeter::StretchMeter(const StretchBounds& bounds, int sampleRate, std::vector<int> channelTypes,
                            int64_t sliceSamples)
     : bounds_(bounds), sampleRate_(sampleRate), channelTypes_(std::move(channelTypes)),
-      channels_(int(channelTypes_.size())), levels_(sliceSamples) {}
+      channels_(int(channelTypes_.size())), levels_(sliceSamples), peaks_(channels_, sampleRate) {}
 
 StepError StretchMeter::start() {
     if (channels_ <= 0 || sampleRate_ <= 0)
@@ -41,20 +42,12 @@ StepError StretchMeter::feed(ebur128_state* state, const float* samples, int64_t
     return {};
 }
 
-// libebur128 states the peaks of each call apart: those of the calls on the stretch's own
-// samples are its peaks, those of the settling before it are not.
 StepError StretchMeter::feedCounted(const float* samples, int64_t frames) {
     if (frames <= 0)
         return {};
     if (StepError error = feed(gating_.get(), samples, frames))
         return error;
-    for (int c = 0; c < channels_; ++c) {
-        double truePeak = 0, samplePeak = 0;
-        if (ebur128_prev_true_peak(gating_.get(), unsigned(c), &truePeak) == EBUR128_SUCCESS)
-            truePeak_ = std::max(truePeak_, truePeak);
-        if (ebur128_prev_sample_peak(gating_.get(), unsigned(c), &samplePeak) == EBUR128_SUCCESS)
-            samplePeak_ = std::max(samplePeak_, samplePeak);
-    }
+    peaks_.add(samples, frames);
     levels_.add(samples, frames, channels_);
     counted_ += frames;
     return {};
@@ -81,12 +74,13 @@ StepError StretchMeter::add(const AVFrame* frame, int64_t at, bool& more) {
     const int64_t ownFrom = std::clamp(bounds_.from, first, last);
     if (StepError error = feed(gating_.get(), at_(settleFrom), ownFrom - settleFrom))
         return error;
+    peaks_.settle(at_(settleFrom), ownFrom - settleFrom);
     return feedCounted(at_(ownFrom), last - ownFrom);
 }
 
 StepError StretchMeter::finish(LoudnessHistory& history) {
     if (!history.keep(std::move(gating_), std::move(range_)))
         return outOfMemory();
-    history.addPeaks(truePeak_, samplePeak_);
+    history.addPeaks(peaks_.truePeak(), peaks_.samplePeak());
     return {};
 }

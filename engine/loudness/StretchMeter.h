@@ -11,7 +11,8 @@
 // stretch's start, where their last blocks end; so every block of the whole stream is made by
 // exactly one stretch. The one thing a stretch cannot copy is the K-weighting filter's memory:
 // it starts from rest, which touches the first 20 ms or so of each state's first block.
-// Peaks and plain levels count from S only; the true peak's interpolator has settled by then.
+// Peaks and plain levels count from S only; the true peak's interpolator has settled by then
+// on the gating state's samples.
 
 #include <cstdint>
 #include <limits>
@@ -21,6 +22,7 @@
 #include "engine/ffmpeg/StepError.h"
 #include "engine/loudness/LoudnessHistory.h"
 #include "engine/loudness/SampleLevels.h"
+#include "engine/loudness/TruePeakMeter.h"
 
 // Samples of the stream (0 is the first one a gapless player plays).
 struct StretchBounds {
@@ -58,7 +60,6 @@ private:
     Ebur128Ptr range_;
     SampleLevels levels_;
     std::vector<float> samples_;
-    double truePeak_ = 0;
-    double samplePeak_ = 0;
+    TruePeakMeter peaks_;
     int64_t counted_ = 0;
 };
