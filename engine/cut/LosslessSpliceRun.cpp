@@ -115,7 +115,7 @@ RunStep spliceInput(RunState& run, int i) {
     if (StepError error = run.openInput(i, input))
         return run.endRun(i, error);
     if (StepError error = i == 0 ? startOutput(run, input) : followOn(run, input))
-        return run.endRun(i, {error.code, run.ctx.inputPaths[i] + ": " + error.reason});
+        return run.endRun(i, error);
     const InputResult read = readInput(run, i, input);
     if (read.runError)
         return run.endRun(i, read.runError);
