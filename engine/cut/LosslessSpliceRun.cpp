@@ -63,19 +63,12 @@ StepError shortOf(int64_t kept, int64_t expected, int rate) {
 }
 
 InputResult readInput(RunState& run, int i, InputState& input) {
-    const int stream = input.selectedAudioStream;
     LosslessRecut& recut = *run.recut;
     run.seekToStart(i, input, 0);
     const std::vector<Window> windows = windowsOf(run, i, input, recut.sampleRate());
     recut.setWindows(windows);
     const int64_t before = recut.samplesKept();
-    InputResult read = readPackets(input, run.ctx, [&](const AVPacket* packet) {
-        run.progress(i, recut.position());
-        return packet->stream_index == stream ? recut.take(packet) : StepResult{};
-    });
-    if (!read.runError && !run.cancelled())
-        read.runError = recut.endInput();
-    run.ctx.position = recut.position();
+    InputResult read = recutInput(run, i, input, recut);
     if (read.runError || read.inputProblem || run.cancelled())
         return read;
     read.inputProblem = emptyResult(recut.samplesKept() > before, true, false);
@@ -107,6 +100,18 @@ StepError finishSplice(RunState& run) {
 }
 
 } // namespace
+
+InputResult recutInput(RunState& run, int i, InputState& input, LosslessRecut& recut) {
+    const int stream = input.selectedAudioStream;
+    InputResult read = readPackets(input, run.ctx, [&](const AVPacket* packet) {
+        run.progress(i, recut.position());
+        return packet->stream_index == stream ? recut.take(packet) : StepResult{};
+    });
+    if (!read.runError && !run.cancelled())
+        read.runError = recut.endInput();
+    run.ctx.position = recut.position();
+    return read;
+}
 
 bool isLosslessSplice(const ConversionContext& ctx) { return ctx.losslessJoin || !ctx.keptSpans.empty(); }
 

@@ -12,3 +12,7 @@
 bool isLosslessSplice(const ConversionContext& ctx);
 
 RunStep spliceInput(RunState& run, int i);
+
+// Reads input i through recut, its windows set, to their end (the decoder drained), reporting
+// progress; the single exact cut of lossless audio reads the same way.
+InputResult recutInput(RunState& run, int i, InputState& input, LosslessRecut& recut);

@@ -95,7 +95,7 @@ void fillContext(ConversionContext* ctx, const EngineJob& plan) {
     ctx->reEncode = plan.reEncode ? 1 : 0;
     ctx->id3v2Version = plan.id3v2Version;
     ctx->losslessJoin = plan.losslessJoin ? 1 : 0;
-    ctx->keptSpans = plan.keptSpans;
+    ctx->keptSpans.clear();
 }
 
 std::vector<int> statusesOf(const ConversionContext* ctx, int count) {

@@ -39,7 +39,6 @@ struct EngineJob {
     int32_t channels = 2;
     int32_t id3v2Version = 0; // of an MP3 output; 0 keeps the source's
     bool losslessJoin = false; // a join of lossless files as they are
-    std::vector<MarkSpan> keptSpans; // a cut of these spans laid end to end
 };
 
 // Writes a run into the context as the driver does before it starts the engine.
