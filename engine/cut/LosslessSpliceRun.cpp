@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include "engine/ConversionContext.h"
-#include "engine/ffmpeg/StreamStart.h"
 #include "engine/probe/DataLength.h"
 
 namespace {
