@@ -3,6 +3,8 @@
 #include "cli/CliArgs.h"
 #include "cli/CliSteps.h"
 #include "cli/Commands.h"
+#include "engine/cut/LosslessSpliceCheck.h"
+#include "model/KeptSpans.h"
 #include "model/MessageKeys.h"
 #include "model/RunPlan.h"
 #include "model/TimeCode.h"
@@ -11,21 +13,62 @@ namespace {
 
 const char* kCutHelp =
     "Usage: splicer-cli cut FILE --start HH:MM:SS.mmm --end HH:MM:SS.mmm --out DIR [--id3v2 3|4]\n"
+    "       splicer-cli cut FILE --keep START-END[,START-END...] --out DIR\n"
+    "       splicer-cli cut FILE --remove START-END[,START-END...] --out DIR\n"
     "Writes the span from --start to --end of FILE into DIR as NAME(START-END).EXT,\n"
     "numbered NAME(START-END)_0.EXT, _1, ... when the name is taken.\n"
     "The audio is copied unchanged; a file named .mp3 that holds other audio is re-encoded to MP3.\n"
     "The cut keeps the file's tags, cover pictures and the chapters inside the span.\n"
     "  --id3v2 3|4     ID3v2 version of an MP3 output (default: the file's own; 2.4 when it has none)\n"
+    "--keep writes the spans given, in time order, into one file NAME(edited).EXT (numbered when\n"
+    "taken); --remove keeps everything else. Spans must not overlap nor end after the file. Only\n"
+    "lossless audio (WAV, AIFF, FLAC, ALAC, WavPack) is taken: it is written without loss, sample\n"
+    "for sample, with the file's tags and cover, and its chapters moved to the new times (those\n"
+    "inside removed spans dropped).\n"
     "A cut that plays less than its span (damage inside it, or the file ends early) is written,\n"
     "named for the span it holds, and said to be \"written, shorter than asked\", with where and how\n"
-    "much audio is missing.\n"
+    "much audio is missing; with --keep or --remove such a file fails and nothing is written.\n"
     "Exit status: 0 done (the last line of output is the new file), 1 the conversion failed or was\n"
     "cancelled, 2 usage error or refused input, 3 written, shorter than asked.\n";
+
+// Which of the ways to give the span the words use; "" and way set, or the usage problem.
+std::string spanWayProblem(const std::map<std::string, std::string>& options) {
+    const bool marks = options.count("start") || options.count("end");
+    const int ways = int(marks) + int(options.count("keep")) + int(options.count("remove"));
+    if (ways > 1)
+        return "--start/--end, --keep and --remove exclude each other";
+    if (ways == 0)
+        return "--start and --end, --keep or --remove is missing";
+    for (const char* name : {"start", "end"})
+        if (marks && !options.count(name))
+            return std::string("--") + name + " is missing";
+    return {};
+}
+
+// --keep or --remove: the spans laid end to end, lossless audio only.
+int cutSpans(CliIo& io, const std::string& file, const AddOutcome& added, CutTarget target, SpanUse use,
+             const std::string& text) {
+    const KeptSpansCheck spans = keptSpans(text, use, added.durationMs, parseLongTimeCodeToMs);
+    if (!spans.ok()) {
+        io.err << "splicer-cli: " << file << ": " << spans.problem << "\n";
+        return kExitRefused;
+    }
+    const std::string refusal =
+        losslessSpliceRefusal({file}, "out." + added.extension, "keeping or removing spans of");
+    if (!refusal.empty()) {
+        io.err << "splicer-cli: " << refusal << "\n";
+        return kExitRefused;
+    }
+    const RunPlan plan = planEdit(target, spans.kept);
+    if (!plan.ok())
+        return refuse(io, plan.subject, plan.key, plan.detail);
+    return runAndReport(io, plan.info);
+}
 
 } // namespace
 
 int cutCommand(const std::vector<std::string>& words, CliIo& io) {
-    CliArgs args = parseArgs(words, {"start", "end", "out", "id3v2"});
+    CliArgs args = parseArgs(words, {"start", "end", "keep", "remove", "out", "id3v2"});
     if (args.help) {
         io.out << kCutHelp;
         return kExitOk;
@@ -34,9 +77,10 @@ int cutCommand(const std::vector<std::string>& words, CliIo& io) {
         return usageError(io, "cut", args.error);
     if (args.positional.size() != 1)
         return usageError(io, "cut", "give exactly one FILE");
-    for (const char* name : {"start", "end", "out"})
-        if (!args.options.count(name))
-            return usageError(io, "cut", std::string("--") + name + " is missing");
+    if (std::string problem = spanWayProblem(args.options); !problem.empty())
+        return usageError(io, "cut", problem);
+    if (!args.options.count("out"))
+        return usageError(io, "cut", "--out is missing");
     std::string id3v2Problem;
     const int32_t id3v2 = id3v2Option(args.options, id3v2Problem);
     if (id3v2 < 0)
@@ -47,18 +91,26 @@ int cutCommand(const std::vector<std::string>& words, CliIo& io) {
         return kExitRefused;
     CutRequest request;
     request.folder = args.options["out"];
-    request.startText = args.options["start"];
-    request.endText = args.options["end"];
     request.parseTime = parseLongTimeCodeToMs; // the times probe prints, however many hour digits
     request.durationMs = added.durationMs;
     request.fileName = added.fileName;
     request.extension = added.extension;
     request.id3v2Version = id3v2;
+    int status = kExitOk;
+    if (args.options.count("keep") || args.options.count("remove")) {
+        const bool keep = args.options.count("keep") > 0;
+        status = cutSpans(io, args.positional[0], added, request, keep ? SpanUse::Keep : SpanUse::Remove,
+                          args.options[keep ? "keep" : "remove"]);
+        resetModel();
+        return status;
+    }
+    request.startText = args.options["start"];
+    request.endText = args.options["end"];
     const RunPlan plan = planCut(request);
     if (!plan.ok())
         return refuse(io, plan.subject, plan.key,
                       plan.key == key::badCutTimes ? "file length " + timeToString(added.duration) : plan.detail);
-    int status = runAndReport(io, plan.info);
+    status = runAndReport(io, plan.info);
     resetModel();
     return status;
 }

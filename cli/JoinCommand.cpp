@@ -5,6 +5,7 @@
 #include "cli/CliArgs.h"
 #include "cli/CliSteps.h"
 #include "cli/Commands.h"
+#include "engine/cut/LosslessSpliceCheck.h"
 #include "model/FileLists.h"
 #include "model/Mp3Fit.h"
 #include "model/OutputSettings.h"
@@ -19,6 +20,7 @@ std::string joinHelp() {
     return
     "Usage: splicer-cli join FILE FILE... --out DIR [--bitrate KBPS] [--rate HZ] [--channels N]\n"
     "                        [--id3v2 3|4]\n"
+    "       splicer-cli join --copy FILE FILE... --out DIR\n"
     "Joins the files, in the order given, into one MP3 file DIR/join.mp3,\n"
     "numbered join_0.mp3, join_1.mp3, ... when the name is taken.\n"
     "Without options: 128 kbit/s and the last file's sample rate and channels, fitted to what\n"
@@ -28,6 +30,9 @@ std::string joinHelp() {
     "  --channels N    1 or 2\n"
     "  --id3v2 3|4     ID3v2 version of the tag (default: the first file's; 2.4 when it has none)\n"
     "The joined file carries the first file's tags, cover pictures and chapters.\n"
+    "  --copy          joins lossless files (WAV, AIFF, FLAC, ALAC, WavPack) without re-encoding, sample\n"
+    "                  for sample, into DIR/join.EXT of the first file's format; they must share codec,\n"
+    "                  sample rate, channels and bit depth. Other files are refused and nothing is written.\n"
     "Exit status: 0 done (the last line of output is the new file), 1 the conversion failed or was\n"
     "cancelled, 2 usage error or refused input.\n";
 }
@@ -73,7 +78,8 @@ void applySettings(const std::map<std::string, std::string>& options) {
 }
 
 // False (message written) at the first file that cannot be used, or when Ctrl-C came first.
-bool addAll(CliIo& io, const std::vector<std::string>& paths, int& status) {
+// firstExtension: the first file's, as its add gave it.
+bool addAll(CliIo& io, const std::vector<std::string>& paths, int& status, std::string& firstExtension) {
     for (const std::string& path : paths) {
         if (interrupted(io)) {
             status = reportCancelled(io);
@@ -83,14 +89,24 @@ bool addAll(CliIo& io, const std::vector<std::string>& paths, int& status) {
         AddOutcome outcome;
         if (!addForCli(io, path, outcome))
             return false;
+        if (&path == &paths.front())
+            firstExtension = outcome.extension;
     }
     return true;
+}
+
+// A message when --copy comes with an option of the MP3 join.
+std::string copyProblem(const std::map<std::string, std::string>& options) {
+    for (const char* name : {"bitrate", "rate", "channels", "id3v2"})
+        if (options.count(name))
+            return std::string("--copy takes no --") + name + ": the files are joined as they are";
+    return {};
 }
 
 } // namespace
 
 int joinCommand(const std::vector<std::string>& words, CliIo& io) {
-    CliArgs args = parseArgs(words, {"out", "bitrate", "rate", "channels", "id3v2"});
+    CliArgs args = parseArgs(words, {"out", "bitrate", "rate", "channels", "id3v2"}, {"copy"});
     if (args.help) {
         io.out << joinHelp();
         return kExitOk;
@@ -99,7 +115,8 @@ int joinCommand(const std::vector<std::string>& words, CliIo& io) {
         return usageError(io, "join", args.error);
     if (!args.options.count("out"))
         return usageError(io, "join", "--out is missing");
-    if (std::string problem = settingsProblem(args.options); !problem.empty())
+    const bool copy = args.options.count("copy") > 0;
+    if (std::string problem = copy ? copyProblem(args.options) : settingsProblem(args.options); !problem.empty())
         return usageError(io, "join", problem);
     std::string id3v2Problem;
     const int32_t id3v2 = id3v2Option(args.options, id3v2Problem);
@@ -112,12 +129,21 @@ int joinCommand(const std::vector<std::string>& words, CliIo& io) {
     // A folder that cannot take the output is refused before any file is probed.
     if (std::string folder = trimFolder(args.options["out"]), problem = folderProblem(folder); !problem.empty())
         return refuse(io, folder, problem);
-    if (int status = kExitOk; !addAll(io, args.positional, status)) {
+    std::string extension;
+    if (int status = kExitOk; !addAll(io, args.positional, status, extension)) {
         resetModel();
         return status;
     }
+    if (copy) {
+        if (std::string refusal = losslessSpliceRefusal(args.positional, "join." + extension, "joining");
+            !refusal.empty()) {
+            io.err << "splicer-cli: " << refusal << "\n";
+            resetModel();
+            return kExitRefused;
+        }
+    }
     applySettings(args.options);
-    const RunPlan plan = planJoin({args.options["out"], id3v2});
+    const RunPlan plan = planJoin({args.options["out"], id3v2, copy ? extension : std::string()});
     int status = plan.ok() ? runAndReport(io, plan.info) : refuse(io, plan.subject, plan.key, plan.detail);
     resetModel();
     return status;

@@ -9,7 +9,9 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "engine/MarkSpan.h"
 #include "engine/MarkTime.h"
 #include "engine/PartLabels.h"
 
@@ -48,6 +50,11 @@ struct ConversionContext {
     // the progress and the cuts that can only keep whole packets.
     std::array<MarkTime, kMaxInputs> cutFrom{};
     std::array<MarkTime, kMaxInputs> cutTo{};
+    // A cut of the one input that keeps these spans, in order, laid end to end (its cutFrom and
+    // cutTo then span them all); empty for any other run.
+    std::vector<MarkSpan> keptSpans;
+    // A join written without lossy encoding: the inputs' lossless audio encoded again as it is.
+    uint8_t losslessJoin = 0;
     int32_t joinTotalSeconds = 0;
     std::atomic<int32_t> fileProgress{0};   // percent of the current input (of the whole output in a join)
     int64_t probedStartOffset = 0;

@@ -84,6 +84,16 @@ void readSettings(ConversionContext* ctx, const ListedFile* own) {
                   ctx->audioSampleRate);
 }
 
+// The seconds a cut holds: its span's, or those of the spans it keeps laid end to end.
+double keptSeconds(const RunRequest& info, double start, double end, double length) {
+    if (info.keptSpans().empty())
+        return end - start;
+    double seconds = 0;
+    for (const MarkSpan& span : info.keptSpans())
+        seconds += span.end.seconds(length) - span.start.seconds(length);
+    return seconds;
+}
+
 void fillInput(ConversionContext* ctx, const RunRequest& info, int32_t i) {
     const ListedFile* item = FileLists::itemAt(i);
     ctx->inputPaths[i] = item->inputFile();
@@ -96,7 +106,7 @@ void fillInput(ConversionContext* ctx, const RunRequest& info, int32_t i) {
     ctx->endSeconds[i] = ctx->cutTo[i].seconds(item->duration());
     diagnosticLog("curNode.start:%f ms, curNode.end:%f ms", ctx->startSeconds[i] * 1000, ctx->endSeconds[i] * 1000);
     if (info.isCutter() != 0)
-        ctx->spanSeconds[i] = ctx->endSeconds[i] - ctx->startSeconds[i];
+        ctx->spanSeconds[i] = keptSeconds(info, ctx->startSeconds[i], ctx->endSeconds[i], item->duration());
     else
         ctx->joinTotalSeconds = truncatedSum(static_cast<double>(item->endTime() / 1000.0f) * 1000, ctx->joinTotalSeconds);
     readSettings(ctx, info.isCutter() != 0 ? item : nullptr);
@@ -145,7 +155,11 @@ void ConversionWorker::run(const RunRequest& info, const std::atomic<bool>* canc
     } else {
         ctx->reEncode = 0;
     }
-    if (anyMislabelledMp3(ctx))
+    ctx->keptSpans = info.isCutter() ? info.keptSpans() : std::vector<MarkSpan>();
+    ctx->losslessJoin = ctx->isJoin && info.losslessJoin() ? 1 : 0;
+    if (ctx->losslessJoin || !ctx->keptSpans.empty())
+        ctx->reEncode = 0; // lossless audio encoded again as it is, never to MP3
+    else if (anyMislabelledMp3(ctx))
         ctx->reEncode = 1;
     if (ctx->reEncode)
         fitToMp3(ctx);

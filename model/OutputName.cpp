@@ -133,7 +133,9 @@ OutputPath changedOutputPath(const std::string& folder, const std::string& fileN
     return firstFree(folder, {fileName, tail, extension}, -1);
 }
 
-OutputPath joinOutputPath(const std::string& folder) { return firstFree(folder, {"join", "", "mp3"}, -1); }
+OutputPath joinOutputPath(const std::string& folder, const std::string& extension) {
+    return firstFree(folder, {"join", "", extension}, -1);
+}
 
 OutputPath nextFreeOutputPath(const std::string& finalPath) {
     std::filesystem::path path(finalPath);

@@ -38,8 +38,8 @@ std::string cleanFileName(const std::string& text);
 OutputPath changedOutputPath(const std::string& folder, const std::string& fileName, const std::string& tail,
                              const std::string& extension);
 
-// "<folder>/join.mp3", numbered.
-OutputPath joinOutputPath(const std::string& folder);
+// "<folder>/join.<extension>", numbered.
+OutputPath joinOutputPath(const std::string& folder, const std::string& extension = "mp3");
 
 // The first free numbered path after finalPath was found taken: the same stem and extension
 // (and time suffix of a cut), numbered from 0. For a run whose name was taken meanwhile.

@@ -75,6 +75,19 @@ RunPlan planCut(const CutRequest& request) {
     return planCut(request, MarkTime::fromMs(times.startMs), toEnd ? MarkTime::end() : MarkTime::fromMs(times.endMs));
 }
 
+RunPlan planEdit(const CutTarget& target, const std::vector<MarkSpan>& kept) {
+    if (kept.empty())
+        return refused(key::badCutTimes);
+    const std::string folder = trimFolder(target.folder);
+    if (RunPlan plan = refusedFolder(folder); !plan.ok())
+        return plan;
+    RunPlan plan = ready(changedOutputPath(folder, target.fileName, "(edited)", target.extension), folder, 1,
+                         target.id3v2Version);
+    plan.info.setSpan(kept.front().start, kept.back().end);
+    plan.info.setKeptSpans(kept);
+    return plan;
+}
+
 RunPlan planJoin(const JoinRequest& request) {
     if (std::string key = checkJoinCount(); !key.empty())
         return refused(key);
@@ -83,7 +96,11 @@ RunPlan planJoin(const JoinRequest& request) {
     const std::string folder = trimFolder(request.folder);
     if (RunPlan plan = refusedFolder(folder); !plan.ok())
         return plan;
-    return ready(joinOutputPath(folder), folder, 0, request.id3v2Version);
+    const bool lossless = !request.losslessExtension.empty();
+    RunPlan plan = ready(joinOutputPath(folder, lossless ? request.losslessExtension : "mp3"), folder, 0,
+                         request.id3v2Version);
+    plan.info.setLosslessJoin(lossless);
+    return plan;
 }
 
 RunPlan checkFileCount(size_t count) {

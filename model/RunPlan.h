@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/MarkSpan.h"
 #include "engine/PartLabels.h"
 #include "model/RunRequest.h"
 #include "model/TimeCode.h"
@@ -42,6 +44,9 @@ struct CutRequest : CutTarget {
 struct JoinRequest {
     std::string folder; // the output folder as typed
     int32_t id3v2Version = 0;
+    // Written without lossy encoding into a file of this extension (the first file's); empty
+    // for the MP3 join.
+    std::string losslessExtension;
 };
 
 // The cut of the cutter list's file between two marks (a split's part): the span checked,
@@ -49,6 +54,10 @@ struct JoinRequest {
 RunPlan planCut(const CutTarget& target, MarkTime start, MarkTime end);
 // The same for a typed span: an end at the length shown is the end mark.
 RunPlan planCut(const CutRequest& request);
+
+// The cut of the cutter list's file that keeps several spans laid end to end (a check by
+// keptSpans), named "NAME(edited).EXT".
+RunPlan planEdit(const CutTarget& target, const std::vector<MarkSpan>& kept);
 
 // The join of the joiner list: two files at least, no more than one run takes.
 RunPlan planJoin(const JoinRequest& request);

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "engine/MarkSpan.h"
 #include "engine/MarkTime.h"
 #include "engine/PartLabels.h"
 
@@ -46,6 +48,13 @@ public:
     void setPart(PartLabels v) { part_ = std::move(v); }
     const SpanName& spanName() const { return spanName_; }
     void setSpanName(SpanName v) { spanName_ = std::move(v); }
+    // A cut that keeps these spans of its file, laid end to end (the span above then spans them
+    // all); empty for any other run.
+    const std::vector<MarkSpan>& keptSpans() const { return keptSpans_; }
+    void setKeptSpans(std::vector<MarkSpan> v) { keptSpans_ = std::move(v); }
+    // A join of lossless files into one of their format, without lossy encoding.
+    bool losslessJoin() const { return losslessJoin_; }
+    void setLosslessJoin(bool v) { losslessJoin_ = v; }
 
 private:
     std::string fullPath_;
@@ -58,4 +67,6 @@ private:
     int32_t id3v2Version_ = 0;
     PartLabels part_;
     SpanName spanName_;
+    std::vector<MarkSpan> keptSpans_;
+    bool losslessJoin_ = false;
 };

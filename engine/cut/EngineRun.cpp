@@ -4,6 +4,7 @@
 #include "engine/ConversionContext.h"
 #include "engine/cut/CopyRun.h"
 #include "engine/cut/ExactCutRun.h"
+#include "engine/cut/LosslessSpliceRun.h"
 #include "engine/cut/PacketCutRun.h"
 #include "engine/cut/ReencodeRun.h"
 
@@ -32,6 +33,8 @@ bool EngineRun::cutOfOneInput(int i) const {
 }
 
 RunStep EngineRun::convertInput(int i) {
+    if (isLosslessSplice(run_.ctx))
+        return spliceInput(run_, i);
     if (run_.ctx.reEncode)
         return reencodeInput(run_, i);
     if (!cutOfOneInput(i))

@@ -8,6 +8,7 @@
 #include "engine/cut/CutCheck.h"
 #include "engine/cut/CutMethod.h"
 #include "engine/cut/LosslessRecut.h"
+#include "engine/cut/LosslessSpliceRun.h"
 #include "engine/cut/Mp4AacCut.h"
 #include "engine/cut/OggOpusCut.h"
 #include "engine/cut/OggVorbisCut.h"
@@ -93,13 +94,9 @@ ExactCut cutLossless(RunState& run, int i, InputState& input) {
     const int64_t origin = std::llround(run.ctx.inputStartTime * rate); // the window is in stream time
     recut.setWindow(origin + run.ctx.cutFrom[i].sampleAt(rate, MarkTime::kUntilTheStreamEnds),
                     origin + run.ctx.cutTo[i].sampleAt(rate, MarkTime::kUntilTheStreamEnds));
-    InputResult read = readPackets(input, run.ctx, [&](const AVPacket* packet) {
-        run.progress(i, recut.position());
-        return packet->stream_index == stream ? recut.take(packet) : StepResult{};
-    });
+    InputResult read = recutInput(run, i, input, recut);
     if (!read.runError && !run.cancelled())
         read.runError = recut.finish();
-    run.ctx.position = recut.position();
     if (!read.runError && !read.inputProblem)
         read.inputProblem = emptyResult(recut.samplesKept() > 0, true, run.cancelled());
     return checkedAfterReading(run, i, read, nothingToFinish);

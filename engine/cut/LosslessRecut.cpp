@@ -7,10 +7,7 @@
 #include "engine/ffmpeg/ReceivePackets.h"
 #include "engine/cut/StreamCopier.h"
 
-namespace {
-
-// Codecs whose decode, encoded again with the same sample format, gives back the same samples.
-bool isLossless(AVCodecID id) {
+bool LosslessRecut::isLossless(AVCodecID id) {
     switch (id) {
     case AV_CODEC_ID_FLAC:
     case AV_CODEC_ID_ALAC:
@@ -23,6 +20,8 @@ bool isLossless(AVCodecID id) {
                id != AV_CODEC_ID_PCM_VIDC;
     }
 }
+
+namespace {
 
 bool takesFormat(const AVCodec* encoder, AVSampleFormat format) {
     if (!encoder->sample_fmts)
@@ -85,9 +84,27 @@ StepError LosslessRecut::setUp(InputState& input, int stream, AVFormatContext* o
     return {};
 }
 
-void LosslessRecut::setWindow(int64_t start, int64_t end) {
-    start_ = start;
-    end_ = end;
+void LosslessRecut::setWindow(int64_t start, int64_t end) { setWindows({{start, end}}); }
+
+void LosslessRecut::setWindows(std::vector<Window> windows) {
+    windows_ = std::move(windows);
+    reachedEnd_ = windows_.empty();
+}
+
+StepError LosslessRecut::continueWith(InputState& input, int stream) {
+    const AVStream* in = input.inputFormat->streams[stream];
+    const AVCodecContext* decoder = input.streamSlots[stream].decoder.get();
+    const AVCodecContext* enc = encoder_.get();
+    if (!decoder || in->codecpar->codec_id != enc->codec_id || decoder->sample_fmt != enc->sample_fmt ||
+        decoder->sample_rate != enc->sample_rate || decoder->bits_per_raw_sample != enc->bits_per_raw_sample ||
+        av_channel_layout_compare(&decoder->ch_layout, &enc->ch_layout) != 0)
+        return {AVERROR(EINVAL), "the file's audio differs from the first file's (codec, rate, channels or "
+                                 "sample format); it cannot follow on without being converted"};
+    inTimeBase_ = in->time_base;
+    decoder_ = input.streamSlots[stream].decoder.get();
+    input.streamSlots[stream].outIndex = outIndex_;
+    nextSample_ = AV_NOPTS_VALUE;
+    return {};
 }
 
 StepResult LosslessRecut::take(const AVPacket* packet) {
@@ -102,41 +119,55 @@ StepResult LosslessRecut::decode(const AVPacket* packet) {
     return decodePacket(decoder_, packet, frame_.get(), [this](const AVFrame* frame) { return keep(frame); });
 }
 
-// Queues the part of a decoded frame that lies inside the window.
+// Queues the parts of a decoded frame that lie inside the windows.
 StepResult LosslessRecut::keep(const AVFrame* frame) {
     const int rate = encoder_->sample_rate;
     int64_t at = frame->best_effort_timestamp;
     at = at != AV_NOPTS_VALUE ? av_rescale_q(at, inTimeBase_, AVRational{1, rate}) : nextSample_;
     if (at == AV_NOPTS_VALUE)
-        at = start_;
+        at = windows_.empty() ? 0 : windows_.front().start;
     nextSample_ = at + frame->nb_samples;
-    const int64_t from = std::max(at, start_), to = std::min(nextSample_, end_);
-    if (to > from) {
-        const int offset = int(from - at), count = int(to - from);
-        const int bytes = av_get_bytes_per_sample(encoder_->sample_fmt);
-        const int channels = encoder_->ch_layout.nb_channels;
-        const bool planar = av_sample_fmt_is_planar(encoder_->sample_fmt);
-        uint8_t* planes[AV_NUM_DATA_POINTERS * 8] = {};
-        const int planeCount = planar ? channels : 1;
-        if (planeCount > int(std::size(planes)))
-            return StepError{AVERROR_PATCHWELCOME, "too many channels"};
-        for (int p = 0; p < planeCount; ++p)
-            planes[p] = frame->extended_data[p] + size_t(offset) * bytes * (planar ? 1 : channels);
-        if (av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(planes), count) < count)
-            return StepError{AVERROR(ENOMEM), "cannot queue samples for the encoder"};
-        kept_ += count;
-        while (av_audio_fifo_size(fifo_.get()) >= frameSize_)
-            if (StepError error = encodeFromFifo(frameSize_))
+    for (const Window& window : windows_) {
+        const int64_t from = std::max(at, window.start), to = std::min(nextSample_, window.end);
+        if (to > from)
+            if (StepError error = queue(frame, int(from - at), int(to - from)))
                 return error;
     }
-    reachedEnd_ = nextSample_ >= end_;
+    reachedEnd_ = windows_.empty() || nextSample_ >= windows_.back().end;
     return reachedEnd_ ? StepResult::finished() : StepResult();
 }
 
-StepError LosslessRecut::finish() {
-    if (!reachedEnd_)
-        if (StepError error = decode(nullptr).error)
+// Samples [offset, offset + count) of the frame to the encoder's FIFO; whole encoder frames go on.
+StepError LosslessRecut::queue(const AVFrame* frame, int offset, int count) {
+    const int bytes = av_get_bytes_per_sample(encoder_->sample_fmt);
+    const int channels = encoder_->ch_layout.nb_channels;
+    const bool planar = av_sample_fmt_is_planar(encoder_->sample_fmt);
+    uint8_t* planes[AV_NUM_DATA_POINTERS * 8] = {};
+    const int planeCount = planar ? channels : 1;
+    if (planeCount > int(std::size(planes)))
+        return {AVERROR_PATCHWELCOME, "too many channels"};
+    for (int p = 0; p < planeCount; ++p)
+        planes[p] = frame->extended_data[p] + size_t(offset) * bytes * (planar ? 1 : channels);
+    if (av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(planes), count) < count)
+        return {AVERROR(ENOMEM), "cannot queue samples for the encoder"};
+    kept_ += count;
+    while (av_audio_fifo_size(fifo_.get()) >= frameSize_)
+        if (StepError error = encodeFromFifo(frameSize_))
             return error;
+    return {};
+}
+
+StepError LosslessRecut::endInput() {
+    if (reachedEnd_)
+        return {};
+    StepError error = decode(nullptr).error;
+    reachedEnd_ = true; // a drained decoder takes nothing more
+    return error;
+}
+
+StepError LosslessRecut::finish() {
+    if (StepError error = endInput())
+        return error;
     while (int left = av_audio_fifo_size(fifo_.get()))
         if (StepError error = encodeFromFifo(std::min(left, frameSize_)))
             return error;

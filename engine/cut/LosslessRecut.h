@@ -2,8 +2,10 @@
 #pragma once
 // A cut of lossless audio (PCM, FLAC, ALAC, WavPack) that holds exactly the marked samples:
 // the span is decoded and encoded again with the source's own codec and sample format, which
-// gives back the very same samples.
+// gives back the very same samples. Several windows of one input, and the inputs of a join one
+// after another, go through the one encoder, so the samples follow on with no gap or repeat.
 
+#include <vector>
 #include "engine/ffmpeg/FFmpegPtr.h"
 #include "engine/ffmpeg/StepError.h"
 
@@ -11,6 +13,8 @@ struct InputState;
 
 class LosslessRecut {
 public:
+    // Codecs whose decode, encoded again with the same sample format, gives back the same samples.
+    static bool isLossless(AVCodecID id);
     // Whether stream `in` is lossless audio that can be encoded again into output as it is.
     static bool appliesTo(const AVStream* in, const AVCodecContext* decoder, const AVFormatContext* output);
 
@@ -18,9 +22,21 @@ public:
     StepError setUp(InputState& input, int stream, AVFormatContext* output);
     // The cut keeps stream-time samples [start, end) of the input stream.
     void setWindow(int64_t start, int64_t end);
+    // Stream-time samples [start, end) of each window, in order and apart, laid end to end.
+    struct Window {
+        int64_t start = 0;
+        int64_t end = 0;
+    };
+    void setWindows(std::vector<Window> windows);
+
+    // The next input of a join, whose stream must decode to the very format the encoder takes
+    // (otherwise the reason it cannot follow on); its windows are set afresh.
+    StepError continueWith(InputState& input, int stream);
 
     // Takes the next packet of the input stream; done once the span is complete.
     StepResult take(const AVPacket* packet);
+    // What the input's decoder still holds (after its last packet).
+    StepError endInput();
     // Writes what the decoder and the encoder still hold (after the last packet).
     StepError finish();
 
@@ -31,6 +47,7 @@ public:
 private:
     StepResult decode(const AVPacket* packet);
     StepResult keep(const AVFrame* frame);
+    StepError queue(const AVFrame* frame, int offset, int count);
     StepError encodeFromFifo(int samples);
     StepError sendFrame(const AVFrame* frame);
 
@@ -43,7 +60,7 @@ private:
     ff::FramePtr frame_;
     ff::PacketPtr packet_;
     int frameSize_ = 4096;
-    int64_t start_ = 0, end_ = 0;
+    std::vector<Window> windows_;
     int64_t nextSample_ = AV_NOPTS_VALUE; // where a frame without a time stamp starts
     int64_t kept_ = 0;     // samples queued for the encoder
     int64_t encoded_ = 0;  // samples sent to the encoder

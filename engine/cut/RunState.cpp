@@ -21,14 +21,30 @@ StepError RunState::openInput(int i, InputState& input) const {
     return {};
 }
 
+namespace {
+
+// The kept spans as the tags see them: seconds, the last one open when it runs to the end.
+std::vector<TagSpan> tagSpansOf(const std::vector<MarkSpan>& kept) {
+    std::vector<TagSpan> spans;
+    for (const MarkSpan& span : kept) {
+        const double start = span.start.seconds(0);
+        spans.push_back({start, span.end.isEnd() ? -1 : span.end.seconds(0) - start, {}});
+    }
+    return spans;
+}
+
+} // namespace
+
 StepError RunState::writeHeader(const InputState& first) {
+    const MediaTags source = readMediaTags(first.inputFormat.get(), first.selectedAudioStream, ctx.inputPaths[0]);
+    if (!ctx.keptSpans.empty())
+        return output.writeHeader(tagsForOutput(source, tagSpansOf(ctx.keptSpans)), ctx.id3v2Version);
     TagSpan span;
     if (!ctx.isJoin) {
         span.start = std::max(ctx.startSeconds[0], 0.0);
         span.length = ctx.spanSeconds[0] > 0 ? ctx.spanSeconds[0] : -1;
         span.part = ctx.part;
     }
-    const MediaTags source = readMediaTags(first.inputFormat.get(), first.selectedAudioStream, ctx.inputPaths[0]);
     return output.writeHeader(tagsForOutput(source, span), ctx.id3v2Version);
 }
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include "engine/cut/AudioEncoder.h"
+#include "engine/cut/LosslessRecut.h"
 #include "engine/cut/OutputFile.h"
 #include "engine/cut/PacketReading.h"
 #include "engine/cut/StreamCopier.h"
@@ -25,6 +26,7 @@ public:
     OutputFile output;
     StreamCopier copier;                   // of a copying run, across its inputs
     std::unique_ptr<AudioEncoder> encoder; // of a re-encoding run
+    std::unique_ptr<LosslessRecut> recut;  // of a lossless splice, across its inputs
 
     bool cancelled() const;
     // Opens input i with its decoders.

@@ -184,3 +184,30 @@ MediaTags tagsForOutput(const MediaTags& source, const TagSpan& span) {
     }
     return out;
 }
+
+namespace {
+
+// Where source time t lands in the spans laid end to end: the kept audio before it.
+double keptBefore(const std::vector<TagSpan>& kept, double t) {
+    double before = 0;
+    for (const TagSpan& span : kept) {
+        const double length = span.length < 0 ? HUGE_VAL : span.length;
+        before += std::clamp(t - span.start, 0.0, length);
+    }
+    return before;
+}
+
+} // namespace
+
+MediaTags tagsForOutput(const MediaTags& source, const std::vector<TagSpan>& kept) {
+    MediaTags out = tagsForOutput(source, TagSpan{});
+    out.chapters.clear();
+    for (const TagChapter& chapter : source.chapters) {
+        TagChapter moved = chapter;
+        moved.start = keptBefore(kept, chapter.start);
+        moved.end = keptBefore(kept, chapter.end);
+        if (moved.end > moved.start)
+            out.chapters.push_back(std::move(moved));
+    }
+    return out;
+}

@@ -60,6 +60,9 @@ MediaTags readMediaTags(const AVFormatContext* input, int audioStream, const std
 // it), every picture, and the chapters inside the span moved to its time. A numbered part
 // gets "track" n/N (the source's own track count tags go) and its title, performer, album.
 MediaTags tagsForOutput(const MediaTags& source, const TagSpan& span);
+// The same for spans of the source laid end to end (in order, apart; no part labels): each
+// chapter moved to where its kept audio lands, those wholly inside the removed stretches dropped.
+MediaTags tagsForOutput(const MediaTags& source, const std::vector<TagSpan>& kept);
 
 // The value of key (case ignored), or nullptr.
 const std::string* findTag(const TagList& tags, const std::string& key);

@@ -94,6 +94,8 @@ void fillContext(ConversionContext* ctx, const EngineJob& plan) {
     ctx->isJoin = plan.join ? 1 : 0;
     ctx->reEncode = plan.reEncode ? 1 : 0;
     ctx->id3v2Version = plan.id3v2Version;
+    ctx->losslessJoin = plan.losslessJoin ? 1 : 0;
+    ctx->keptSpans.clear();
 }
 
 std::vector<int> statusesOf(const ConversionContext* ctx, int count) {

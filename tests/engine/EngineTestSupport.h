@@ -38,6 +38,7 @@ struct EngineJob {
     int32_t sampleRate = 44100;
     int32_t channels = 2;
     int32_t id3v2Version = 0; // of an MP3 output; 0 keeps the source's
+    bool losslessJoin = false; // a join of lossless files as they are
 };
 
 // Writes a run into the context as the driver does before it starts the engine.

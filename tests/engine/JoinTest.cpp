@@ -61,3 +61,16 @@ TEST(Join, CoverPicturesAreNotAudioAndTheFirstOneIsKept) {
               "audio,0\nvideo,1\n");
     EXPECT_NEAR(decodeAudio(output).seconds(), 20.0, 0.03);
 }
+
+// The engine itself holds a lossless join to one format: a file that differs fails the run
+// rather than being converted into the first one's format.
+TEST(Join, ALosslessJoinFailsAtAFileOfAnotherFormat) {
+    ScratchDir dir;
+    const std::string output = dir.path("join.flac");
+    EngineJob plan{.inputs = {mediaFile("long60s.flac"), mediaFile("tone.flac")}, .output = output, .join = true};
+    plan.losslessJoin = true;
+    ConversionContext* ctx = conversionContext();
+    fillContext(ctx, plan);
+    runConversion(ctx);
+    EXPECT_EQ(statusesOf(ctx, 2), (std::vector<int>{kStatusConverted, kStatusFailed}));
+}

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The spans of a cut that keeps several of them, or removes several and keeps the rest, typed as
+// "START-END[,START-END...]" with the times a cut takes. They are checked against the file's
+// length and each other before any run: none empty, none past the end, none overlapping.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/MarkSpan.h"
+
+enum class SpanUse { Keep, Remove };
+
+struct KeptSpansCheck {
+    std::vector<MarkSpan> kept; // in time order and apart; the last ends at MarkTime::end() when it runs to the end
+    std::string problem;        // what is wrong with the spans, naming the span; "" when ok
+    bool ok() const { return problem.empty(); }
+};
+
+// The spans to keep: those typed (Keep), or what lies outside them (Remove). Spans may be typed
+// in any order; spans that touch join into one. An end at the file's length (whole milliseconds,
+// as the add measured it) is the recording's last sample.
+KeptSpansCheck keptSpans(std::string_view text, SpanUse use, float durationMs, int32_t (*parseTime)(std::string_view));
