@@ -1,8 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
 #include "cli/AddForCli.h"
 #include "cli/CliArgs.h"
 #include "cli/CliSteps.h"
+#include "cli/CliTexts.h"
 #include "cli/Commands.h"
+#include "engine/gain/GainSource.h"
 #include "model/MessageKeys.h"
 #include "model/RunPlan.h"
 #include "model/TimeCode.h"
@@ -11,21 +18,42 @@ namespace {
 
 const char* kCutHelp =
     "Usage: splicer-cli cut FILE --start HH:MM:SS.mmm --end HH:MM:SS.mmm --out DIR [--id3v2 3|4]\n"
+    "                       [--fade-in S] [--fade-out S]\n"
     "Writes the span from --start to --end of FILE into DIR as NAME(START-END).EXT,\n"
     "numbered NAME(START-END)_0.EXT, _1, ... when the name is taken.\n"
     "The audio is copied unchanged; a file named .mp3 that holds other audio is re-encoded to MP3.\n"
     "The cut keeps the file's tags, cover pictures and the chapters inside the span.\n"
     "  --id3v2 3|4     ID3v2 version of an MP3 output (default: the file's own; 2.4 when it has none)\n"
+    "  --fade-in S     fade the first S seconds in from silence (S such as 2 or 0.5)\n"
+    "  --fade-out S    fade the last S seconds out to silence\n"
+    "A fade rises linearly in decibels from -60 dB to full level, and its very first (or last)\n"
+    "sample is silent. An MP3 cut stays a copy: the gain of each granule (13 ms at 44.1 kHz) inside\n"
+    "a fade is lowered in steps of 1.505 dB, its silent ends are whole granules, and the frames\n"
+    "outside the fades are not changed. WAV, AIFF, FLAC, ALAC and WavPack fade sample by sample.\n"
+    "Other formats are refused: fading them would need encoding again. The fades together must fit\n"
+    "inside the span.\n"
     "A cut that plays less than its span (damage inside it, or the file ends early) is written,\n"
     "named for the span it holds, and said to be \"written, shorter than asked\", with where and how\n"
     "much audio is missing.\n"
     "Exit status: 0 done (the last line of output is the new file), 1 the conversion failed or was\n"
     "cancelled, 2 usage error or refused input, 3 written, shorter than asked.\n";
 
+// Seconds as typed (a plain decimal number, 0 or more) in whole milliseconds; nothing otherwise.
+std::optional<int64_t> fadeMsOf(const std::string& text) {
+    if (text.empty() || text.find_first_not_of(".0123456789") != std::string::npos)
+        return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const double seconds = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(seconds) || seconds > 1e9)
+        return std::nullopt;
+    return std::llround(seconds * 1000);
+}
+
 } // namespace
 
 int cutCommand(const std::vector<std::string>& words, CliIo& io) {
-    CliArgs args = parseArgs(words, {"start", "end", "out", "id3v2"});
+    CliArgs args = parseArgs(words, {"start", "end", "out", "id3v2", "fade-in", "fade-out"});
     if (args.help) {
         io.out << kCutHelp;
         return kExitOk;
@@ -41,10 +69,25 @@ int cutCommand(const std::vector<std::string>& words, CliIo& io) {
     const int32_t id3v2 = id3v2Option(args.options, id3v2Problem);
     if (id3v2 < 0)
         return usageError(io, "cut", id3v2Problem);
+    CutFades fades;
+    for (const auto& [name, ms] : {std::pair{"fade-in", &fades.inMs}, std::pair{"fade-out", &fades.outMs}}) {
+        const auto it = args.options.find(name);
+        if (it == args.options.end())
+            continue;
+        const std::optional<int64_t> parsed = fadeMsOf(it->second);
+        if (!parsed)
+            return usageError(io, "cut", std::string("--") + name + " takes seconds, a number of 0 or more");
+        *ms = *parsed;
+    }
     resetModel();
     AddOutcome added;
     if (!addForCli(io, args.positional[0], added))
         return kExitRefused;
+    if (fades.any()) {
+        const GainSource source = examineGainSource(args.positional[0]);
+        if (source.error || source.kind == GainSource::Kind::OtherLossy)
+            return refuse(io, args.positional[0], clikey::fadeNeedsReencode, source.codec);
+    }
     CutRequest request;
     request.folder = args.options["out"];
     request.startText = args.options["start"];
@@ -54,6 +97,7 @@ int cutCommand(const std::vector<std::string>& words, CliIo& io) {
     request.fileName = added.fileName;
     request.extension = added.extension;
     request.id3v2Version = id3v2;
+    request.fades = fades;
     const RunPlan plan = planCut(request);
     if (!plan.ok())
         return refuse(io, plan.subject, plan.key,

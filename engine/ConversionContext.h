@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/CutFades.h"
 #include "engine/MarkTime.h"
 #include "engine/PartLabels.h"
 
@@ -48,6 +49,10 @@ struct ConversionContext {
     // the progress and the cuts that can only keep whole packets.
     std::array<MarkTime, kMaxInputs> cutFrom{};
     std::array<MarkTime, kMaxInputs> cutTo{};
+    // Fades laid on a cut's span, and a factor its samples are scaled by (a lossless cut only):
+    // the exact cuts that can lay them do, every other way of cutting refuses them.
+    CutFades fades;
+    double levelFactor = 1;
     int32_t joinTotalSeconds = 0;
     std::atomic<int32_t> fileProgress{0};   // percent of the current input (of the whole output in a join)
     int64_t probedStartOffset = 0;

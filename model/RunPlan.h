@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/CutFades.h"
 #include "engine/PartLabels.h"
 #include "model/RunRequest.h"
 #include "model/TimeCode.h"
@@ -30,6 +31,7 @@ struct CutTarget {
     // One numbered part of a split (number > 0): named "NN - TITLE.EXT" when it has a title,
     // as any cut otherwise, and tagged with its number, count and labels.
     PartLabels part;
+    CutFades fades;                    // together no longer than the span
 };
 
 // A cut whose span is typed.

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/CutFades.h"
 #include "engine/MarkTime.h"
 #include "engine/PartLabels.h"
 
@@ -44,6 +45,11 @@ public:
     // A cut that is one numbered part of a split: its number, count and labels for the tags.
     const PartLabels& part() const { return part_; }
     void setPart(PartLabels v) { part_ = std::move(v); }
+    // Fades on a cut's span, and a factor a lossless cut's samples are scaled by.
+    const CutFades& fades() const { return fades_; }
+    void setFades(CutFades v) { fades_ = v; }
+    double levelFactor() const { return levelFactor_; }
+    void setLevelFactor(double v) { levelFactor_ = v; }
     const SpanName& spanName() const { return spanName_; }
     void setSpanName(SpanName v) { spanName_ = std::move(v); }
 
@@ -58,4 +64,6 @@ private:
     int32_t id3v2Version_ = 0;
     PartLabels part_;
     SpanName spanName_;
+    CutFades fades_;
+    double levelFactor_ = 1;
 };

@@ -32,6 +32,9 @@ bool EngineRun::cutOfOneInput(int i) const {
 }
 
 RunStep EngineRun::convertInput(int i) {
+    const bool levelled = run_.ctx.fades.any() || run_.ctx.levelFactor != 1;
+    if (levelled && !cutOfOneInput(i))
+        return run_.endRun(i, levelNeedsEncoding());
     if (run_.ctx.reEncode)
         return reencodeInput(run_, i);
     if (!cutOfOneInput(i))
@@ -40,6 +43,8 @@ RunStep EngineRun::convertInput(int i) {
     const ExactCut exact = cutExactly(run_, i);
     if (exact.done)
         return exact.step;
+    if (levelled) // whole packets would be written without the fades or the gain
+        return run_.endRun(i, exact.refusal.empty() ? levelNeedsEncoding() : StepError{AVERROR_INVALIDDATA, exact.refusal});
     run_.ctx.startSeconds[i] = requestedStart;
     return cutWholePackets(run_, i, exact.refusal);
 }

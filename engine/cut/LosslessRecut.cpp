@@ -6,6 +6,7 @@
 #include "engine/ffmpeg/InputState.h"
 #include "engine/ffmpeg/ReceivePackets.h"
 #include "engine/cut/StreamCopier.h"
+#include "engine/gain/SampleScaling.h"
 
 namespace {
 
@@ -157,6 +158,7 @@ StepError LosslessRecut::encodeFromFifo(int samples) {
         return stepFailure(ret, "cannot allocate an encoder frame");
     if (av_audio_fifo_read(fifo_.get(), reinterpret_cast<void**>(frame->data), samples) < samples)
         return {AVERROR(EIO), "cannot read samples from the FIFO"};
+    clipped_ += scaleSamples(frame.get(), encoder_->bits_per_raw_sample, level_, encoded_);
     frame->pts = encoded_;
     encoded_ += samples;
     return sendFrame(frame.get());

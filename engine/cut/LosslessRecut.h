@@ -2,10 +2,11 @@
 #pragma once
 // A cut of lossless audio (PCM, FLAC, ALAC, WavPack) that holds exactly the marked samples:
 // the span is decoded and encoded again with the source's own codec and sample format, which
-// gives back the very same samples.
+// gives back the very same samples. A level envelope (fades, a gain) may scale them on the way.
 
 #include "engine/ffmpeg/FFmpegPtr.h"
 #include "engine/ffmpeg/StepError.h"
+#include "engine/gain/LevelEnvelope.h"
 
 struct InputState;
 
@@ -18,6 +19,8 @@ public:
     StepError setUp(InputState& input, int stream, AVFormatContext* output);
     // The cut keeps stream-time samples [start, end) of the input stream.
     void setWindow(int64_t start, int64_t end);
+    // Scales the kept samples, the window's first being the envelope's sample 0.
+    void setLevel(const LevelEnvelope& level) { level_ = level; }
 
     // Takes the next packet of the input stream; done once the span is complete.
     StepResult take(const AVPacket* packet);
@@ -25,6 +28,7 @@ public:
     StepError finish();
 
     int64_t samplesKept() const { return kept_; }
+    int64_t samplesHeldAtFullScale() const { return clipped_; }
     int sampleRate() const { return encoder_ ? encoder_->sample_rate : 0; }
     double position() const { return sampleRate() ? double(kept_) / sampleRate() : 0; }
 
@@ -48,4 +52,6 @@ private:
     int64_t kept_ = 0;     // samples queued for the encoder
     int64_t encoded_ = 0;  // samples sent to the encoder
     bool reachedEnd_ = false;
+    LevelEnvelope level_;
+    int64_t clipped_ = 0;
 };
