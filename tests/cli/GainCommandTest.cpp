@@ -94,7 +94,7 @@ TEST_F(GainCli, RefusalsWriteNothing) {
         {"gain", media("tone.m4a"), "--db", "-6", "--out", dir.string()},
         {"gain", media("tone.m4a"), "--db", "-6", "--reencode", "--out", dir.string()},
         {"gain", media("aac-named.mp3"), "--db", "-6", "--out", dir.string()},
-        {"gain", media("tone.flac"), "--db", "-6", "--out", dir.string()},
+        {"gain", media("tone.flac"), "--db", "-96.01", "--out", dir.string()}, // beyond what lossless gain takes
         {"gain", media("random.mp3"), "--db", "-6", "--out", dir.string()},
     };
     for (const auto& words : refused) {
@@ -126,4 +126,46 @@ TEST_F(GainCli, SaysTheGainAppliedInWholeSteps) {
         if (std::string(decibels) == "0.5")
             EXPECT_EQ(contents(lastLine(result.out)), contents(media("cbr.mp3")));
     }
+}
+
+// Lossless audio is encoded again in its own codec and sample format, every sample the source's
+// times the factor (within the one step of rounding), its tags kept; a raise that would clip is
+// lowered with --no-clip to leave the peak within full scale.
+TEST_F(GainCli, LosslessAudioIsScaledAndEncodedAgainAsItWas) {
+    struct Case {
+        const char* name;
+        const char* command; // {in}: a 16-bit WAV
+        float lsb;
+    };
+    const Case cases[] = {
+        {"gain-s16.flac", "ffmpeg -v error -nostdin -y -i {in} -c:a flac -metadata title=Tone {out}", 1.0f / 32768},
+        {"gain-s24.wav", "ffmpeg -v error -nostdin -y -i {in} -af volume=0.9 -c:a pcm_s24le {out}", 1.0f / 8388608},
+    };
+    const std::string format = "-show_entries stream=codec_name,sample_fmt,bits_per_raw_sample,sample_rate,channels -of csv=p=0";
+    for (const Case& c : cases) {
+        const std::string source = madeMedia(c.name, c.command, media("stereo44.wav"));
+        ASSERT_FALSE(source.empty()) << c.name;
+        const CliResult result = runCommand({"gain", source, "--db", "-6.5", "--out", dir.string()});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.out.find("applied -6.50 dB"), std::string::npos) << result.out;
+        const std::string written = lastLine(result.out);
+        EXPECT_NE(written.find("(-6.50dB)"), std::string::npos) << written;
+        EXPECT_EQ(probeText(format, written), probeText(format, source)) << c.name;
+        const InterleavedAudio before = decodeAllChannels(source), after = decodeAllChannels(written);
+        ASSERT_EQ(after.samples.size(), before.samples.size()) << c.name;
+        const float factor = std::pow(10.0f, -6.5f / 20);
+        float worst = 0;
+        for (size_t i = 0; i < before.samples.size(); ++i)
+            worst = std::max(worst, std::fabs(after.samples[i] - before.samples[i] * factor));
+        EXPECT_LE(worst, c.lsb) << c.name;
+    }
+    EXPECT_EQ(probeText("-show_entries format_tags=title -of csv=p=0", (dir / "gain-s16(-6.50dB).flac").string()), "Tone\n");
+
+    const std::string flac = madeMedia("gain-s16.flac", cases[0].command, media("stereo44.wav"));
+    const CliResult lowered = runCommand({"gain", flac, "--db", "20", "--no-clip", "--out", dir.string()});
+    ASSERT_EQ(lowered.status, 0) << lowered.err;
+    EXPECT_NE(lowered.err.find("lowered to"), std::string::npos) << lowered.err;
+    const float peak = peakOf(lastLine(lowered.out));
+    EXPECT_LE(peak, 1.0f);
+    EXPECT_GT(peak, 0.99f);
 }
