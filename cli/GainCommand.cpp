@@ -36,7 +36,8 @@ const char* kGainHelp =
     "               not (without it such a gain is applied, with a warning)\n"
     "Lossless audio (WAV, AIFF, FLAC, ALAC, WavPack) is decoded, scaled by DB (at most 96 dB either\n"
     "way) and encoded again without loss in its own codec and sample format; its tags are kept.\n"
-    "  --reencode   encode other formats again (not available yet)\n"
+    "  --reencode   encode other formats (AAC, Ogg Vorbis, Opus, ...) again in their own codec at their\n"
+    "               own bit rate, which loses what encoding again loses; without it they are refused\n"
     "Prints the gain applied (\"applied -6.02 dB (-4 steps)\"; a lossless file's to 0.01 dB).\n"
     "Exit status: 0 done (the last line of output is the new file), 1 it failed or was cancelled,\n"
     "2 usage error or refused input.\n";
@@ -168,12 +169,23 @@ std::optional<double> losslessDecibelsToApply(CliIo& io, const std::string& path
     return within;
 }
 
-// Lossless audio is decoded, scaled and encoded again with its own codec and sample format, as
-// a cut of the whole file (tags kept, written under a temporary name).
-int changeLosslessGain(CliIo& io, const std::string& input, const std::string& folder, double asked, bool noClip) {
+// How the encode again is said: lossless, or the encoder and bit rate of a lossy one.
+std::string encodingText(const GainSource& source) {
+    if (source.kind == GainSource::Kind::Lossless)
+        return "encoded again losslessly";
+    std::string text = "encoded again with " + source.encoder;
+    if (source.bitRate > 0)
+        text += " at " + std::to_string((source.bitRate + 500) / 1000) + " kbit/s";
+    return text;
+}
+
+// The file is decoded, scaled and encoded again with its own codec (lossless audio in its own
+// sample format too), as a cut of the whole file: tags kept, written under a temporary name.
+int changeGainByEncoding(CliIo& io, const std::string& input, const GainSource& source, const std::string& folder,
+                         double asked, bool noClip) {
     if (std::fabs(asked) > kMostLosslessGainDb)
         return usageError(io, "gain", "--db takes a number of decibels within ±" +
-                                          std::to_string(int(kMostLosslessGainDb)) + " for lossless audio");
+                                          std::to_string(int(kMostLosslessGainDb)) + " for a file encoded again");
     int status = kExitOk;
     const std::optional<double> decibels = losslessDecibelsToApply(io, input, asked, noClip, status);
     if (!decibels)
@@ -196,7 +208,7 @@ int changeLosslessGain(CliIo& io, const std::string& input, const std::string& f
     plan.info.setFullPath(output.path);
     plan.info.setSpanName({}); // named for the gain, not for a span
     plan.info.setLevelFactor(decibelsFactor(*decibels));
-    io.out << "applied " << hundredthsText(*decibels) << " dB (encoded again losslessly)\n";
+    io.out << "applied " << hundredthsText(*decibels) << " dB (" << encodingText(source) << ")\n";
     status = runAndReport(io, plan.info);
     resetModel();
     return status;
@@ -237,13 +249,12 @@ int gainCommand(const std::vector<std::string>& words, CliIo& io) {
         return kExitRefused;
     }
     const bool noClip = args.options.count("no-clip") > 0;
-    if (source.kind == GainSource::Kind::Lossless)
-        return changeLosslessGain(io, input, folder, *decibels, noClip);
-    if (source.kind != GainSource::Kind::Mp3) {
-        const bool lossy = source.kind == GainSource::Kind::OtherLossy;
-        return refuse(io, input, lossy && !args.options.count("reencode") ? clikey::gainNeedsReencode : clikey::gainNoReencode,
-                      source.codec);
-    }
+    if (source.kind == GainSource::Kind::OtherLossy && !args.options.count("reencode"))
+        return refuse(io, input, clikey::gainNeedsReencode, source.codec);
+    if (source.kind != GainSource::Kind::Mp3 && source.encoder.empty())
+        return refuse(io, input, clikey::gainNoEncoder, source.codec);
+    if (source.kind != GainSource::Kind::Mp3)
+        return changeGainByEncoding(io, input, source, folder, *decibels, noClip);
     const std::optional<int> asked = gainStepsOf(args.options["db"]);
     if (!asked)
         return usageError(io, "gain", "--db takes a number of decibels within ±" +

@@ -85,9 +85,11 @@ InputResult copyChosenPackets(RunState& run, int i, InputState& input, Cut& cut)
     return result;
 }
 
-// The cut's fades and gain; a fade-out on a cut to the stream's end needs the file's length.
+// The cut's fades and gain, over the span [start, end) as its window holds it. A fade-out, or a
+// lossy decode that runs on into the encoder's padding, needs the end of a cut to the stream's
+// end as the file's played length.
 StepError setLevel(LosslessRecut& recut, const ConversionContext& ctx, const InputState& input,
-                   const std::string& path, int64_t start, int64_t end) {
+                   const std::string& path, int64_t start, int64_t& end) {
     if (!ctx.fades.any() && ctx.levelFactor == 1)
         return {};
     const int rate = recut.sampleRate();
@@ -112,10 +114,10 @@ ExactCut cutLossless(RunState& run, int i, InputState& input) {
     const int rate = recut.sampleRate();
     const int64_t origin = std::llround(run.ctx.inputStartTime * rate); // the window is in stream time
     const int64_t start = run.ctx.cutFrom[i].sampleAt(rate, MarkTime::kUntilTheStreamEnds);
-    const int64_t end = run.ctx.cutTo[i].sampleAt(rate, MarkTime::kUntilTheStreamEnds);
-    recut.setWindow(origin + start, origin + end);
+    int64_t end = run.ctx.cutTo[i].sampleAt(rate, MarkTime::kUntilTheStreamEnds);
     if (StepError error = setLevel(recut, run.ctx, input, run.ctx.inputPaths[i], start, end))
         return ExactCut::finished(run.endRun(i, error));
+    recut.setWindow(origin + start, origin + end);
     InputResult read = readPackets(input, run.ctx, [&](const AVPacket* packet) {
         run.progress(i, recut.position());
         return packet->stream_index == stream ? recut.take(packet) : StepResult{};
@@ -125,7 +127,7 @@ ExactCut cutLossless(RunState& run, int i, InputState& input) {
     run.ctx.position = recut.position();
     if (!read.runError && !read.inputProblem)
         read.inputProblem = emptyResult(recut.samplesKept() > 0, true, run.cancelled());
-    return checkedAfterReading(run, i, read, nothingToFinish);
+    return checkedAfterReading(run, i, read, [&] { return recut.finishFile(run.output.path()); });
 }
 
 // The pre-skip goes into the header, so the first kept packet is found before it is written;
@@ -249,7 +251,12 @@ ExactCut cutExactly(RunState& run, int i) {
     run.copier = StreamCopier();
     if (StepError error = run.output.create())
         return ExactCut::finished(run.endRun(i, error));
-    const CutMethod method = chooseCutMethod(input, input.selectedAudioStream, run.output.format());
+    CutMethod method = chooseCutMethod(input, input.selectedAudioStream, run.output.format());
+    const int s = input.selectedAudioStream;
+    // A gain is asked of lossy audio only to be encoded again in its own codec.
+    if (run.ctx.levelFactor != 1 && s >= 0 &&
+        LosslessRecut::encodesAgain(input.selectedStream(), input.streamSlots[s].decoder.get(), run.output.format()))
+        method = CutMethod::LosslessRecut;
     if (StepError refused = levelRefused(run.ctx, method))
         return ExactCut::finished(run.endRun(i, refused));
     switch (method) {

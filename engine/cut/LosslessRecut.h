@@ -3,6 +3,10 @@
 // A cut of lossless audio (PCM, FLAC, ALAC, WavPack) that holds exactly the marked samples:
 // the span is decoded and encoded again with the source's own codec and sample format, which
 // gives back the very same samples. A level envelope (fades, a gain) may scale them on the way.
+// A gain on lossy audio, asked to encode again, takes the same way: the source's codec at the
+// source's bit rate (its samples converted where its encoder takes another sample format).
+
+#include <string>
 
 #include "engine/ffmpeg/FFmpegPtr.h"
 #include "engine/ffmpeg/StepError.h"
@@ -14,6 +18,9 @@ class LosslessRecut {
 public:
     // Whether stream `in` is lossless audio that can be encoded again into output as it is.
     static bool appliesTo(const AVStream* in, const AVCodecContext* decoder, const AVFormatContext* output);
+    // Whether stream `in`, lossy or not, has an encoder of its own codec at its sample rate that
+    // output takes: a lossy one then loses what encoding again loses.
+    static bool encodesAgain(const AVStream* in, const AVCodecContext* decoder, const AVFormatContext* output);
 
     // Makes the output stream and its encoder from the input stream's decoder.
     StepError setUp(InputState& input, int stream, AVFormatContext* output);
@@ -26,6 +33,9 @@ public:
     StepResult take(const AVPacket* packet);
     // Writes what the decoder and the encoder still hold (after the last packet).
     StepError finish();
+    // Ends an MP4 file's lossy audio at its last sample, once the file is closed: the muxer
+    // ends it after the encoder's last whole frame.
+    StepError finishFile(const std::string& path) const;
 
     int64_t samplesKept() const { return kept_; }
     int64_t samplesHeldAtFullScale() const { return clipped_; }
@@ -37,6 +47,8 @@ private:
     StepResult keep(const AVFrame* frame);
     StepError encodeFromFifo(int samples);
     StepError sendFrame(const AVFrame* frame);
+    StepError queue(uint8_t** planes, int count);
+    StepError useGaplessMp4(AVFormatContext* output);
 
     AVFormatContext* output_ = nullptr;
     int outIndex_ = -1;
@@ -44,6 +56,8 @@ private:
     AVCodecContext* decoder_ = nullptr; // owned by the input's slot
     ff::CodecContextPtr encoder_;
     ff::AudioFifoPtr fifo_;
+    ff::SwrPtr converter_;  // from the decoder's sample format to the encoder's, when they differ
+    ff::FramePtr converted_;
     ff::FramePtr frame_;
     ff::PacketPtr packet_;
     int frameSize_ = 4096;
@@ -52,6 +66,8 @@ private:
     int64_t kept_ = 0;     // samples queued for the encoder
     int64_t encoded_ = 0;  // samples sent to the encoder
     bool reachedEnd_ = false;
+    bool gaplessMp4_ = false; // lossy audio in MP4, whose priming and end an edit list gives
+    int64_t packetSamples_ = 0; // the packets' durations, as the muxer adds them up
     LevelEnvelope level_;
     int64_t clipped_ = 0;
 };

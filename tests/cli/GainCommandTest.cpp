@@ -92,7 +92,7 @@ TEST_F(GainCli, RefusalsWriteNothing) {
         {"gain", media("cbr.mp3"), "--db", "abc", "--out", dir.string()},
         {"gain", media("cbr.mp3"), "--db", "-6"},
         {"gain", media("tone.m4a"), "--db", "-6", "--out", dir.string()},
-        {"gain", media("tone.m4a"), "--db", "-6", "--reencode", "--out", dir.string()},
+        {"gain", media("aac-named.mp3"), "--db", "-6", "--reencode", "--out", dir.string()}, // AAC the .mp3 name cannot hold
         {"gain", media("aac-named.mp3"), "--db", "-6", "--out", dir.string()},
         {"gain", media("tone.flac"), "--db", "-96.01", "--out", dir.string()}, // beyond what lossless gain takes
         {"gain", media("random.mp3"), "--db", "-6", "--out", dir.string()},
@@ -168,4 +168,25 @@ TEST_F(GainCli, LosslessAudioIsScaledAndEncodedAgainAsItWas) {
     const float peak = peakOf(lastLine(lowered.out));
     EXPECT_LE(peak, 1.0f);
     EXPECT_GT(peak, 0.99f);
+}
+
+// Other lossy audio is encoded again only when asked, in its own codec at its own bit rate: the
+// written file plays the source's length at the level asked, and says how it was encoded.
+TEST_F(GainCli, LossyAudioIsEncodedAgainInItsOwnCodecWhenAsked) {
+    const std::string codec = "-select_streams a:0 -show_entries stream=codec_name -of csv=p=0";
+    for (const char* name : {"tone.m4a", "tone.ogg", "loud-tone.opus"}) {
+        const CliResult result = runCommand({"gain", media(name), "--db", "-6", "--reencode", "--out", dir.string()});
+        ASSERT_EQ(result.status, 0) << name << ": " << result.err;
+        EXPECT_NE(result.out.find("applied -6.00 dB (encoded again with "), std::string::npos) << result.out;
+        const std::string written = lastLine(result.out);
+        EXPECT_EQ(probeText(codec, written), probeText(codec, media(name))) << name;
+        const InterleavedAudio before = decodeThroughEngine(media(name)), after = decodeThroughEngine(written);
+        EXPECT_EQ(after.frames(), before.frames()) << name;
+        double sumBefore = 0, sumAfter = 0;
+        for (float v : before.samples)
+            sumBefore += double(v) * v;
+        for (float v : after.samples)
+            sumAfter += double(v) * v;
+        EXPECT_NEAR(10 * std::log10(sumAfter / sumBefore), -6.0, 0.3) << name;
+    }
 }
