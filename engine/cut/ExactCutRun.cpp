@@ -15,8 +15,8 @@
 #include "engine/ffmpeg/StreamStart.h"
 #include "engine/mp3/Mp3ExactCut.h"
 #include "engine/mp3/Mp3Fade.h"
-#include "engine/probe/DataLength.h"
 #include "engine/mp3/Mp3FrameIndex.h"
+#include "engine/probe/DataLength.h"
 
 namespace {
 

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include "engine/mp3/Mp3FrameIndex.h"
 #include "tests/cli/CliFixture.h"
@@ -24,18 +22,6 @@ std::string fadeSource() {
                      "'aevalsrc=0.3*sin(2*PI*440*t)+0.05*(random(1)*2-1)|0.25*sin(2*PI*660*t):s=44100:d=8' "
                      "-c:a pcm_s16le {out}",
                      "");
-}
-
-std::vector<uint8_t> readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::string lastLine(const std::string& out) {
-    std::string text = out;
-    if (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    return text.substr(text.find_last_of('\n') + 1);
 }
 
 double rmsOf(const InterleavedAudio& audio, size_t from, size_t frames) {
@@ -118,7 +104,7 @@ TEST_P(Mp3FadeTable, CopiesTheMiddleAndFadesByGranuleGains) {
     const int rate = faded->sampleRate(), spf = faded->samplesPerFrame();
     const int64_t delay = faded->startSkip(), played = faded->playedSamples();
     const int64_t fadeIn = 2 * rate, fadeOut = 3 * rate;
-    const std::vector<uint8_t> fadedBytes = readAll(cut.faded), plainBytes = readAll(cut.plain);
+    const std::string fadedBytes = fileContents(cut.faded), plainBytes = fileContents(cut.plain);
     size_t untouched = 0, changed = 0;
     for (size_t k = 0; k < faded->frames().size(); ++k) {
         const Mp3IndexedFrame a = faded->frames()[k], b = plain->frames()[k];

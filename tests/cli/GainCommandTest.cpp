@@ -13,18 +13,6 @@
 
 namespace {
 
-std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::string lastLine(const std::string& out) {
-    std::string text = out;
-    if (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    return text.substr(text.find_last_of('\n') + 1);
-}
-
 float peakOf(const std::string& path) {
     const InterleavedAudio audio = decodeThroughEngine(path);
     float peak = 0;
@@ -47,7 +35,7 @@ TEST_F(GainCli, WritesANewNamedFileAndSaysTheGainApplied) {
     // The source sits in the output folder: it must stay as it is.
     const fs::path source = dir / "cbr.mp3";
     fs::copy_file(media("cbr.mp3"), source);
-    const std::string original = contents(source);
+    const std::string original = fileContents(source);
 
     const CliResult first = runCommand({"gain", source.string(), "--db", "-6", "--out", dir.string()});
     ASSERT_EQ(first.status, 0) << first.err;
@@ -57,8 +45,8 @@ TEST_F(GainCli, WritesANewNamedFileAndSaysTheGainApplied) {
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(fs::path(lastLine(second.out)), dir / "cbr(-6.02dB)_0.mp3");
 
-    EXPECT_EQ(contents(source), original);
-    EXPECT_EQ(contents(dir / "cbr(-6.02dB).mp3"), contents(dir / "cbr(-6.02dB)_0.mp3"));
+    EXPECT_EQ(fileContents(source), original);
+    EXPECT_EQ(fileContents(dir / "cbr(-6.02dB).mp3"), fileContents(dir / "cbr(-6.02dB)_0.mp3"));
     EXPECT_EQ(fs::file_size(dir / "cbr(-6.02dB).mp3"), original.size());
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3); // no temporary left
 }
@@ -123,8 +111,9 @@ TEST_F(GainCli, SaysTheGainAppliedInWholeSteps) {
         const CliResult result = runCommand({"gain", media("cbr.mp3"), "--db", decibels, "--out", dir.string()});
         ASSERT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.out.substr(0, result.out.find('\n') + 1), said);
-        if (std::string(decibels) == "0.5")
-            EXPECT_EQ(contents(lastLine(result.out)), contents(media("cbr.mp3")));
+        if (std::string(decibels) == "0.5") {
+            EXPECT_EQ(fileContents(lastLine(result.out)), fileContents(media("cbr.mp3")));
+        }
     }
 }
 
