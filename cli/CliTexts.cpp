@@ -29,8 +29,10 @@ const std::map<std::string_view, const char*>& ownTexts() {
         {clikey::cueNotWritten, "The cue sheet cannot be written."},
         {clikey::pauseSearchFailed, "The file could not be searched for pauses."},
         {clikey::gainNeedsReencode, "The gain of this file can only be changed by encoding it again (--reencode)."},
-        {clikey::gainNoReencode, "Changing the gain by encoding again is not available yet: only MP3 files "
-                                 "can have their gain changed."},
+        {clikey::gainNoEncoder, "This file cannot be encoded again: there is no encoder of its codec for its "
+                                "format."},
+        {clikey::fadeNeedsReencode, "Fades on this file would need its audio encoded again, which a cut does not "
+                                    "do: only MP3 and lossless files (WAV, AIFF, FLAC, ALAC, WavPack) can be faded."},
     };
     return texts;
 }
@@ -42,7 +44,7 @@ constexpr std::array kSharedKeys = {
     key::outputNameUnusable, key::outputNameTooLong, key::outputNamesUsedUp, key::splitBadCount,
     key::splitBadInterval, key::splitPointOutside, key::splitTimesOutOfOrder, key::splitPartTooShort,
     key::splitTooManyParts, key::splitNothingTicked, key::splitNoPauses, key::cueUnreadable, key::cueOtherFile,
-    key::cueNoTracks, key::cueBeyondFile, key::missingAt, key::missingInside,
+    key::cueNoTracks, key::cueBeyondFile, key::missingAt, key::missingInside, key::fadesLongerThanCut,
 };
 
 std::string unescaped(std::string_view xml) {

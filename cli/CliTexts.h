@@ -11,7 +11,8 @@ inline constexpr const char* noSuchFile = "cli.noSuchFile";
 inline constexpr const char* cueNotWritten = "cli.cueNotWritten";
 inline constexpr const char* pauseSearchFailed = "cli.pauseSearchFailed";
 inline constexpr const char* gainNeedsReencode = "cli.gainNeedsReencode";
-inline constexpr const char* gainNoReencode = "cli.gainNoReencode";
+inline constexpr const char* gainNoEncoder = "cli.gainNoEncoder";
+inline constexpr const char* fadeNeedsReencode = "cli.fadeNeedsReencode";
 } // namespace clikey
 
 std::string cliText(std::string_view key);

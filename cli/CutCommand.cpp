@@ -1,10 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
 #include "cli/AddForCli.h"
 #include "cli/CliArgs.h"
 #include "cli/CliSteps.h"
+#include "cli/CliTexts.h"
 #include "cli/Commands.h"
 #include "engine/cut/LosslessSpliceCheck.h"
 #include "model/KeptSpans.h"
+#include "engine/gain/GainSource.h"
 #include "model/MessageKeys.h"
 #include "model/RunPlan.h"
 #include "model/TimeCode.h"
@@ -13,6 +20,7 @@ namespace {
 
 const char* kCutHelp =
     "Usage: splicer-cli cut FILE --start HH:MM:SS.mmm --end HH:MM:SS.mmm --out DIR [--id3v2 3|4]\n"
+    "                       [--fade-in S] [--fade-out S]\n"
     "       splicer-cli cut FILE --keep START-END[,START-END...] --out DIR\n"
     "       splicer-cli cut FILE --remove START-END[,START-END...] --out DIR\n"
     "Writes the span from --start to --end of FILE into DIR as NAME(START-END).EXT,\n"
@@ -25,6 +33,14 @@ const char* kCutHelp =
     "lossless audio (WAV, AIFF, FLAC, ALAC, WavPack) is taken: it is written without loss, sample\n"
     "for sample, with the file's tags and cover, and its chapters moved to the new times (those\n"
     "inside removed spans dropped).\n"
+    "  --fade-in S     fade the first S seconds in from silence (S such as 2 or 0.5)\n"
+    "  --fade-out S    fade the last S seconds out to silence\n"
+    "A fade rises linearly in decibels from -60 dB to full level, and its very first (or last)\n"
+    "sample is silent. An MP3 cut stays a copy: the gain of each granule (13 ms at 44.1 kHz) inside\n"
+    "a fade is lowered in steps of 1.505 dB, its silent ends are whole granules, and the frames\n"
+    "outside the fades are not changed. WAV, AIFF, FLAC, ALAC and WavPack fade sample by sample.\n"
+    "Other formats are refused: fading them would need encoding again. The fades together must fit\n"
+    "inside the span.\n"
     "A cut that plays less than its span (damage inside it, or the file ends early) is written,\n"
     "named for the span it holds, and said to be \"written, shorter than asked\", with where and how\n"
     "much audio is missing; with --keep or --remove such a file fails and nothing is written.\n"
@@ -65,10 +81,22 @@ int cutSpans(CliIo& io, const std::string& file, const AddOutcome& added, CutTar
     return runAndReport(io, plan.info);
 }
 
+// Seconds as typed (a plain decimal number, 0 or more) in whole milliseconds; nothing otherwise.
+std::optional<int64_t> fadeMsOf(const std::string& text) {
+    if (text.empty() || text.find_first_not_of(".0123456789") != std::string::npos)
+        return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const double seconds = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(seconds) || seconds > 1e9)
+        return std::nullopt;
+    return std::llround(seconds * 1000);
+}
+
 } // namespace
 
 int cutCommand(const std::vector<std::string>& words, CliIo& io) {
-    CliArgs args = parseArgs(words, {"start", "end", "keep", "remove", "out", "id3v2"});
+    CliArgs args = parseArgs(words, {"start", "end", "keep", "remove", "out", "id3v2", "fade-in", "fade-out"});
     if (args.help) {
         io.out << kCutHelp;
         return kExitOk;
@@ -81,14 +109,32 @@ int cutCommand(const std::vector<std::string>& words, CliIo& io) {
         return usageError(io, "cut", problem);
     if (!args.options.count("out"))
         return usageError(io, "cut", "--out is missing");
+    if ((args.options.count("keep") || args.options.count("remove")) &&
+        (args.options.count("fade-in") || args.options.count("fade-out")))
+        return usageError(io, "cut", "--fade-in and --fade-out go with --start/--end only");
     std::string id3v2Problem;
     const int32_t id3v2 = id3v2Option(args.options, id3v2Problem);
     if (id3v2 < 0)
         return usageError(io, "cut", id3v2Problem);
+    CutFades fades;
+    for (const auto& [name, ms] : {std::pair{"fade-in", &fades.inMs}, std::pair{"fade-out", &fades.outMs}}) {
+        const auto it = args.options.find(name);
+        if (it == args.options.end())
+            continue;
+        const std::optional<int64_t> parsed = fadeMsOf(it->second);
+        if (!parsed)
+            return usageError(io, "cut", std::string("--") + name + " takes seconds, a number of 0 or more");
+        *ms = *parsed;
+    }
     resetModel();
     AddOutcome added;
     if (!addForCli(io, args.positional[0], added))
         return kExitRefused;
+    if (fades.any()) {
+        const GainSource source = examineGainSource(args.positional[0]);
+        if (source.error || source.kind == GainSource::Kind::OtherLossy)
+            return refuse(io, args.positional[0], clikey::fadeNeedsReencode, source.codec);
+    }
     CutRequest request;
     request.folder = args.options["out"];
     request.parseTime = parseLongTimeCodeToMs; // the times probe prints, however many hour digits
@@ -96,6 +142,7 @@ int cutCommand(const std::vector<std::string>& words, CliIo& io) {
     request.fileName = added.fileName;
     request.extension = added.extension;
     request.id3v2Version = id3v2;
+    request.fades = fades;
     int status = kExitOk;
     if (args.options.count("keep") || args.options.count("remove")) {
         const bool keep = args.options.count("keep") > 0;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "engine/gain/GainSteps.h"
 #include "engine/mp3/Mp3GainWriter.h"
 #include "model/OutputFolder.h"
+#include "model/RunPlan.h"
 #include "model/OutputName.h"
 #include "model/TemporaryOutput.h"
 
@@ -32,8 +34,11 @@ const char* kGainHelp =
     "  --db DB      the change in decibels, such as -6 or 3.5\n"
     "  --no-clip    lower a gain that would drive the loudest sample past full scale until it does\n"
     "               not (without it such a gain is applied, with a warning)\n"
-    "  --reencode   encode other formats again (not available yet)\n"
-    "Prints the gain applied (\"applied -6.02 dB (-4 steps)\").\n"
+    "Lossless audio (WAV, AIFF, FLAC, ALAC, WavPack) is decoded, scaled by DB (at most 96 dB either\n"
+    "way) and encoded again without loss in its own codec and sample format; its tags are kept.\n"
+    "  --reencode   encode other formats (AAC, Ogg Vorbis, Opus, ...) again in their own codec at their\n"
+    "               own bit rate, which loses what encoding again loses; without it they are refused\n"
+    "Prints the gain applied (\"applied -6.02 dB (-4 steps)\"; a lossless file's to 0.01 dB).\n"
     "Exit status: 0 done (the last line of output is the new file), 1 it failed or was cancelled,\n"
     "2 usage error or refused input.\n";
 
@@ -130,6 +135,85 @@ int writeAndPublish(CliIo& io, const std::string& input, const GainSource& sourc
     return kExitOk;
 }
 
+// "+3.50", "-6.00", "0.00": decibels as the name and the report give them.
+std::string hundredthsText(double decibels) {
+    std::ostringstream text;
+    text << std::showpos << std::fixed << std::setprecision(2) << decibels;
+    return std::lround(decibels * 100) == 0 ? "0.00" : text.str();
+}
+
+// The decibels to apply to lossless audio: those asked, or with --no-clip fewer when the loudest
+// decoded sample would go past full scale (said on stderr either way). Nothing when the decode
+// failed or was cancelled (status in exitStatus).
+std::optional<double> losslessDecibelsToApply(CliIo& io, const std::string& path, double asked, bool noClip,
+                                              int& exitStatus) {
+    if (asked <= 0)
+        return asked;
+    const DecodedPeak peak = runStoppable(io, [&](std::atomic<bool>& cancel) { return decodedPeak(path, &cancel); });
+    if (peak.cancelled || peak.error) {
+        exitStatus = peak.cancelled ? reportCancelled(io) : kExitFailed;
+        if (peak.error)
+            io.err << "splicer-cli: " << path << ": " << peak.error.reason << "\n";
+        return std::nullopt;
+    }
+    const double within = decibelsWithinFullScale(asked, peak.peak);
+    if (within >= asked)
+        return asked;
+    if (!noClip) {
+        io.err << "splicer-cli: warning: " << hundredthsText(asked) << " dB drives the loudest sample past full scale"
+               << " (it clips); --no-clip lowers the gain until it does not\n";
+        return asked;
+    }
+    io.err << "splicer-cli: " << hundredthsText(asked) << " dB would clip; lowered to " << hundredthsText(within)
+           << " dB\n";
+    return within;
+}
+
+// How the encode again is said: lossless, or the encoder and bit rate of a lossy one.
+std::string encodingText(const GainSource& source) {
+    if (source.kind == GainSource::Kind::Lossless)
+        return "encoded again losslessly";
+    std::string text = "encoded again with " + source.encoder;
+    if (source.bitRate > 0)
+        text += " at " + std::to_string((source.bitRate + 500) / 1000) + " kbit/s";
+    return text;
+}
+
+// The file is decoded, scaled and encoded again with its own codec (lossless audio in its own
+// sample format too), as a cut of the whole file: tags kept, written under a temporary name.
+int changeGainByEncoding(CliIo& io, const std::string& input, const GainSource& source, const std::string& folder,
+                         double asked, bool noClip) {
+    if (std::fabs(asked) > kMostLosslessGainDb)
+        return usageError(io, "gain", "--db takes a number of decibels within ±" +
+                                          std::to_string(int(kMostLosslessGainDb)) + " for a file encoded again");
+    int status = kExitOk;
+    const std::optional<double> decibels = losslessDecibelsToApply(io, input, asked, noClip, status);
+    if (!decibels)
+        return status;
+    resetModel();
+    AddOutcome added;
+    if (!addForCli(io, input, added))
+        return kExitRefused;
+    CutTarget target;
+    target.folder = folder;
+    target.durationMs = added.durationMs;
+    target.fileName = added.fileName;
+    target.extension = added.extension;
+    RunPlan plan = planCut(target, MarkTime(), MarkTime::end());
+    const OutputPath output = changedOutputPath(folder, added.fileName, "(" + hundredthsText(*decibels) + "dB)", added.extension);
+    if (!plan.ok() || !output.ok()) {
+        resetModel();
+        return plan.ok() ? refuse(io, folder, output.key, output.detail) : refuse(io, plan.subject, plan.key, plan.detail);
+    }
+    plan.info.setFullPath(output.path);
+    plan.info.setSpanName({}); // named for the gain, not for a span
+    plan.info.setLevelFactor(decibelsFactor(*decibels));
+    io.out << "applied " << hundredthsText(*decibels) << " dB (" << encodingText(source) << ")\n";
+    status = runAndReport(io, plan.info);
+    resetModel();
+    return status;
+}
+
 } // namespace
 
 int gainCommand(const std::vector<std::string>& words, CliIo& io) {
@@ -145,11 +229,9 @@ int gainCommand(const std::vector<std::string>& words, CliIo& io) {
     for (const char* name : {"db", "out"})
         if (!args.options.count(name))
             return usageError(io, "gain", std::string("--") + name + " is missing");
-    const std::optional<int> asked = gainStepsOf(args.options["db"]);
-    if (!asked)
-        return usageError(io, "gain", "--db takes a number of decibels within ±" +
-                                          decibelsText(kMostGainSteps).substr(1) + " (" +
-                                          std::to_string(kMostGainSteps) + " steps of 1.505 dB)");
+    const std::optional<double> decibels = decibelsOf(args.options["db"]);
+    if (!decibels)
+        return usageError(io, "gain", "--db takes a number of decibels, such as -6 or 3.5");
     const std::string folder = trimFolder(args.options["out"]);
     if (std::string key = folderProblem(folder); !key.empty())
         return refuse(io, folder, key);
@@ -166,13 +248,20 @@ int gainCommand(const std::vector<std::string>& words, CliIo& io) {
         io.err << "splicer-cli: " << input << ": " << source.error.reason << "\n";
         return kExitRefused;
     }
-    if (source.kind != GainSource::Kind::Mp3) {
-        const bool lossy = source.kind == GainSource::Kind::OtherLossy;
-        return refuse(io, input, lossy && !args.options.count("reencode") ? clikey::gainNeedsReencode : clikey::gainNoReencode,
-                      source.codec);
-    }
+    const bool noClip = args.options.count("no-clip") > 0;
+    if (source.kind == GainSource::Kind::OtherLossy && !args.options.count("reencode"))
+        return refuse(io, input, clikey::gainNeedsReencode, source.codec);
+    if (source.kind != GainSource::Kind::Mp3 && source.encoder.empty())
+        return refuse(io, input, clikey::gainNoEncoder, source.codec);
+    if (source.kind != GainSource::Kind::Mp3)
+        return changeGainByEncoding(io, input, source, folder, *decibels, noClip);
+    const std::optional<int> asked = gainStepsOf(args.options["db"]);
+    if (!asked)
+        return usageError(io, "gain", "--db takes a number of decibels within ±" +
+                                          decibelsText(kMostGainSteps).substr(1) + " (" +
+                                          std::to_string(kMostGainSteps) + " steps of 1.505 dB) for an MP3 file");
     int status = kExitOk;
-    const std::optional<int> steps = stepsToApply(io, input, *asked, args.options.count("no-clip") > 0, status);
+    const std::optional<int> steps = stepsToApply(io, input, *asked, noClip, status);
     if (!steps)
         return status;
     const OutputPath output = changedOutputPath(folder, added.fileName, "(" + decibelsText(*steps) + "dB)", added.extension);

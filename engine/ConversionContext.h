@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/MarkSpan.h"
+#include "engine/CutFades.h"
 #include "engine/MarkTime.h"
 #include "engine/PartLabels.h"
 
@@ -55,6 +56,10 @@ struct ConversionContext {
     std::vector<MarkSpan> keptSpans;
     // A join written without lossy encoding: the inputs' lossless audio encoded again as it is.
     uint8_t losslessJoin = 0;
+    // Fades laid on a cut's span, and a factor its samples are scaled by (a lossless cut only):
+    // the exact cuts that can lay them do, every other way of cutting refuses them.
+    CutFades fades;
+    double levelFactor = 1;
     int32_t joinTotalSeconds = 0;
     std::atomic<int32_t> fileProgress{0};   // percent of the current input (of the whole output in a join)
     int64_t probedStartOffset = 0;

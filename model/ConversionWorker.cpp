@@ -136,6 +136,8 @@ void ConversionWorker::run(const RunRequest& info, const std::atomic<bool>* canc
     ctx->joinTotalSeconds = 0;
     ctx->fileProgress = -1;
     diagnosticLog("len:%d", ctx->inputCount);
+    ctx->fades = info.isCutter() != 0 ? info.fades() : CutFades();
+    ctx->levelFactor = info.isCutter() != 0 ? info.levelFactor() : 1;
     // The context has room for kMaxInputs; a longer list (which no plan lets through) goes to
     // the engine unfilled, and the engine refuses it as a whole.
     for (int32_t i = 0; i < ctx->inputCount && i < kMaxInputs; ++i)

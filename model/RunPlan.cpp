@@ -52,6 +52,10 @@ RunPlan planCut(const CutTarget& target, MarkTime start, MarkTime end) {
     const MarkTime length = MarkTime::fromMs(int64_t(target.durationMs));
     if (start < MarkTime() || start >= end || start >= length || (!end.isEnd() && end > length))
         return refused(key::badCutTimes);
+    const MarkTime spanEnd = end.isEnd() ? length : end;
+    if (target.fades.inMs < 0 || target.fades.outMs < 0 ||
+        MarkTime::fromMs(target.fades.inMs + target.fades.outMs).ticks() > spanEnd.ticks() - start.ticks())
+        return refused(key::fadesLongerThanCut);
     const std::string folder = trimFolder(target.folder);
     if (RunPlan plan = refusedFolder(folder); !plan.ok())
         return plan;
@@ -60,6 +64,7 @@ RunPlan planCut(const CutTarget& target, MarkTime start, MarkTime end) {
                          target.id3v2Version);
     plan.info.setSpan(start, end);
     plan.info.setPart(target.part);
+    plan.info.setFades(target.fades);
     if (!titledPart(target.part))
         plan.info.setSpanName({folder, target.fileName, target.extension});
     return plan;

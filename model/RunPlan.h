@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/MarkSpan.h"
+#include "engine/CutFades.h"
 #include "engine/PartLabels.h"
 #include "model/RunRequest.h"
 #include "model/TimeCode.h"
@@ -32,6 +33,7 @@ struct CutTarget {
     // One numbered part of a split (number > 0): named "NN - TITLE.EXT" when it has a title,
     // as any cut otherwise, and tagged with its number, count and labels.
     PartLabels part;
+    CutFades fades;                    // together no longer than the span
 };
 
 // A cut whose span is typed.
@@ -46,7 +48,7 @@ struct JoinRequest {
     int32_t id3v2Version = 0;
     // Written without lossy encoding into a file of this extension (the first file's); empty
     // for the MP3 join.
-    std::string losslessExtension;
+    std::string losslessExtension{};
 };
 
 // The cut of the cutter list's file between two marks (a split's part): the span checked,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/MarkSpan.h"
+#include "engine/CutFades.h"
 #include "engine/MarkTime.h"
 #include "engine/PartLabels.h"
 
@@ -46,6 +47,11 @@ public:
     // A cut that is one numbered part of a split: its number, count and labels for the tags.
     const PartLabels& part() const { return part_; }
     void setPart(PartLabels v) { part_ = std::move(v); }
+    // Fades on a cut's span, and a factor a lossless cut's samples are scaled by.
+    const CutFades& fades() const { return fades_; }
+    void setFades(CutFades v) { fades_ = v; }
+    double levelFactor() const { return levelFactor_; }
+    void setLevelFactor(double v) { levelFactor_ = v; }
     const SpanName& spanName() const { return spanName_; }
     void setSpanName(SpanName v) { spanName_ = std::move(v); }
     // A cut that keeps these spans of its file, laid end to end (the span above then spans them
@@ -69,4 +75,6 @@ private:
     SpanName spanName_;
     std::vector<MarkSpan> keptSpans_;
     bool losslessJoin_ = false;
+    CutFades fades_;
+    double levelFactor_ = 1;
 };

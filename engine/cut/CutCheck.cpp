@@ -98,9 +98,12 @@ CutVerdict checkCut(const CutCheckRequest& request) {
         return verdict;
     }
     const int64_t compared = std::min(kCompared, verdict.asked);
-    if ((verdict.failure = compare(source, start, written.head.slice(0, compared), "start")))
+    if (request.startAsSource &&
+        (verdict.failure = compare(source, start, written.head.slice(0, compared), "start")))
         return verdict;
-    verdict.failure = compare(source, end - compared, written.tail.slice(written.tail.frames() - compared, compared), "end");
+    if (request.endAsSource)
+        verdict.failure =
+            compare(source, end - compared, written.tail.slice(written.tail.frames() - compared, compared), "end");
     return verdict;
 }
 

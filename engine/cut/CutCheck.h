@@ -21,6 +21,10 @@ struct CutCheckRequest {
     MarkTime to;
     // An MP3 source's frame index, when the cut has one: the source is then read by it.
     std::shared_ptr<const Mp3FrameIndex> sourceIndex;
+    // Whether the written start and end are meant to be the source's samples: a faded or
+    // scaled end is checked by its length alone.
+    bool startAsSource = true;
+    bool endAsSource = true;
 };
 
 struct CutVerdict {

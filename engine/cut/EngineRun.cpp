@@ -33,6 +33,10 @@ bool EngineRun::cutOfOneInput(int i) const {
 }
 
 RunStep EngineRun::convertInput(int i) {
+    const bool levelled = run_.ctx.fades.any() || run_.ctx.levelFactor != 1;
+    // Fades and gains are laid by the exact cuts of one span alone.
+    if (levelled && (isLosslessSplice(run_.ctx) || !cutOfOneInput(i)))
+        return run_.endRun(i, levelNeedsEncoding());
     if (isLosslessSplice(run_.ctx))
         return spliceInput(run_, i);
     if (run_.ctx.reEncode)
@@ -43,6 +47,8 @@ RunStep EngineRun::convertInput(int i) {
     const ExactCut exact = cutExactly(run_, i);
     if (exact.done)
         return exact.step;
+    if (levelled) // whole packets would be written without the fades or the gain
+        return run_.endRun(i, exact.refusal.empty() ? levelNeedsEncoding() : StepError{AVERROR_INVALIDDATA, exact.refusal});
     run_.ctx.startSeconds[i] = requestedStart;
     return cutWholePackets(run_, i, exact.refusal);
 }

@@ -15,7 +15,9 @@
 #include "engine/ffmpeg/OpenInput.h"
 #include "engine/ffmpeg/StreamStart.h"
 #include "engine/mp3/Mp3ExactCut.h"
+#include "engine/mp3/Mp3Fade.h"
 #include "engine/mp3/Mp3FrameIndex.h"
+#include "engine/probe/DataLength.h"
 
 namespace {
 
@@ -29,8 +31,10 @@ ExactCut provenOrRefused(RunState& run, int i, const StepError& unfinished, Fram
         return ExactCut::byPackets();
     }
     const ConversionContext& ctx = run.ctx;
-    const CutVerdict verdict =
-        runCutCheck({run.output.path(), ctx.inputPaths[i], ctx.cutFrom[i], ctx.cutTo[i], std::move(index)});
+    const bool scaled = ctx.levelFactor != 1;
+    const CutVerdict verdict = runCutCheck({run.output.path(), ctx.inputPaths[i], ctx.cutFrom[i], ctx.cutTo[i],
+                                            std::move(index), !scaled && ctx.fades.inMs == 0,
+                                            !scaled && ctx.fades.outMs == 0});
     if (verdict.passed()) {
         run.ctx.fileStatus[i].store(kStatusConverted);
         return ExactCut::finished(RunStep::Next);
@@ -82,6 +86,24 @@ InputResult copyChosenPackets(RunState& run, int i, InputState& input, Cut& cut)
     return result;
 }
 
+// The cut's fades and gain, over the span [start, end) as its window holds it. A fade-out, or a
+// lossy decode that runs on into the encoder's padding, needs the end of a cut to the stream's
+// end as the file's played length.
+StepError setLevel(LosslessRecut& recut, const ConversionContext& ctx, const InputState& input,
+                   const std::string& path, int64_t start, int64_t& end) {
+    if (!ctx.fades.any() && ctx.levelFactor == 1)
+        return {};
+    const int rate = recut.sampleRate();
+    if (end >= MarkTime::kUntilTheStreamEnds) {
+        const int64_t played = checkedPlayedSamples(input.inputFormat.get(), path, rate);
+        if (played < 0 && ctx.fades.outMs > 0)
+            return {AVERROR(EINVAL), "the file does not say its length, so its end cannot be faded"};
+        end = played < 0 ? end : played;
+    }
+    recut.setLevel(LevelEnvelope(ctx.levelFactor, end - start, ctx.fades.inSamples(rate), ctx.fades.outSamples(rate)));
+    return {};
+}
+
 ExactCut cutLossless(RunState& run, int i, InputState& input) {
     const int stream = input.selectedAudioStream;
     LosslessRecut recut;
@@ -92,14 +114,17 @@ ExactCut cutLossless(RunState& run, int i, InputState& input) {
     run.seekToStart(i, input, 0);
     const int rate = recut.sampleRate();
     const int64_t origin = std::llround(run.ctx.inputStartTime * rate); // the window is in stream time
-    recut.setWindow(origin + run.ctx.cutFrom[i].sampleAt(rate, MarkTime::kUntilTheStreamEnds),
-                    origin + run.ctx.cutTo[i].sampleAt(rate, MarkTime::kUntilTheStreamEnds));
+    const int64_t start = run.ctx.cutFrom[i].sampleAt(rate, MarkTime::kUntilTheStreamEnds);
+    int64_t end = run.ctx.cutTo[i].sampleAt(rate, MarkTime::kUntilTheStreamEnds);
+    if (StepError error = setLevel(recut, run.ctx, input, run.ctx.inputPaths[i], start, end))
+        return ExactCut::finished(run.endRun(i, error));
+    recut.setWindow(origin + start, origin + end);
     InputResult read = recutInput(run, i, input, recut);
     if (!read.runError && !run.cancelled())
         read.runError = recut.finish();
     if (!read.runError && !read.inputProblem)
         read.inputProblem = emptyResult(recut.samplesKept() > 0, true, run.cancelled());
-    return checkedAfterReading(run, i, read, nothingToFinish);
+    return checkedAfterReading(run, i, read, [&] { return recut.finishFile(run.output.path()); });
 }
 
 // The pre-skip goes into the header, so the first kept packet is found before it is written;
@@ -186,6 +211,9 @@ ExactCut cutMp3(RunState& run, int i, InputState& input) {
         return ExactCut::finished(run.endRun(i, {AVERROR(EIO), "cannot read the file"}));
     run.copier.startInput();
     Mp3ExactCut cut(*frames, source.get(), input.selectedStream()->time_base, s);
+    const Mp3Fade fade(*plan, frames->samplesPerFrame(), run.ctx.fades.inSamples(rate), run.ctx.fades.outSamples(rate));
+    if (run.ctx.fades.any())
+        cut.setFade(&fade);
     const StepError error = cut.write(
         *plan, run.ctx.abortRequested, [&](AVPacket* packet) { return run.copier.copyWhole(input, packet); },
         [&](double seconds) { run.progress(i, seconds); });
@@ -197,7 +225,21 @@ ExactCut cutMp3(RunState& run, int i, InputState& input) {
     return provenOrRefused(run, i, {}, frames);
 }
 
+// Fades need the frames' gains (MP3) or the decoded samples (lossless audio encoded again);
+// a gain, the decoded samples. Other cuts copy packets they cannot change.
+StepError levelRefused(const ConversionContext& ctx, CutMethod method) {
+    if (ctx.levelFactor != 1 && method != CutMethod::LosslessRecut)
+        return levelNeedsEncoding();
+    if (ctx.fades.any() && method != CutMethod::LosslessRecut && method != CutMethod::Mp3)
+        return levelNeedsEncoding();
+    return {};
+}
+
 } // namespace
+
+StepError levelNeedsEncoding() {
+    return {AVERROR(ENOSYS), "fades or a gain on this file's audio would need it encoded again"};
+}
 
 ExactCut cutExactly(RunState& run, int i) {
     InputState input;
@@ -206,7 +248,15 @@ ExactCut cutExactly(RunState& run, int i) {
     run.copier = StreamCopier();
     if (StepError error = run.output.create())
         return ExactCut::finished(run.endRun(i, error));
-    switch (chooseCutMethod(input, input.selectedAudioStream, run.output.format())) {
+    CutMethod method = chooseCutMethod(input, input.selectedAudioStream, run.output.format());
+    const int s = input.selectedAudioStream;
+    // A gain is asked of lossy audio only to be encoded again in its own codec.
+    if (run.ctx.levelFactor != 1 && s >= 0 &&
+        LosslessRecut::encodesAgain(input.selectedStream(), input.streamSlots[s].decoder.get(), run.output.format()))
+        method = CutMethod::LosslessRecut;
+    if (StepError refused = levelRefused(run.ctx, method))
+        return ExactCut::finished(run.endRun(i, refused));
+    switch (method) {
     case CutMethod::Mp3: return cutMp3(run, i, input);
     case CutMethod::LosslessRecut: return cutLossless(run, i, input);
     case CutMethod::OggOpus: return cutOggOpus(run, i, input);

@@ -16,4 +16,7 @@ struct ExactCut {
     static ExactCut byPackets(std::string why = {}) { return {false, RunStep::Next, std::move(why)}; }
 };
 
+// An exact cut of the run's fades or gain (ConversionContext) lays them, or fails the run with
+// levelNeedsEncoding: no cut is written without them.
 ExactCut cutExactly(RunState& run, int i);
+StepError levelNeedsEncoding();

@@ -2,10 +2,17 @@
 #include "engine/cut/LosslessRecut.h"
 
 #include <algorithm>
+
+extern "C" {
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
 #include "engine/ffmpeg/DecodeLoop.h"
 #include "engine/ffmpeg/InputState.h"
 #include "engine/ffmpeg/ReceivePackets.h"
+#include "engine/cut/Mp4GaplessEdit.h"
 #include "engine/cut/StreamCopier.h"
+#include "engine/gain/SampleScaling.h"
 
 bool LosslessRecut::isLossless(AVCodecID id) {
     switch (id) {
@@ -32,6 +39,20 @@ bool takesFormat(const AVCodec* encoder, AVSampleFormat format) {
     return false;
 }
 
+bool takesRate(const AVCodec* encoder, int rate) {
+    if (!encoder->supported_samplerates)
+        return true;
+    for (const int* r = encoder->supported_samplerates; *r != 0; ++r)
+        if (*r == rate)
+            return true;
+    return false;
+}
+
+// The decoder's own sample format where the encoder takes it, else the encoder's first.
+AVSampleFormat encoderFormat(const AVCodec* encoder, AVSampleFormat decoded) {
+    return takesFormat(encoder, decoded) || !encoder->sample_fmts ? decoded : encoder->sample_fmts[0];
+}
+
 // Encoders that take any frame size get this many samples per frame.
 constexpr int kVariableFrameSamples = 4096;
 
@@ -43,6 +64,34 @@ bool LosslessRecut::appliesTo(const AVStream* in, const AVCodecContext* decoder,
         return false;
     const AVCodec* encoder = avcodec_find_encoder(id);
     return encoder && takesFormat(encoder, decoder->sample_fmt) &&
+           avformat_query_codec(output->oformat, id, FF_COMPLIANCE_NORMAL) == 1;
+}
+
+// Lossy audio in MP4 starts with the encoder's priming, which the edit list skips; whole
+// samples in the edit need the movie to count time in the track's units.
+StepError LosslessRecut::useGaplessMp4(AVFormatContext* output) {
+    const std::string name = output->oformat->name;
+    gaplessMp4_ = name == "mp4" || name == "ipod" || name == "mov";
+    if (!gaplessMp4_)
+        return {};
+    int ret = av_opt_set_int(output->priv_data, "movie_timescale", decoder_->sample_rate, 0);
+    if (ret >= 0)
+        ret = av_opt_set_int(output->priv_data, "use_editlist", 1, 0);
+    return ret < 0 ? stepFailure(ret, "cannot set up the edit list") : StepError{};
+}
+
+StepError LosslessRecut::finishFile(const std::string& path) const {
+    if (!gaplessMp4_)
+        return {};
+    return writeGaplessEdit(path, {encoder_->initial_padding, kept_, packetSamples_});
+}
+
+bool LosslessRecut::encodesAgain(const AVStream* in, const AVCodecContext* decoder, const AVFormatContext* output) {
+    const AVCodecID id = in->codecpar->codec_id;
+    if (!decoder || decoder->sample_rate <= 0)
+        return false;
+    const AVCodec* encoder = avcodec_find_encoder(id);
+    return encoder && encoder->sample_fmts && takesRate(encoder, decoder->sample_rate) &&
            avformat_query_codec(output->oformat, id, FF_COMPLIANCE_NORMAL) == 1;
 }
 
@@ -58,9 +107,15 @@ StepError LosslessRecut::setUp(InputState& input, int stream, AVFormatContext* o
     if (!frame_ || !packet_ || !encoder_)
         return {AVERROR(ENOMEM), "cannot allocate the lossless encoder"};
     AVCodecContext* enc = encoder_.get();
-    enc->sample_fmt = decoder_->sample_fmt;
+    enc->sample_fmt = encoderFormat(codec, decoder_->sample_fmt);
     enc->sample_rate = decoder_->sample_rate;
     enc->bits_per_raw_sample = decoder_->bits_per_raw_sample;
+    if (!isLossless(codec->id)) {
+        enc->bits_per_raw_sample = 0;
+        enc->bit_rate = in->codecpar->bit_rate > 0 ? in->codecpar->bit_rate : input.inputFormat->bit_rate;
+        if (StepError error = useGaplessMp4(output))
+            return error;
+    }
     enc->time_base = AVRational{1, decoder_->sample_rate};
     if (int ret = av_channel_layout_copy(&enc->ch_layout, &decoder_->ch_layout); ret < 0)
         return stepFailure(ret, "cannot set up the lossless encoder");
@@ -81,6 +136,17 @@ StepError LosslessRecut::setUp(InputState& input, int stream, AVFormatContext* o
     fifo_.reset(av_audio_fifo_alloc(enc->sample_fmt, enc->ch_layout.nb_channels, frameSize_));
     if (!fifo_)
         return {AVERROR(ENOMEM), "cannot allocate the sample FIFO"};
+    if (enc->sample_fmt == decoder_->sample_fmt)
+        return {};
+    SwrContext* converter = nullptr;
+    int ret = swr_alloc_set_opts2(&converter, &enc->ch_layout, enc->sample_fmt, enc->sample_rate, &decoder_->ch_layout,
+                                  decoder_->sample_fmt, decoder_->sample_rate, 0, nullptr);
+    converter_.reset(converter);
+    if (ret >= 0)
+        ret = swr_init(converter);
+    converted_ = ff::makeFrame();
+    if (ret < 0 || !converted_)
+        return stepFailure(ret < 0 ? ret : AVERROR(ENOMEM), "cannot convert the samples for the encoder");
     return {};
 }
 
@@ -139,21 +205,44 @@ StepResult LosslessRecut::keep(const AVFrame* frame) {
 
 // Samples [offset, offset + count) of the frame to the encoder's FIFO; whole encoder frames go on.
 StepError LosslessRecut::queue(const AVFrame* frame, int offset, int count) {
-    const int bytes = av_get_bytes_per_sample(encoder_->sample_fmt);
-    const int channels = encoder_->ch_layout.nb_channels;
-    const bool planar = av_sample_fmt_is_planar(encoder_->sample_fmt);
+    const auto decoded = AVSampleFormat(frame->format);
+    const int bytes = av_get_bytes_per_sample(decoded);
+    const int channels = frame->ch_layout.nb_channels;
+    const bool planar = av_sample_fmt_is_planar(decoded);
     uint8_t* planes[AV_NUM_DATA_POINTERS * 8] = {};
     const int planeCount = planar ? channels : 1;
     if (planeCount > int(std::size(planes)))
         return {AVERROR_PATCHWELCOME, "too many channels"};
     for (int p = 0; p < planeCount; ++p)
         planes[p] = frame->extended_data[p] + size_t(offset) * bytes * (planar ? 1 : channels);
-    if (av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(planes), count) < count)
-        return {AVERROR(ENOMEM), "cannot queue samples for the encoder"};
+    if (StepError error = queueConverted(planes, count))
+        return error;
     kept_ += count;
     while (av_audio_fifo_size(fifo_.get()) >= frameSize_)
         if (StepError error = encodeFromFifo(frameSize_))
             return error;
+    return {};
+}
+
+// Queues samples in the decoder's format, converted first where the encoder takes another
+// (at the same rate, so every sample comes out at once).
+StepError LosslessRecut::queueConverted(uint8_t** planes, int count) {
+    uint8_t** data = planes;
+    if (converter_) {
+        av_frame_unref(converted_.get());
+        converted_->format = encoder_->sample_fmt;
+        converted_->nb_samples = count;
+        int ret = av_channel_layout_copy(&converted_->ch_layout, &encoder_->ch_layout);
+        if (ret >= 0)
+            ret = av_frame_get_buffer(converted_.get(), 0);
+        if (ret >= 0)
+            ret = swr_convert(converter_.get(), converted_->extended_data, count, const_cast<const uint8_t**>(planes), count);
+        if (ret != count)
+            return stepFailure(ret < 0 ? ret : AVERROR_BUG, "cannot convert the samples for the encoder");
+        data = converted_->extended_data;
+    }
+    if (av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(data), count) < count)
+        return {AVERROR(ENOMEM), "cannot queue samples for the encoder"};
     return {};
 }
 
@@ -188,6 +277,7 @@ StepError LosslessRecut::encodeFromFifo(int samples) {
         return stepFailure(ret, "cannot allocate an encoder frame");
     if (av_audio_fifo_read(fifo_.get(), reinterpret_cast<void**>(frame->data), samples) < samples)
         return {AVERROR(EIO), "cannot read samples from the FIFO"};
+    clipped_ += scaleSamples(frame.get(), encoder_->bits_per_raw_sample, level_, encoded_);
     frame->pts = encoded_;
     encoded_ += samples;
     return sendFrame(frame.get());
@@ -199,6 +289,7 @@ StepError LosslessRecut::sendFrame(const AVFrame* frame) {
     if (ret < 0)
         return stepFailure(ret, "cannot encode the cut");
     return receivePackets(encoder_.get(), packet_.get(), "cannot encode the cut", [this](AVPacket* packet) {
+        packetSamples_ += packet->duration; // in samples, before the rescale
         av_packet_rescale_ts(packet, encoder_->time_base, output_->streams[outIndex_]->time_base);
         packet->stream_index = outIndex_;
         const int written = av_interleaved_write_frame(output_, packet);

@@ -4,10 +4,16 @@
 // the span is decoded and encoded again with the source's own codec and sample format, which
 // gives back the very same samples. Several windows of one input, and the inputs of a join one
 // after another, go through the one encoder, so the samples follow on with no gap or repeat.
+// A level envelope (fades, a gain) may scale them on the way. A gain on lossy audio, asked to
+// encode again, takes the same way: the source's codec at the source's bit rate (its samples
+// converted where its encoder takes another sample format).
+
+#include <string>
 
 #include <vector>
 #include "engine/ffmpeg/FFmpegPtr.h"
 #include "engine/ffmpeg/StepError.h"
+#include "engine/gain/LevelEnvelope.h"
 
 struct InputState;
 
@@ -17,6 +23,9 @@ public:
     static bool isLossless(AVCodecID id);
     // Whether stream `in` is lossless audio that can be encoded again into output as it is.
     static bool appliesTo(const AVStream* in, const AVCodecContext* decoder, const AVFormatContext* output);
+    // Whether stream `in`, lossy or not, has an encoder of its own codec at its sample rate that
+    // output takes: a lossy one then loses what encoding again loses.
+    static bool encodesAgain(const AVStream* in, const AVCodecContext* decoder, const AVFormatContext* output);
 
     // Makes the output stream and its encoder from the input stream's decoder.
     StepError setUp(InputState& input, int stream, AVFormatContext* output);
@@ -32,6 +41,8 @@ public:
     // The next input of a join, whose stream must decode to the very format the encoder takes
     // (otherwise the reason it cannot follow on); its windows are set afresh.
     StepError continueWith(InputState& input, int stream);
+    // Scales the kept samples, the window's first being the envelope's sample 0.
+    void setLevel(const LevelEnvelope& level) { level_ = level; }
 
     // Takes the next packet of the input stream; done once the span is complete.
     StepResult take(const AVPacket* packet);
@@ -39,8 +50,12 @@ public:
     StepError endInput();
     // Writes what the decoder and the encoder still hold (after the last packet).
     StepError finish();
+    // Ends an MP4 file's lossy audio at its last sample, once the file is closed: the muxer
+    // ends it after the encoder's last whole frame.
+    StepError finishFile(const std::string& path) const;
 
     int64_t samplesKept() const { return kept_; }
+    int64_t samplesHeldAtFullScale() const { return clipped_; }
     int sampleRate() const { return encoder_ ? encoder_->sample_rate : 0; }
     double position() const { return sampleRate() ? double(kept_) / sampleRate() : 0; }
 
@@ -50,6 +65,8 @@ private:
     StepError queue(const AVFrame* frame, int offset, int count);
     StepError encodeFromFifo(int samples);
     StepError sendFrame(const AVFrame* frame);
+    StepError queueConverted(uint8_t** planes, int count);
+    StepError useGaplessMp4(AVFormatContext* output);
 
     AVFormatContext* output_ = nullptr;
     int outIndex_ = -1;
@@ -57,6 +74,8 @@ private:
     AVCodecContext* decoder_ = nullptr; // owned by the input's slot
     ff::CodecContextPtr encoder_;
     ff::AudioFifoPtr fifo_;
+    ff::SwrPtr converter_;  // from the decoder's sample format to the encoder's, when they differ
+    ff::FramePtr converted_;
     ff::FramePtr frame_;
     ff::PacketPtr packet_;
     int frameSize_ = 4096;
@@ -65,4 +84,8 @@ private:
     int64_t kept_ = 0;     // samples queued for the encoder
     int64_t encoded_ = 0;  // samples sent to the encoder
     bool reachedEnd_ = false;
+    bool gaplessMp4_ = false; // lossy audio in MP4, whose priming and end an edit list gives
+    int64_t packetSamples_ = 0; // the packets' durations, as the muxer adds them up
+    LevelEnvelope level_;
+    int64_t clipped_ = 0;
 };

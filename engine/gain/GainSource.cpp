@@ -3,11 +3,28 @@
 
 #include <cstring>
 
+#include "engine/cut/LosslessRecut.h"
 #include "engine/ffmpeg/InputState.h"
 
 extern "C" {
 #include <libavcodec/codec_desc.h>
 }
+
+namespace {
+
+std::string sameCodecEncoder(const InputState& input, const std::string& path) {
+    const AVOutputFormat* container = av_guess_format(nullptr, path.c_str(), nullptr);
+    const int s = input.selectedAudioStream;
+    AVFormatContext* probe = nullptr;
+    if (!container || avformat_alloc_output_context2(&probe, container, nullptr, nullptr) < 0)
+        return {};
+    ff::OutputFormatPtr output(probe);
+    const bool encodes = LosslessRecut::encodesAgain(input.selectedStream(), input.streamSlots[s].decoder.get(), probe);
+    const AVCodec* encoder = avcodec_find_encoder(input.selectedStream()->codecpar->codec_id);
+    return encodes && encoder ? encoder->name : "";
+}
+
+} // namespace
 
 GainSource examineGainSource(const std::string& path) {
     GainSource source;
@@ -29,5 +46,7 @@ GainSource examineGainSource(const std::string& path) {
     }
     if (descriptor && (descriptor->props & AV_CODEC_PROP_LOSSLESS) && !(descriptor->props & AV_CODEC_PROP_LOSSY))
         source.kind = GainSource::Kind::Lossless;
+    source.bitRate = audio->bit_rate > 0 ? audio->bit_rate : input.inputFormat->bit_rate;
+    source.encoder = sameCodecEncoder(input, path);
     return source;
 }

@@ -16,6 +16,10 @@ struct GainSource {
     Kind kind = Kind::OtherLossy;
     std::string codec;                            // FFmpeg's name of the audio codec
     std::shared_ptr<const Mp3FrameIndex> frames; // with Kind::Mp3
+    // The encoder of the audio's own codec, at its sample rate, whose output a file named as
+    // this one takes; "" when there is none. A lossy file can only be encoded again with it.
+    std::string encoder;
+    int64_t bitRate = 0; // bit/s, 0 when unknown
 };
 
 GainSource examineGainSource(const std::string& path);

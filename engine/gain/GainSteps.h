@@ -12,10 +12,24 @@ inline constexpr int kMostGainSteps = 255;
 // The decibels of a whole number of steps.
 double gainStepsDb(int steps);
 
+// The most decibels a gain of lossless audio may change it by either way: beyond it a 16-bit
+// recording is silence or all clipping.
+inline constexpr double kMostLosslessGainDb = 96;
+
+// The decibels in text (a plain decimal number, sign allowed); nothing when it is no finite number.
+std::optional<double> decibelsOf(const std::string& text);
+
 // The nearest whole number of steps to the decibels in text (a decimal number, sign allowed);
 // nothing when the text is no finite number or the steps would be more than kMostGainSteps
 // either way.
 std::optional<int> gainStepsOf(const std::string& decibels);
+
+// The factor a gain in decibels scales samples by.
+double decibelsFactor(double decibels);
+
+// The most decibels, at most `decibels`, by which peak stays within full scale (in hundredths,
+// as the gain is written).
+double decibelsWithinFullScale(double decibels, double peak);
 
 // Whether a peak (1.0 full scale) scaled by the steps goes past full scale.
 bool gainClips(int steps, double peak);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/mp3/Mp3ExactCut.h"
 
+#include "engine/mp3/Mp3Fade.h"
+
 #include <algorithm>
 #include <cstring>
 extern "C" {
@@ -90,13 +92,24 @@ StepError Mp3ExactCut::write(const Mp3CutPlan& plan, const std::atomic<uint8_t>&
     for (int64_t k = plan.firstFrame; k <= plan.lastFrame && !cancel.load(); ++k) {
         if (StepError error = readMp3FrameBytes(source_, index_.frames()[size_t(k)], bytes))
             return error;
+        const int64_t outFrame = 1 + k - plan.firstFrame;
+        if (fade_)
+            fadeFrame(bytes, outFrame);
         const bool last = k == plan.lastFrame;
-        if (StepError error = writeFrame(bytes, 1 + k - plan.firstFrame, last ? &plan.startSkip : nullptr,
+        if (StepError error = writeFrame(bytes, outFrame, last ? &plan.startSkip : nullptr,
                                          last ? &plan.endSkip : nullptr, write))
             return error;
         progress(double(k - plan.firstFrame) * frameSeconds);
     }
     return {};
+}
+
+// The index lists only whole frames; one too short for its side information would not be one,
+// and is copied as it is.
+void Mp3ExactCut::fadeFrame(std::vector<uint8_t>& bytes, int64_t outFrame) const {
+    const std::optional<Mp3Header> header = bytes.size() >= 4 ? readMp3Header(bytes.data()) : std::nullopt;
+    if (header && header->bytes == int(bytes.size()) && header->bytes >= header->mainDataOffset())
+        fade_->apply(bytes.data(), *header, outFrame);
 }
 
 // The muxer takes the delay from the first packet with skip data and the padding from the last

@@ -42,6 +42,8 @@ StepError readMp3FrameBytes(AVIOContext* source, const Mp3IndexedFrame& frame, s
 StepError makeMp3LeadFrame(AVIOContext* source, const Mp3FrameIndex& index, int64_t firstFrame,
                            std::vector<uint8_t>& bytes);
 
+class Mp3Fade;
+
 class Mp3ExactCut {
 public:
     using Write = std::function<StepError(AVPacket*)>;
@@ -54,12 +56,16 @@ public:
     // Packets get time stamps in timeBase (the input stream's) and streamIndex.
     Mp3ExactCut(const Mp3FrameIndex& index, AVIOContext* source, AVRational timeBase, int streamIndex);
 
+    // Lays fades on the frames written (fade outlives the writes).
+    void setFade(const Mp3Fade* fade) { fade_ = fade; }
+
     // Writes the lead frame and the plan's frames; returns early, writing nothing more, once
     // cancel is set.
     StepError write(const Mp3CutPlan& plan, const std::atomic<uint8_t>& cancel, const Write& write,
                     const Progress& progress);
 
 private:
+    void fadeFrame(std::vector<uint8_t>& bytes, int64_t outFrame) const;
     StepError writeFrame(const std::vector<uint8_t>& bytes, int64_t outFrame, const int64_t* skip,
                          const int64_t* endSkip, const Write& write);
 
@@ -67,4 +73,5 @@ private:
     AVIOContext* source_;
     AVRational timeBase_;
     int streamIndex_;
+    const Mp3Fade* fade_ = nullptr;
 };

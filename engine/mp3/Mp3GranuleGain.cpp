@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/mp3/Mp3GranuleGain.h"
 
+#include <algorithm>
+
 namespace {
 
 // Side information before the first granule block: main_data_begin and the private bits
@@ -34,6 +36,8 @@ void writeBits8(uint8_t* bytes, int bit, int value) {
     bytes[bit / 8] = uint8_t(word >> 8);
     bytes[bit / 8 + 1] = uint8_t(word);
 }
+
+void rewriteCrc(uint8_t* frame, const Mp3Header& header);
 
 void crcAdd(uint16_t& crc, uint8_t byte) {
     for (int bit = 7; bit >= 0; --bit) {
@@ -75,13 +79,33 @@ void changeGranuleGains(uint8_t* frame, const Mp3Header& header, int steps, Gran
             ++tally.clamped;
         writeBits8(side, offsets[block], changed < 0 ? 0 : changed > 255 ? 255 : changed);
     }
-    if (header.crc) {
-        const uint16_t crc = mp3FrameCrc(frame, header);
-        frame[4] = uint8_t(crc >> 8);
-        frame[5] = uint8_t(crc);
-    }
+    rewriteCrc(frame, header);
     ++tally.frames;
 }
+
+void lowerGranuleGains(uint8_t* frame, const Mp3Header& header, const int stepsDown[2]) {
+    uint8_t* side = frame + sideInfoStart(header);
+    int offsets[4];
+    const int blocks = globalGainBitOffsets(header, offsets);
+    const int channels = header.mono ? 1 : 2;
+    for (int block = 0; block < blocks; ++block) {
+        const int gain = readBits8(side, offsets[block]);
+        writeBits8(side, offsets[block], std::max(gain - stepsDown[block / channels], 0));
+    }
+    rewriteCrc(frame, header);
+}
+
+namespace {
+
+void rewriteCrc(uint8_t* frame, const Mp3Header& header) {
+    if (!header.crc)
+        return;
+    const uint16_t crc = mp3FrameCrc(frame, header);
+    frame[4] = uint8_t(crc >> 8);
+    frame[5] = uint8_t(crc);
+}
+
+} // namespace
 
 uint16_t mp3FrameCrc(const uint8_t* frame, const Mp3Header& header) {
     uint16_t crc = 0xFFFF;

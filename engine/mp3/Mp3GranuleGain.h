@@ -32,6 +32,14 @@ int readGlobalGain(const uint8_t* frame, const Mp3Header& header, int block);
 // frame has one.
 void changeGranuleGains(uint8_t* frame, const Mp3Header& header, int steps, GranuleGainTally& tally);
 
+// Steps down that take a granule to global_gain 0, which decodes to silence.
+inline constexpr int kSilencedGranule = 255;
+
+// Lowers the global_gain of each granule g of the frame (every channel alike) by stepsDown[g]
+// (one entry per granule: 2 in MPEG-1, 1 in MPEG-2 and 2.5), holding it at 0; writes the CRC
+// again when the frame has one.
+void lowerGranuleGains(uint8_t* frame, const Mp3Header& header, const int stepsDown[2]);
+
 // The CRC-16 a protected frame carries (polynomial 0x8005, starting at 0xFFFF) over its
 // header's last two bytes and its side information.
 uint16_t mp3FrameCrc(const uint8_t* frame, const Mp3Header& header);

@@ -163,6 +163,11 @@
         <source>This file cannot be opened. It is not an audio file that Splicer can read, or its length is unknown.</source>
         <translation>This file cannot be opened. It is not an audio file that Splicer can read, or its length is unknown.</translation>
     </message>
+    <message id="qcfdl">
+        <extracomment>alert: the fades last longer than the cut</extracomment>
+        <source>The fades are longer than the cut: the fade-in and the fade-out together must fit inside the span.</source>
+        <translation>The fades are longer than the cut: the fade-in and the fade-out together must fit inside the span.</translation>
+    </message>
     <message id="qcxsr">
         <extracomment>alert: invalid cut times</extracomment>
         <source>The cut times are not valid. Enter times as hh:mm:ss.mmm, with the start before the end and both within the length of the file.</source>

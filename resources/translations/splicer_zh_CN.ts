@@ -163,6 +163,11 @@
         <source>This file cannot be opened. It is not an audio file that Splicer can read, or its length is unknown.</source>
         <translation>无法打开此文件：它不是可读取的音频文件，或者无法确定其时长。</translation>
     </message>
+    <message id="qcfdl">
+        <extracomment>alert: the fades last longer than the cut</extracomment>
+        <source>The fades are longer than the cut: the fade-in and the fade-out together must fit inside the span.</source>
+        <translation>淡入和淡出的总时长超过了剪切片段：两者之和必须在片段之内。</translation>
+    </message>
     <message id="qcxsr">
         <extracomment>alert: invalid cut times</extracomment>
         <source>The cut times are not valid. Enter times as hh:mm:ss.mmm, with the start before the end and both within the length of the file.</source>

@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -20,6 +22,18 @@ namespace fs = std::filesystem;
 inline std::string media(const std::string& name) {
     const char* dir = std::getenv("SPLICER_MEDIA_DIR");
     return std::string(dir ? dir : ".") + "/" + name;
+}
+
+// The last line of a command's output (the path it wrote), without its line end.
+inline std::string lastLine(const std::string& text) {
+    std::string trimmed = text.substr(0, text.find_last_not_of('\n') + 1);
+    return trimmed.substr(trimmed.find_last_of('\n') + 1);
+}
+
+// A file's bytes.
+inline std::string fileContents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 struct CliResult {

@@ -18,11 +18,6 @@
 
 namespace {
 
-std::string lastLine(const std::string& text) {
-    std::string trimmed = text.substr(0, text.find_last_not_of('\n') + 1);
-    return trimmed.substr(trimmed.find_last_of('\n') + 1);
-}
-
 using Result = CliResult;
 
 class Cli : public CliFolderTest {

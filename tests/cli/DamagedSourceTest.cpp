@@ -33,11 +33,6 @@ std::string sourceIn(const std::string& extension) {
     return {};
 }
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 void writeAll(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 void putBigEndian(std::string& bytes, size_t at, uint64_t value, int size) {
@@ -168,7 +163,7 @@ TEST_P(DamagedSource, SaysWhatItHolds) {
     const std::string source = sourceIn(row.extension);
     ASSERT_FALSE(source.empty());
     const fs::path file = dir / (std::string("damaged.") + row.extension);
-    writeAll(file, damaged(readAll(source), row.extension, row.damage));
+    writeAll(file, damaged(fileContents(source), row.extension, row.damage));
     const double decodes = decodedSeconds(file.string());
 
     // The length the file is offered with is the length that plays, within a packet.

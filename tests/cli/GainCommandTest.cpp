@@ -13,18 +13,6 @@
 
 namespace {
 
-std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::string lastLine(const std::string& out) {
-    std::string text = out;
-    if (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    return text.substr(text.find_last_of('\n') + 1);
-}
-
 float peakOf(const std::string& path) {
     const InterleavedAudio audio = decodeThroughEngine(path);
     float peak = 0;
@@ -47,7 +35,7 @@ TEST_F(GainCli, WritesANewNamedFileAndSaysTheGainApplied) {
     // The source sits in the output folder: it must stay as it is.
     const fs::path source = dir / "cbr.mp3";
     fs::copy_file(media("cbr.mp3"), source);
-    const std::string original = contents(source);
+    const std::string original = fileContents(source);
 
     const CliResult first = runCommand({"gain", source.string(), "--db", "-6", "--out", dir.string()});
     ASSERT_EQ(first.status, 0) << first.err;
@@ -57,8 +45,8 @@ TEST_F(GainCli, WritesANewNamedFileAndSaysTheGainApplied) {
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(fs::path(lastLine(second.out)), dir / "cbr(-6.02dB)_0.mp3");
 
-    EXPECT_EQ(contents(source), original);
-    EXPECT_EQ(contents(dir / "cbr(-6.02dB).mp3"), contents(dir / "cbr(-6.02dB)_0.mp3"));
+    EXPECT_EQ(fileContents(source), original);
+    EXPECT_EQ(fileContents(dir / "cbr(-6.02dB).mp3"), fileContents(dir / "cbr(-6.02dB)_0.mp3"));
     EXPECT_EQ(fs::file_size(dir / "cbr(-6.02dB).mp3"), original.size());
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3); // no temporary left
 }
@@ -92,9 +80,9 @@ TEST_F(GainCli, RefusalsWriteNothing) {
         {"gain", media("cbr.mp3"), "--db", "abc", "--out", dir.string()},
         {"gain", media("cbr.mp3"), "--db", "-6"},
         {"gain", media("tone.m4a"), "--db", "-6", "--out", dir.string()},
-        {"gain", media("tone.m4a"), "--db", "-6", "--reencode", "--out", dir.string()},
+        {"gain", media("aac-named.mp3"), "--db", "-6", "--reencode", "--out", dir.string()}, // AAC the .mp3 name cannot hold
         {"gain", media("aac-named.mp3"), "--db", "-6", "--out", dir.string()},
-        {"gain", media("tone.flac"), "--db", "-6", "--out", dir.string()},
+        {"gain", media("tone.flac"), "--db", "-96.01", "--out", dir.string()}, // beyond what lossless gain takes
         {"gain", media("random.mp3"), "--db", "-6", "--out", dir.string()},
     };
     for (const auto& words : refused) {
@@ -123,7 +111,71 @@ TEST_F(GainCli, SaysTheGainAppliedInWholeSteps) {
         const CliResult result = runCommand({"gain", media("cbr.mp3"), "--db", decibels, "--out", dir.string()});
         ASSERT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.out.substr(0, result.out.find('\n') + 1), said);
-        if (std::string(decibels) == "0.5")
-            EXPECT_EQ(contents(lastLine(result.out)), contents(media("cbr.mp3")));
+        if (std::string(decibels) == "0.5") {
+            EXPECT_EQ(fileContents(lastLine(result.out)), fileContents(media("cbr.mp3")));
+        }
+    }
+}
+
+// Lossless audio is encoded again in its own codec and sample format, every sample the source's
+// times the factor (within the one step of rounding), its tags kept; a raise that would clip is
+// lowered with --no-clip to leave the peak within full scale.
+TEST_F(GainCli, LosslessAudioIsScaledAndEncodedAgainAsItWas) {
+    struct Case {
+        const char* name;
+        const char* command; // {in}: a 16-bit WAV
+        float lsb;
+    };
+    const Case cases[] = {
+        {"gain-s16.flac", "ffmpeg -v error -nostdin -y -i {in} -c:a flac -metadata title=Tone {out}", 1.0f / 32768},
+        {"gain-s24.wav", "ffmpeg -v error -nostdin -y -i {in} -af volume=0.9 -c:a pcm_s24le {out}", 1.0f / 8388608},
+    };
+    const std::string format = "-show_entries stream=codec_name,sample_fmt,bits_per_raw_sample,sample_rate,channels -of csv=p=0";
+    for (const Case& c : cases) {
+        const std::string source = madeMedia(c.name, c.command, media("stereo44.wav"));
+        ASSERT_FALSE(source.empty()) << c.name;
+        const CliResult result = runCommand({"gain", source, "--db", "-6.5", "--out", dir.string()});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.out.find("applied -6.50 dB"), std::string::npos) << result.out;
+        const std::string written = lastLine(result.out);
+        EXPECT_NE(written.find("(-6.50dB)"), std::string::npos) << written;
+        EXPECT_EQ(probeText(format, written), probeText(format, source)) << c.name;
+        const InterleavedAudio before = decodeAllChannels(source), after = decodeAllChannels(written);
+        ASSERT_EQ(after.samples.size(), before.samples.size()) << c.name;
+        const float factor = std::pow(10.0f, -6.5f / 20);
+        float worst = 0;
+        for (size_t i = 0; i < before.samples.size(); ++i)
+            worst = std::max(worst, std::fabs(after.samples[i] - before.samples[i] * factor));
+        EXPECT_LE(worst, c.lsb) << c.name;
+    }
+    EXPECT_EQ(probeText("-show_entries format_tags=title -of csv=p=0", (dir / "gain-s16(-6.50dB).flac").string()), "Tone\n");
+
+    const std::string flac = madeMedia("gain-s16.flac", cases[0].command, media("stereo44.wav"));
+    const CliResult lowered = runCommand({"gain", flac, "--db", "20", "--no-clip", "--out", dir.string()});
+    ASSERT_EQ(lowered.status, 0) << lowered.err;
+    EXPECT_NE(lowered.err.find("lowered to"), std::string::npos) << lowered.err;
+    const float peak = peakOf(lastLine(lowered.out));
+    EXPECT_LE(peak, 1.0f);
+    EXPECT_GT(peak, 0.99f);
+}
+
+// Other lossy audio is encoded again only when asked, in its own codec at its own bit rate: the
+// written file plays the source's length at the level asked, and says how it was encoded.
+TEST_F(GainCli, LossyAudioIsEncodedAgainInItsOwnCodecWhenAsked) {
+    const std::string codec = "-select_streams a:0 -show_entries stream=codec_name -of csv=p=0";
+    for (const char* name : {"tone.m4a", "tone.ogg", "loud-tone.opus"}) {
+        const CliResult result = runCommand({"gain", media(name), "--db", "-6", "--reencode", "--out", dir.string()});
+        ASSERT_EQ(result.status, 0) << name << ": " << result.err;
+        EXPECT_NE(result.out.find("applied -6.00 dB (encoded again with "), std::string::npos) << result.out;
+        const std::string written = lastLine(result.out);
+        EXPECT_EQ(probeText(codec, written), probeText(codec, media(name))) << name;
+        const InterleavedAudio before = decodeThroughEngine(media(name)), after = decodeThroughEngine(written);
+        EXPECT_EQ(after.frames(), before.frames()) << name;
+        double sumBefore = 0, sumAfter = 0;
+        for (float v : before.samples)
+            sumBefore += double(v) * v;
+        for (float v : after.samples)
+            sumAfter += double(v) * v;
+        EXPECT_NEAR(10 * std::log10(sumAfter / sumBefore), -6.0, 0.3) << name;
     }
 }

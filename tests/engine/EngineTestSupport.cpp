@@ -74,6 +74,8 @@ void fillContext(ConversionContext* ctx, const EngineJob& plan) {
     ctx->jobCount = count;
     ctx->inputCount = count;
     ctx->joinTotalSeconds = plan.joinTotalSeconds;
+    ctx->fades = CutFades();
+    ctx->levelFactor = 1;
     for (int i = 0; i < count && i < kMaxInputs; ++i) {
         ctx->inputPaths[i] = plan.inputs[i];
         ctx->outputPaths[i] = outputPath.c_str();

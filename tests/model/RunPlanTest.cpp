@@ -83,6 +83,28 @@ TEST_F(Plans, AReadyCutCarriesItsNameAndSpanToTheDriver) {
     EXPECT_EQ(ctx->cutTo[0], MarkTime::fromMs(4000));
 }
 
+// The fades together may fill the span, to its last millisecond (a span to the end mark
+// reaching the file's length), but no more; planned fades reach the driver's context.
+TEST_F(Plans, FadesFitTheSpanAndReachTheDriver) {
+    const auto withFades = [&](const char* start, const char* end, int64_t inMs, int64_t outMs) {
+        CutRequest request = cut(start, end);
+        request.fades = {inMs, outMs};
+        return planCut(request);
+    };
+    EXPECT_TRUE(withFades("00:00:01.000", "00:00:04.000", 2000, 1000).ok());
+    EXPECT_EQ(withFades("00:00:01.000", "00:00:04.000", 2000, 1001).key, key::fadesLongerThanCut);
+    EXPECT_TRUE(withFades("00:00:07.000", "00:00:10.000", 0, 3000).ok()); // to the end mark
+    EXPECT_EQ(withFades("00:00:07.000", "00:00:10.000", 3001, 0).key, key::fadesLongerThanCut);
+
+    addItem("/in/song.wav", 0, 10000);
+    const RunPlan plan = withFades("00:00:01.000", "00:00:04.000", 500, 250);
+    ASSERT_TRUE(plan.ok()) << plan.key;
+    ConversionWorker::setEngine([](ConversionContext*) {});
+    ConversionWorker::run(plan.info);
+    EXPECT_EQ(conversionContext()->fades.inMs, 500);
+    EXPECT_EQ(conversionContext()->fades.outMs, 250);
+}
+
 TEST_F(Plans, AReadyJoinIsNamedInTheFolder) {
     FileLists::selectJoinArray();
     addItem("/in/a.wav", 0, 1);
