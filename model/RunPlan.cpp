@@ -83,7 +83,9 @@ RunPlan planJoin(const JoinRequest& request) {
     const std::string folder = trimFolder(request.folder);
     if (RunPlan plan = refusedFolder(folder); !plan.ok())
         return plan;
-    return ready(joinOutputPath(folder), folder, 0, request.id3v2Version);
+    RunPlan plan = ready(joinOutputPath(folder), folder, 0, request.id3v2Version);
+    plan.info.setLoudness(request.loudness);
+    return plan;
 }
 
 RunPlan checkFileCount(size_t count) {

@@ -42,6 +42,7 @@ struct CutRequest : CutTarget {
 struct JoinRequest {
     std::string folder; // the output folder as typed
     int32_t id3v2Version = 0;
+    LoudnessTarget loudness; // off, or the level each input is brought to
 };
 
 // The cut of the cutter list's file between two marks (a split's part): the span checked,

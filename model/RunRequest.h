@@ -8,6 +8,7 @@
 
 #include "engine/MarkTime.h"
 #include "engine/PartLabels.h"
+#include "engine/loudness/LoudnessTarget.h"
 
 // The pieces of a cut's name "NAME(START-END).EXT", so that a cut written shorter than its span
 // can be named for the span it really holds. Empty for a name without times (a titled part, a join).
@@ -44,6 +45,9 @@ public:
     // A cut that is one numbered part of a split: its number, count and labels for the tags.
     const PartLabels& part() const { return part_; }
     void setPart(PartLabels v) { part_ = std::move(v); }
+    // The level a join evens its inputs to; off for a cut.
+    const LoudnessTarget& loudness() const { return loudness_; }
+    void setLoudness(LoudnessTarget v) { loudness_ = v; }
     const SpanName& spanName() const { return spanName_; }
     void setSpanName(SpanName v) { spanName_ = std::move(v); }
 
@@ -58,4 +62,5 @@ private:
     int32_t id3v2Version_ = 0;
     PartLabels part_;
     SpanName spanName_;
+    LoudnessTarget loudness_;
 };
