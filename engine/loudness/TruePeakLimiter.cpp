@@ -15,8 +15,13 @@ constexpr int kPhases = 4;
 // The gain ramps down over this long before a peak: short enough to be heard as no fade, long
 // enough that the ramp adds no audible distortion.
 constexpr double kLookAheadSeconds = 0.005;
-// Time constant of the gain's recovery after a peak.
-constexpr double kReleaseSeconds = 0.1;
+// How fast the gain recovers after a peak: steady in decibels, so that it comes back all the
+// way (10 dB of limiting in a quarter of a second) instead of creeping up for ever.
+constexpr double kReleaseDbPerSecond = 40;
+// The peaks are found a little under the ceiling: a meter's finer interpolation reads the same
+// peaks up to a few hundredths of a dB higher, and the gain changing across the twelve samples
+// an in-between point weighs moves that point a little too.
+constexpr double kDetectionMarginDb = 0.2;
 
 using PhaseTaps = std::array<std::array<double, kTaps>, kPhases - 1>;
 
@@ -48,9 +53,10 @@ TruePeakLimiter::TruePeakLimiter(int channels, int sampleRate, double gainDb, do
     : channels_(std::max(channels, 1)),
       gain_(std::pow(10.0, gainDb / 20)),
       ceiling_(std::pow(10.0, ceilingDb / 20)),
+      detectAt_(std::pow(10.0, (ceilingDb - kDetectionMarginDb) / 20)),
       lookAhead_(std::max(1, int(std::lround(kLookAheadSeconds * std::max(sampleRate, 1))))),
       latency_((kReach - 1) + (lookAhead_ - 1) + kReach),
-      releaseStep_(1 - std::exp(-1.0 / (kReleaseSeconds * std::max(sampleRate, 1)))) {
+      releaseStep_(std::pow(10.0, kReleaseDbPerSecond / 20 / std::max(sampleRate, 1))) {
     reset();
 }
 
@@ -117,7 +123,7 @@ void TruePeakLimiter::push(const float* frame, std::vector<std::vector<float>>& 
     if (c < 0)
         return;
     const double peak = oversampledPeak(c);
-    const double needed = peak > ceiling_ ? ceiling_ / peak : 1.0;
+    const double needed = peak > detectAt_ ? detectAt_ / peak : 1.0;
     const int64_t held = lookAhead_ + 2 * kReach;
     while (!heldMinimum_.empty() && heldMinimum_.back().second >= needed)
         heldMinimum_.pop_back();
@@ -128,7 +134,7 @@ void TruePeakLimiter::push(const float* frame, std::vector<std::vector<float>>& 
     averageSum_ += heldMinimum_.front().second - slot;
     slot = heldMinimum_.front().second;
     const double ramp = std::min(averageSum_ / lookAhead_, 1.0);
-    gainNow_ = ramp < gainNow_ ? ramp : gainNow_ + (ramp - gainNow_) * releaseStep_;
+    gainNow_ = std::min(ramp, gainNow_ * releaseStep_);
     const int64_t m = n - latency_;
     if (m < 0 || m >= received_)
         return;

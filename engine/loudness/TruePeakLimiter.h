@@ -40,9 +40,10 @@ private:
     int channels_;
     double gain_;
     double ceiling_;
+    double detectAt_; // the level the oversampled peaks are brought to
     int lookAhead_;  // samples the gain ramps over
     int latency_;
-    double releaseStep_;
+    double releaseStep_; // the gain's largest rise a sample
     std::vector<std::vector<float>> history_; // per channel, a ring of the gained input
     int64_t received_ = 0;
     int64_t pushed_ = 0; // the received samples and the flush's silence after them
