@@ -266,7 +266,8 @@ void JoinerController::button_joiner_convert(QObject*)
 {
     JoinerListInUse joinerList;
     const RunPlan plan = planJoin({host_.outputFolder().toStdString(),
-                                   mJoinerSettingWC ? mJoinerSettingWC->id3v2Version() : 0});
+                                   mJoinerSettingWC ? mJoinerSettingWC->id3v2Version() : 0,
+                                   mJoinerSettingWC ? mJoinerSettingWC->loudness() : LoudnessTarget::off()});
     if (!plan.ok()) {
         showRunRefusal(plan);
         return;

@@ -4,6 +4,7 @@
 #include "tests/ui/MainWindowFixture.h"
 
 #include "tests/engine/EngineTestSupport.h"
+#include "engine/loudness/LoudnessMeter.h"
 #include "model/OutputSettings.h"
 #include "platform/Alert.h"
 #include "platform/Localization.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDropEvent>
+#include <QDoubleSpinBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -371,6 +373,25 @@ TEST_F(JoinerTest, Id3v2VersionChosenInTheSettingsTagsTheJoin)
     EXPECT_EQ(joined.read(4), QByteArray("ID3\x03", 4));
     EXPECT_EQ(probeText("-show_entries format_tags=title -of csv=p=0", joined.fileName().toStdString()),
               "夜の歌 Ночь\n");
+}
+
+// The loudness chosen in the settings reaches the run: the joined file comes out at the number.
+TEST_F(JoinerTest, LoudnessChosenInTheSettingsEvensTheJoin)
+{
+    addThroughPanel({media("cbr.mp3"), media("tone.flac")});
+    {
+        platform::ModalSessionObserver observer([this](QWidget*) {
+            widget<QComboBox>("mComboLoudness")->setCurrentIndex(3);
+            widget<QDoubleSpinBox>("mSpinLoudness")->setValue(-24);
+            widget<QPushButton>("mButOK")->click();
+        });
+        widget<QToolButton>("mButJoinSetting")->click();
+    }
+    QTemporaryDir dir;
+    convert(dir.path());
+    LoudnessMeter meter(dir.filePath("join.mp3").toStdString());
+    ASSERT_FALSE(meter.measure());
+    EXPECT_NEAR(meter.figures().integratedLufs, -24, 1);
 }
 
 TEST_F(JoinerTest, ALast96kHzSurroundFileJoinsAs48kHzStereo)
