@@ -48,6 +48,7 @@ inline constexpr const char* columnFile = "hbwj";      // joiner table column ti
 inline constexpr const char* columnBegin = "hbks";
 inline constexpr const char* columnEnd = "hbjs";
 inline constexpr const char* columnStatus = "hbzt";
+inline constexpr const char* columnLoudness = "hbxd";  // integrated loudness, measured in the background
 inline constexpr const char* folderMissing = "scmlbcz";      // output folder does not exist
 inline constexpr const char* folderNotAFolder = "scmlbsml";  // output folder names a file
 inline constexpr const char* folderNotWritable = "scmlbkx";  // output folder cannot be written

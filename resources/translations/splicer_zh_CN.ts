@@ -373,6 +373,11 @@
         <source>Status</source>
         <translation>状态</translation>
     </message>
+    <message id="hbxd">
+        <extracomment>joiner table: title of the column of each file's integrated loudness (LUFS)</extracomment>
+        <source>Loudness</source>
+        <translation>响度</translation>
+    </message>
     <message id="scmlbcz">
         <extracomment>alert: the output folder does not exist</extracomment>
         <source>The output folder does not exist.</source>
