@@ -56,8 +56,20 @@ StepError runWatching(const ConversionContext& ctx, const std::function<StepErro
     return error;
 }
 
+// How much louder the input measures once the resampler has mixed it to the output's channels.
+// Two or more channels mixed to one lose 3 dB of integrated loudness whatever they hold (the
+// same signal on both adds up to twice the amplitude at half the power of a pair; unrelated
+// ones add their powers, at half); one channel spread over two keeps it. The plain RMS level
+// of a down-mix depends on how alike the channels are, and is left to the measure.
+double mixChangeDb(const LoudnessTarget& target, int inputChannels, int outputChannels) {
+    if (target.measure() != LoudnessTarget::Measure::Integrated)
+        return 0;
+    return inputChannels >= 2 && outputChannels == 1 ? -3.0103 : 0;
+}
+
 // The gain after a measure of the limited samples: raised by what the limiter took.
-StepError correctForLimiting(RunState& run, int i, InputLevel& level, const std::function<void(double)>& progress) {
+StepError correctForLimiting(RunState& run, int i, InputLevel& level, double mixDb,
+                             const std::function<void(double)>& progress) {
     const LoudnessTarget& target = run.ctx.loudness;
     std::atomic<bool> stop{false};
     std::atomic<double> read{0};
@@ -71,7 +83,7 @@ StepError correctForLimiting(RunState& run, int i, InputLevel& level, const std:
     if (error)
         return error;
     const double measured =
-        target.measure() == LoudnessTarget::Measure::AudiobookRms ? limited.rmsDb : limited.integratedLufs;
+        (target.measure() == LoudnessTarget::Measure::AudiobookRms ? limited.rmsDb : limited.integratedLufs) + mixDb;
     if (std::isfinite(measured))
         level.gainDb += target.level() - measured;
     return {};
@@ -85,7 +97,7 @@ bool levelsLoudness(const ConversionContext& ctx) { return ctx.isJoin && ctx.reE
 
 // The first measure fills half of the input's share of the progress, the passes over the
 // limited samples (when the limiter will act) the other half.
-InputLevel measureInputLevel(RunState& run, int i) {
+InputLevel measureInputLevel(RunState& run, int i, int inputChannels) {
     InputLevel level;
     LoudnessMeter meter(run.ctx.inputPaths[i]);
     const double before = run.measuredSeconds;
@@ -102,11 +114,15 @@ InputLevel measureInputLevel(RunState& run, int i) {
     level.figures = meter.figures();
     if (std::isnan(level.figures.integratedLufs))
         level.error = {AVERROR(ENOMEM), "out of memory measuring the loudness"};
+    const int outputChannels = run.encoder ? run.encoder->context()->ch_layout.nb_channels : inputChannels;
+    const double mixDb = mixChangeDb(run.ctx.loudness, inputChannels, outputChannels);
     level.gainDb = run.ctx.loudness.gainDbFor(level.figures);
+    if (level.gainDb != 0)
+        level.gainDb -= mixDb;
     const double ceiling = run.ctx.loudness.limiterCeilingDb();
     for (int pass = 0; !level.error && pass < kLimitedPasses && level.figures.truePeakDbtp + level.gainDb > ceiling;
          ++pass) {
-        level.error = correctForLimiting(run, i, level, [&](double read) {
+        level.error = correctForLimiting(run, i, level, mixDb, [&](double read) {
             progress(seconds / 2 + seconds / 2 * (pass + std::min(read / std::max(seconds, 1e-9), 1.0)) / kLimitedPasses);
         });
     }

@@ -20,8 +20,8 @@ struct InputLevel {
 // Whether the run evens its inputs' loudness (a re-encoded join with a target).
 bool levelsLoudness(const ConversionContext& ctx);
 
-// Measures input i and the gain that brings it to the target.
-InputLevel measureInputLevel(RunState& run, int i);
+// Measures input i (of inputChannels channels) and the gain that brings it to the target.
+InputLevel measureInputLevel(RunState& run, int i, int inputChannels);
 
 // "quiet.wav: -31.8 LUFS, gain +15.8 dB, peaks limited by up to 4.1 dB", for the run's note.
 std::string inputLevelLine(const ConversionContext& ctx, int i, const InputLevel& level, double limitedDb);

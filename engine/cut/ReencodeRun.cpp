@@ -84,7 +84,8 @@ RunStep reencodeInput(RunState& run, int i) {
     }
     InputLevel level;
     if (levelsLoudness(run.ctx)) {
-        level = measureInputLevel(run, i);
+        const AVCodecContext* decoder = input.selectedDecoder();
+        level = measureInputLevel(run, i, decoder ? decoder->ch_layout.nb_channels : 0);
         if (run.cancelled())
             return run.inputRead(i, {});
         if (level.error)

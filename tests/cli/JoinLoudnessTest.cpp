@@ -56,25 +56,33 @@ protected:
 
 } // namespace
 
+// Stereo as the files are, and mixed down to one channel, which costs a stereo file 3 dB of
+// loudness that its gain must make up.
 TEST_F(JoinLoudness, EachPartComesToTheTargetUnderTheCeiling) {
     ASSERT_FALSE(quietFile().empty());
     ASSERT_FALSE(loudFile().empty());
     ASSERT_LT(measured(quietFile()).integratedLufs, -28);
     ASSERT_GT(measured(loudFile()).integratedLufs, -12);
-    const CliResult r = join("-16");
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::string joined = r.out.substr(0, r.out.find('\n'));
-    const LoudnessFigures whole = measured(joined);
-    EXPECT_LE(whole.truePeakDbtp, -1.0);
-    const std::string first = part(joined, "first.wav", "-t " + std::to_string(kQuietSeconds));
-    const std::string second = part(joined, "second.wav", "-ss " + std::to_string(kQuietSeconds));
-    EXPECT_NEAR(measured(first).integratedLufs, -16, 1);
-    EXPECT_NEAR(measured(second).integratedLufs, -16, 1);
-    // The report gives each file's gain: the quiet one raised (and its bursts limited), the loud lowered.
-    EXPECT_TRUE(std::regex_search(r.err, std::regex(R"(loudness-quiet\.wav: -[0-9.]+ LUFS, gain \+1[0-9]\.[0-9] dB, peaks limited)")))
-        << r.err;
-    EXPECT_TRUE(std::regex_search(r.err, std::regex(R"(loudness-loud\.wav: -[0-9.]+ LUFS, gain -[0-9]\.[0-9] dB\n)")))
-        << r.err;
+    for (const char* channels : {"2", "1"}) {
+        SCOPED_TRACE(std::string("channels ") + channels);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const CliResult r = runCommand({"join", quietFile(), loudFile(), "--out", dir.string(), "--loudness", "-16",
+                                        "--channels", channels});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string joined = r.out.substr(0, r.out.find('\n'));
+        EXPECT_LE(measured(joined).truePeakDbtp, -1.0);
+        const std::string first = part(joined, "first.wav", "-t " + std::to_string(kQuietSeconds));
+        const std::string second = part(joined, "second.wav", "-ss " + std::to_string(kQuietSeconds));
+        EXPECT_NEAR(measured(first).integratedLufs, -16, 1);
+        EXPECT_NEAR(measured(second).integratedLufs, -16, 1);
+        // The report gives each file's gain: the quiet one raised (its bursts limited), the loud lowered.
+        EXPECT_TRUE(std::regex_search(
+            r.err, std::regex(R"(loudness-quiet\.wav: -[0-9.]+ LUFS, gain \+[12][0-9]\.[0-9] dB, peaks limited)")))
+            << r.err;
+        EXPECT_TRUE(std::regex_search(r.err, std::regex(R"(loudness-loud\.wav: -[0-9.]+ LUFS, gain -[0-9]\.[0-9] dB)")))
+            << r.err;
+    }
 }
 
 TEST_F(JoinLoudness, RefusesATargetItCannotTakeAndWritesNothing) {
