@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/CliSteps.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -25,6 +26,15 @@ void pause(const ConversionRun& run) {
         std::this_thread::sleep_for(kPollInterval / 10);
 }
 
+// A note of several lines (a join's gain for each file) reads as one message a line.
+void printNote(CliIo& io, const std::string& note) {
+    for (size_t from = 0; from < note.size();) {
+        const size_t end = std::min(note.find('\n', from), note.size());
+        io.err << "splicer-cli: " << note.substr(from, end - from) << "\n";
+        from = end + 1;
+    }
+}
+
 int reportEnd(CliIo& io, const RunSnapshot& s) {
     if (s.phase == RunPhase::Succeeded) {
         const bool isShort = s.shortfall.isShort();
@@ -33,8 +43,7 @@ int reportEnd(CliIo& io, const RunSnapshot& s) {
                    << "\n";
         else
             io.err << cliText(key::done) << ": " << cliText(key::runSucceeded) << "\n";
-        if (!s.engineNote.empty())
-            io.err << "splicer-cli: " << s.engineNote << "\n";
+        printNote(io, s.engineNote);
         io.out << s.outputPath << io.recordEnd << std::flush;
         return isShort ? kExitShort : kExitOk;
     }

@@ -19,7 +19,7 @@ std::string rateList();
 std::string joinHelp() {
     return
     "Usage: splicer-cli join FILE FILE... --out DIR [--bitrate KBPS] [--rate HZ] [--channels N]\n"
-    "                        [--id3v2 3|4]\n"
+    "                        [--id3v2 3|4] [--loudness LUFS|podcast|acx]\n"
     "       splicer-cli join --copy FILE FILE... --out DIR\n"
     "Joins the files, in the order given, into one MP3 file DIR/join.mp3,\n"
     "numbered join_0.mp3, join_1.mp3, ... when the name is taken.\n"
@@ -29,6 +29,12 @@ std::string joinHelp() {
     "  --rate HZ       " + rateList() + "\n"
     "  --channels N    1 or 2\n"
     "  --id3v2 3|4     ID3v2 version of the tag (default: the first file's; 2.4 when it has none)\n"
+    "  --loudness T    brings each file to the target before encoding, measured first (EBU R128),\n"
+    "                  its peaks limited so the joined file's true peak stays under the ceiling:\n"
+    "                  a number of LUFS (-70 to 0; ceiling -1 dBTP), podcast (-16 LUFS, -1 dBTP),\n"
+    "                  or acx (RMS -20 dB, -3 dBTP; the joined file is then checked as audiobooks\n"
+    "                  are: RMS -23 to -18 dB, peak at most -3 dB, noise floor at most -60 dB).\n"
+    "                  The report tells each file's gain and the joined file's figures.\n"
     "The joined file carries the first file's tags, cover pictures and chapters.\n"
     "  --copy          joins lossless files (WAV, AIFF, FLAC, ALAC, WavPack) without re-encoding, sample\n"
     "                  for sample, into DIR/join.EXT of the first file's format; they must share codec,\n"
@@ -97,7 +103,7 @@ bool addAll(CliIo& io, const std::vector<std::string>& paths, int& status, std::
 
 // A message when --copy comes with an option of the MP3 join.
 std::string copyProblem(const std::map<std::string, std::string>& options) {
-    for (const char* name : {"bitrate", "rate", "channels", "id3v2"})
+    for (const char* name : {"bitrate", "rate", "channels", "id3v2", "loudness"})
         if (options.count(name))
             return std::string("--copy takes no --") + name + ": the files are joined as they are";
     return {};
@@ -106,7 +112,7 @@ std::string copyProblem(const std::map<std::string, std::string>& options) {
 } // namespace
 
 int joinCommand(const std::vector<std::string>& words, CliIo& io) {
-    CliArgs args = parseArgs(words, {"out", "bitrate", "rate", "channels", "id3v2"}, {"copy"});
+    CliArgs args = parseArgs(words, {"out", "bitrate", "rate", "channels", "id3v2", "loudness"}, {"copy"});
     if (args.help) {
         io.out << joinHelp();
         return kExitOk;
@@ -122,6 +128,14 @@ int joinCommand(const std::vector<std::string>& words, CliIo& io) {
     const int32_t id3v2 = id3v2Option(args.options, id3v2Problem);
     if (id3v2 < 0)
         return usageError(io, "join", id3v2Problem);
+    std::string loudnessProblem;
+    const std::optional<LoudnessTarget> loudness =
+        args.options.count("loudness") ? LoudnessTarget::parse(args.options["loudness"], loudnessProblem)
+                                       : LoudnessTarget::off();
+    if (!loudness)
+        return usageError(io, "join", "--loudness: " + loudnessProblem);
+    if (args.options.count("loudness") && !loudness->on())
+        return usageError(io, "join", "--loudness takes a number of LUFS, podcast or acx");
     if (RunPlan plan = checkFileCount(args.positional.size()); !plan.ok())
         return refuse(io, plan.subject, plan.key, plan.detail);
     resetModel();
@@ -143,7 +157,7 @@ int joinCommand(const std::vector<std::string>& words, CliIo& io) {
         }
     }
     applySettings(args.options);
-    const RunPlan plan = planJoin({args.options["out"], id3v2, copy ? extension : std::string()});
+    const RunPlan plan = planJoin({args.options["out"], id3v2, copy ? extension : std::string(), *loudness});
     int status = plan.ok() ? runAndReport(io, plan.info) : refuse(io, plan.subject, plan.key, plan.detail);
     resetModel();
     return status;

@@ -15,6 +15,7 @@
 #include "engine/CutFades.h"
 #include "engine/MarkTime.h"
 #include "engine/PartLabels.h"
+#include "engine/loudness/LoudnessTarget.h"
 
 struct AVFrame;
 struct SwrContext;
@@ -69,6 +70,7 @@ struct ConversionContext {
     int32_t audioChannels = 0;
     int32_t id3v2Version = 0;               // ID3v2 version of an MP3 output: 3 or 4; 0 keeps the source's
     PartLabels part;                        // a cut that is one numbered part of a split
+    LoudnessTarget loudness;                // a join's inputs evened to it (off by default)
     std::atomic<int32_t> currentIndex{-1};
     std::atomic<int32_t> jobCount{0};
     int32_t inputCount = 0;

@@ -151,6 +151,7 @@ void ConversionWorker::run(const RunRequest& info, const std::atomic<bool>* canc
     ctx->isJoin = info.isCutter() == 0 ? 1 : 0;
     ctx->id3v2Version = info.id3v2Version() == 3 || info.id3v2Version() == 4 ? info.id3v2Version() : 0;
     ctx->part = info.isCutter() ? info.part() : PartLabels();
+    ctx->loudness = info.isCutter() ? LoudnessTarget::off() : info.loudness();
     if (ctx->isJoin) {
         ctx->audioBitRate = joinBitRate(ctx->audioBitRate);
         ctx->reEncode = 1;

@@ -105,6 +105,7 @@ RunPlan planJoin(const JoinRequest& request) {
     RunPlan plan = ready(joinOutputPath(folder, lossless ? request.losslessExtension : "mp3"), folder, 0,
                          request.id3v2Version);
     plan.info.setLosslessJoin(lossless);
+    plan.info.setLoudness(request.loudness);
     return plan;
 }
 

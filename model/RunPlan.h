@@ -49,6 +49,7 @@ struct JoinRequest {
     // Written without lossy encoding into a file of this extension (the first file's); empty
     // for the MP3 join.
     std::string losslessExtension{};
+    LoudnessTarget loudness{}; // off, or the level each input is brought to
 };
 
 // The cut of the cutter list's file between two marks (a split's part): the span checked,

@@ -11,6 +11,7 @@
 #include "engine/CutFades.h"
 #include "engine/MarkTime.h"
 #include "engine/PartLabels.h"
+#include "engine/loudness/LoudnessTarget.h"
 
 // The pieces of a cut's name "NAME(START-END).EXT", so that a cut written shorter than its span
 // can be named for the span it really holds. Empty for a name without times (a titled part, a join).
@@ -52,6 +53,9 @@ public:
     void setFades(CutFades v) { fades_ = v; }
     double levelFactor() const { return levelFactor_; }
     void setLevelFactor(double v) { levelFactor_ = v; }
+    // The level a join evens its inputs to; off for a cut.
+    const LoudnessTarget& loudness() const { return loudness_; }
+    void setLoudness(LoudnessTarget v) { loudness_ = v; }
     const SpanName& spanName() const { return spanName_; }
     void setSpanName(SpanName v) { spanName_ = std::move(v); }
     // A cut that keeps these spans of its file, laid end to end (the span above then spans them
@@ -77,4 +81,5 @@ private:
     bool losslessJoin_ = false;
     CutFades fades_;
     double levelFactor_ = 1;
+    LoudnessTarget loudness_;
 };

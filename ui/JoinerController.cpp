@@ -9,6 +9,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/OpenPanel.h"
 #include "ui/JoinerSettingWindowController.h"
+#include "ui/JoinerLoudness.h"
 #include "ui/JoinerTableModel.h"
 #include "ui/NamedPicture.h"
 #include "ui/RunRefusal.h"
@@ -117,9 +118,13 @@ void JoinerController::setUpTable()
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->horizontalHeader()->setStretchLastSection(false);
     table->horizontalHeader()->setSectionResizeMode(JoinerTableModel::Source, QHeaderView::Stretch);
-    for (int column : {JoinerTableModel::BeginTime, JoinerTableModel::EndTime, JoinerTableModel::Status})
+    for (int column : {JoinerTableModel::BeginTime, JoinerTableModel::EndTime, JoinerTableModel::Status,
+                       JoinerTableModel::Loudness})
         table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     connect(model_, &JoinerTableModel::rowMoved, this, [this](int, int to) { selectRow(to); });
+    loudness_ = new JoinerLoudness(this);
+    model_->setLoudness(loudness_);
+    connect(loudness_, &JoinerLoudness::measured, model_, &JoinerTableModel::loudnessMeasured);
 }
 
 void JoinerController::connectActions()
@@ -187,9 +192,12 @@ void JoinerController::afterListChanged()
     host_.setFileLoaded(!FileLists::joinArray().empty());
 }
 
+// Every file listed is measured once, in the background; the column fills in as they come.
 void JoinerController::reloadTable()
 {
     model_->reload();
+    for (const auto& item : FileLists::joinArray())
+        loudness_->request(item->inputFile());
 }
 
 int JoinerController::selectedRow() const
@@ -265,8 +273,10 @@ void JoinerController::restoreJoinSettings()
 void JoinerController::button_joiner_convert(QObject*)
 {
     JoinerListInUse joinerList;
-    const RunPlan plan = planJoin({host_.outputFolder().toStdString(),
-                                   mJoinerSettingWC ? mJoinerSettingWC->id3v2Version() : 0});
+    const RunPlan plan =
+        planJoin({.folder = host_.outputFolder().toStdString(),
+                  .id3v2Version = mJoinerSettingWC ? mJoinerSettingWC->id3v2Version() : 0,
+                  .loudness = mJoinerSettingWC ? mJoinerSettingWC->loudness() : LoudnessTarget::off()});
     if (!plan.ok()) {
         showRunRefusal(plan);
         return;

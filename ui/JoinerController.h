@@ -15,6 +15,7 @@
 #include "model/OutputSettings.h"
 
 class RunRequest;
+class JoinerLoudness;
 class JoinerSettingWindowController;
 class JoinerTableModel;
 class QPushButton;
@@ -90,6 +91,7 @@ private:
     QWidget* view_ = nullptr;
     std::vector<int> observerTokens_;
     JoinerTableModel* model_ = nullptr;
+    JoinerLoudness* loudness_ = nullptr; // the table's loudness column, measured in the background
     std::unique_ptr<JoinerSettingWindowController> mJoinerSettingWC;
     // The profile as the joiner's last add left it: a file opened in the cutter since then
     // rewrites the shared profile, and the join must not take that file's settings.

@@ -11,6 +11,7 @@
 #include "ui_JoinerSetting.h"
 
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QLabel>
 
 using platform::localized;
@@ -45,6 +46,8 @@ void setUnlessEmpty(OutputSettings& setting, void (OutputSettings::*set)(std::st
         (setting.*set)(value);
 }
 
+enum LoudnessChoice { kLoudnessOff, kLoudnessPodcast, kLoudnessAudiobook, kLoudnessNumber };
+
 } // namespace
 
 JoinerSettingWindowController::JoinerSettingWindowController(QWidget* parent, const QString& profilePath)
@@ -58,6 +61,8 @@ JoinerSettingWindowController::JoinerSettingWindowController(QWidget* parent, co
     mComboSample = ui_->mComboSample;
     mComboChannel = ui_->mComboChannel;
     mComboId3v2 = ui_->mComboId3v2;
+    mComboLoudness = ui_->mComboLoudness;
+    mSpinLoudness = ui_->mSpinLoudness;
     mView = ui_->mView;
     mButOK = ui_->mButOK;
     mButCancel = ui_->mButCancel;
@@ -74,6 +79,7 @@ JoinerSettingWindowController::JoinerSettingWindowController(QWidget* parent, co
     mComboId3v2->addItem(localized(key::id3v2AsFirstFile), 0);
     mComboId3v2->addItem(QStringLiteral("ID3v2.3"), 3);
     mComboId3v2->addItem(QStringLiteral("ID3v2.4"), 4);
+    loudnessInit();
     connect(mButOK, &QPushButton::clicked, this, [this] { button_setting_ok(mButOK); });
     connect(mButCancel, &QPushButton::clicked, this, [this] { button_setting_cancel(mButCancel); });
     // Escape and the title bar's close button both reject the dialog.
@@ -84,6 +90,39 @@ JoinerSettingWindowController::JoinerSettingWindowController(QWidget* parent, co
 JoinerSettingWindowController::~JoinerSettingWindowController()
 {
     delete mWindow;
+}
+
+// The choices, in the order of LoudnessChoice; the number is taken from the box beside them,
+// which only that choice enables.
+void JoinerSettingWindowController::loudnessInit()
+{
+    ui_->labelLoudness->setText(localized(key::settingLoudness));
+    mComboLoudness->addItem(localized(key::loudnessOff));
+    mComboLoudness->addItem(localized(key::loudnessPodcast));
+    mComboLoudness->addItem(localized(key::loudnessAudiobook));
+    mComboLoudness->addItem(localized(key::loudnessNumber));
+    mSpinLoudness->setRange(-70, 0);
+    mSpinLoudness->setDecimals(1);
+    mSpinLoudness->setSingleStep(0.5);
+    mSpinLoudness->setSuffix(QStringLiteral(" LUFS"));
+    mSpinLoudness->setValue(LoudnessTarget::kPodcastLufs);
+    mSpinLoudness->setEnabled(false);
+    connect(mComboLoudness, &QComboBox::currentIndexChanged, this,
+            [this](int index) { mSpinLoudness->setEnabled(index == kLoudnessNumber); });
+}
+
+LoudnessTarget JoinerSettingWindowController::chosenLoudness() const
+{
+    switch (mComboLoudness->currentIndex()) {
+    case kLoudnessPodcast:
+        return LoudnessTarget::podcast();
+    case kLoudnessAudiobook:
+        return LoudnessTarget::audiobook();
+    case kLoudnessNumber:
+        return LoudnessTarget::integrated(mSpinLoudness->value());
+    default:
+        return LoudnessTarget::off();
+    }
 }
 
 void JoinerSettingWindowController::prepareWidgets()
@@ -140,6 +179,7 @@ void JoinerSettingWindowController::setInfoCustom()
                selectedText(mComboChannel)};
     hasChoice_ = true;
     id3v2Version_ = mComboId3v2->currentData().toInt();
+    loudness_ = chosenLoudness();
     applyChoice();
 }
 

@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/loudness/LoudnessTarget.h"
+
 class QComboBox;
+class QDoubleSpinBox;
 class QDialog;
 class QPushButton;
 class QWidget;
@@ -46,6 +49,8 @@ public:
     void applyChoice() const;
     // The ID3v2 version OK chose for the joined file: 3 or 4, or 0 for the first file's own.
     int id3v2Version() const { return id3v2Version_; }
+    // The level OK chose to even the joined files to; off until a choice says otherwise.
+    const LoudnessTarget& loudness() const { return loudness_; }
 
 private:
     QDialog* mWindow = nullptr;
@@ -55,11 +60,15 @@ private:
     QComboBox* mComboSample = nullptr;
     QComboBox* mComboChannel = nullptr;
     QComboBox* mComboId3v2 = nullptr; // the first file's version, 2.3 or 2.4; not from the profile
+    QComboBox* mComboLoudness = nullptr; // off, podcast, audiobook, or the number in mSpinLoudness
+    QDoubleSpinBox* mSpinLoudness = nullptr;
     QWidget* mView = nullptr;
     QPushButton* mButOK = nullptr;
     QPushButton* mButCancel = nullptr;
 
     void endModal();
+    void loudnessInit();
+    LoudnessTarget chosenLoudness() const;
 
     std::unique_ptr<Ui::JoinerSetting> ui_;
     QString profilePath_;
@@ -67,4 +76,5 @@ private:
     std::array<std::string, 4> choice_;
     bool hasChoice_ = false;
     int id3v2Version_ = 0;
+    LoudnessTarget loudness_;
 };

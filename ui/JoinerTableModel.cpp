@@ -5,8 +5,10 @@
 #include "model/MessageKeys.h"
 #include "platform/Localization.h"
 #include "platform/NotificationCenter.h"
+#include "ui/JoinerLoudness.h"
 
 #include <QMimeData>
+#include <cmath>
 #include <QTimer>
 #include <QUrl>
 
@@ -30,13 +32,28 @@ QString statusText(int32_t state)
     }
 }
 
-QVariant displayed(const ListedFile& item, int column)
+// "-23.4 LUFS"; "-inf LUFS" for silence, "?" for a file that could not be measured, nothing
+// while the measure is still to come.
+QString loudnessText(const JoinerLoudness* loudness, const std::string& path)
+{
+    const std::optional<double> lufs = loudness ? loudness->integratedLufs(path) : std::nullopt;
+    if (!lufs)
+        return QString();
+    if (std::isnan(*lufs))
+        return QStringLiteral("?");
+    if (std::isinf(*lufs))
+        return QStringLiteral("-inf LUFS");
+    return QStringLiteral("%1 LUFS").arg(*lufs, 0, 'f', 1);
+}
+
+QVariant displayed(const ListedFile& item, int column, const JoinerLoudness* loudness)
 {
     switch (column) {
     case JoinerTableModel::Source: return QString::fromStdString(item.inputFile());
     case JoinerTableModel::BeginTime: return QString::fromStdString(item.mBeginTime());
     case JoinerTableModel::EndTime: return QString::fromStdString(item.mEndTime());
     case JoinerTableModel::Status: return statusText(item.conversionState());
+    case JoinerTableModel::Loudness: return loudnessText(loudness, item.inputFile());
     default: return {};
     }
 }
@@ -62,6 +79,12 @@ void JoinerTableModel::reload()
     endResetModel();
 }
 
+void JoinerTableModel::loudnessMeasured()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0, Loudness), index(rowCount() - 1, Loudness), {Qt::DisplayRole});
+}
+
 int JoinerTableModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(rows().size());
@@ -78,7 +101,7 @@ QVariant JoinerTableModel::data(const QModelIndex& index, int role) const
         return {};
     const ListedFile& item = *rows()[size_t(index.row())];
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return displayed(item, index.column());
+        return displayed(item, index.column(), loudness_);
     if (role == Qt::CheckStateRole && index.column() == Source)
         return item.isSelected() != 0 ? Qt::Checked : Qt::Unchecked;
     return {};
@@ -89,7 +112,7 @@ QVariant JoinerTableModel::headerData(int section, Qt::Orientation orientation, 
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     static const char* const keys[ColumnCount] = {key::columnFile, key::columnBegin, key::columnEnd,
-                                                      key::columnStatus};
+                                                      key::columnStatus, key::columnLoudness};
     return section >= 0 && section < ColumnCount ? localized(keys[section]) : QVariant();
 }
 

@@ -34,11 +34,12 @@ bool EngineRun::cutOfOneInput(int i) const {
 
 RunStep EngineRun::convertInput(int i) {
     const bool levelled = run_.ctx.fades.any() || run_.ctx.levelFactor != 1;
-    // Fades and gains are laid by the exact cuts of one span alone.
-    if (levelled && (isLosslessSplice(run_.ctx) || !cutOfOneInput(i)))
-        return run_.endRun(i, levelNeedsEncoding());
+    // A splice keeps the sources' samples as they are: no fades, gain or loudness.
     if (isLosslessSplice(run_.ctx))
-        return spliceInput(run_, i);
+        return levelled || run_.ctx.loudness.on() ? run_.endRun(i, levelNeedsEncoding()) : spliceInput(run_, i);
+    // Fades and gains are laid by the exact cuts of one span alone.
+    if (levelled && !cutOfOneInput(i))
+        return run_.endRun(i, levelNeedsEncoding());
     if (run_.ctx.reEncode)
         return reencodeInput(run_, i);
     if (!cutOfOneInput(i))

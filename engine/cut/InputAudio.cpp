@@ -9,6 +9,7 @@ extern "C" {
 #include "engine/ConversionContext.h"
 #include "engine/ffmpeg/DecodeLoop.h"
 #include "engine/ffmpeg/OpenInput.h"
+#include "engine/loudness/TruePeakLimiter.h"
 
 namespace {
 
@@ -45,12 +46,27 @@ void InputAudio::setWindow(double startSeconds, int64_t sampleLimit, double read
     nextFrameTime_ = readFrom;
 }
 
+StepError InputAudio::setLevel(double gainDb, double ceilingDb) {
+    const AVCodecContext* enc = encoder_.context();
+    if (enc->sample_fmt != AV_SAMPLE_FMT_FLTP)
+        return {AVERROR(EINVAL), "the loudness can only be evened on planar float samples"};
+    limiter_ = std::make_unique<TruePeakLimiter>(enc->ch_layout.nb_channels, enc->sample_rate, gainDb, ceilingDb);
+    return {};
+}
+
+double InputAudio::deepestLimitingDb() const { return limiter_ ? limiter_->deepestReductionDb() : 0; }
+
 StepError InputAudio::flush() {
     if (limitReached())
         return {};
     if (StepError error = decodePacket(nullptr))
         return error;
-    return flushResampler();
+    if (StepError error = flushResampler())
+        return error;
+    if (!limiter_)
+        return {};
+    limiter_->flush(limited_);
+    return writeLimited();
 }
 
 // A packet (null drains the decoder) through the cut window to the encoder.
@@ -167,5 +183,26 @@ StepError InputAudio::deliver(uint8_t* const* data, int samples) {
     if (samples <= 0)
         return {};
     written_ += samples;
-    return encoder_.write(data, samples);
+    if (!limiter_)
+        return encoder_.write(data, samples);
+    const int channels = encoder_.context()->ch_layout.nb_channels;
+    std::vector<const float*> planes(static_cast<size_t>(channels));
+    for (int ch = 0; ch < channels; ++ch)
+        planes[ch] = reinterpret_cast<const float*>(data[ch]);
+    limiter_->process(planes.data(), samples, limited_);
+    return writeLimited();
+}
+
+// Hands on what the limiter let out, and empties its output for the next block.
+StepError InputAudio::writeLimited() {
+    if (limited_.empty() || limited_[0].empty())
+        return {};
+    const int samples = int(limited_[0].size());
+    std::vector<uint8_t*> planes(limited_.size());
+    for (size_t ch = 0; ch < limited_.size(); ++ch)
+        planes[ch] = reinterpret_cast<uint8_t*>(limited_[ch].data());
+    StepError error = encoder_.write(planes.data(), samples);
+    for (std::vector<float>& channel : limited_)
+        channel.clear();
+    return error;
 }

@@ -65,7 +65,9 @@ void RunState::progress(int i, double position) {
     int percent = 0;
     if (ctx.isJoin) {
         // Inputs shorter than a second in sum have no total to measure against.
-        percent = ctx.joinTotalSeconds > 0 ? int(std::max(position, 0.0) * 100 / ctx.joinTotalSeconds)
+        const double passes = ctx.loudness.on() ? 2 : 1;
+        const double done = std::max(position, 0.0) + measuredSeconds;
+        percent = ctx.joinTotalSeconds > 0 ? int(done * 100 / (passes * ctx.joinTotalSeconds))
                                            : i * 100 / ctx.inputCount;
     } else if (ctx.spanSeconds[i] > 0) {
         percent = int(std::max(position, 0.0) * 100 / ctx.spanSeconds[i]);

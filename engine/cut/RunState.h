@@ -27,6 +27,10 @@ public:
     StreamCopier copier;                   // of a copying run, across its inputs
     std::unique_ptr<AudioEncoder> encoder; // of a re-encoding run
     std::unique_ptr<LosslessRecut> recut;  // of a lossless splice, across its inputs
+    // A join evened in loudness reads each input twice (measure, then encode): the seconds its
+    // meter has read so far count towards the progress, and each input's gain is told.
+    double measuredSeconds = 0;
+    std::string levelNote;
 
     bool cancelled() const;
     // Opens input i with its decoders.

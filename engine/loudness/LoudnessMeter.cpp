@@ -28,6 +28,7 @@ StepError LoudnessMeter::measure() {
     if (StepError error = input.open(path_))
         return error;
     sampleRate_ = input.sampleRate();
+    secondsRead_ = 0;
     formatName_ = input.format()->iformat ? input.format()->iformat->name : "";
     codec_ = input.codec();
     channelTypes_ = loudnessChannelTypes(input.channelLayout(), options_.dualMono);
@@ -126,6 +127,7 @@ StepError LoudnessMeter::measureStretch(PeaksInput& input, size_t index, bool fr
         if (StepError error = meter.add(input.frame(), at, wanted))
             return error;
         at += input.frame()->nb_samples;
+        secondsRead_.fetch_add(double(input.frame()->nb_samples) / std::max(sampleRate_, 1), std::memory_order_relaxed);
         more = wanted && input.nextFrame(cancelled_);
     }
     if (cancelled_)

@@ -45,6 +45,8 @@ public:
     // for whoever writes tags.
     const std::string& formatName() const { return formatName_; }
     AVCodecID codec() const { return codec_; }
+    // Seconds of audio read so far by every stretch together (from another thread, for progress).
+    double secondsRead() const { return secondsRead_.load(std::memory_order_relaxed); }
     // How many stretches the last measure took.
     int stretchCount() const { return int(plan_.size()); }
 
@@ -56,6 +58,7 @@ private:
     std::string path_;
     LoudnessOptions options_;
     std::atomic<bool> cancelled_{false};
+    std::atomic<double> secondsRead_{0};
     int sampleRate_ = 0;
     std::vector<int> channelTypes_;
     int64_t sliceSamples_ = 1;

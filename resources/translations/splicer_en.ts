@@ -328,6 +328,31 @@
         <source>Same as the first file</source>
         <translation>Same as the first file</translation>
     </message>
+    <message id="szxd">
+        <extracomment>settings dialog: label of the box that evens the joined files' loudness</extracomment>
+        <source>Even loudness</source>
+        <translation>Even loudness</translation>
+    </message>
+    <message id="szxdg">
+        <extracomment>settings dialog: loudness box, the choice that leaves each file's level as it is</extracomment>
+        <source>Off</source>
+        <translation>Off</translation>
+    </message>
+    <message id="szxdp">
+        <extracomment>settings dialog: loudness box, the podcast preset</extracomment>
+        <source>Podcast −16 LUFS</source>
+        <translation>Podcast −16 LUFS</translation>
+    </message>
+    <message id="szxda">
+        <extracomment>settings dialog: loudness box, the audiobook preset (RMS −20 dB, peaks under −3 dB, checked after the join)</extracomment>
+        <source>Audiobook (ACX)</source>
+        <translation>Audiobook (ACX)</translation>
+    </message>
+    <message id="szxdn">
+        <extracomment>settings dialog: loudness box, the choice that takes the number of LUFS beside it</extracomment>
+        <source>Target</source>
+        <translation>Target</translation>
+    </message>
     <message id="szsd">
         <extracomment>settings dialog: label of the channel box</extracomment>
         <source>Channels</source>
@@ -352,6 +377,11 @@
         <extracomment>joiner table: title of the status column</extracomment>
         <source>Status</source>
         <translation>Status</translation>
+    </message>
+    <message id="hbxd">
+        <extracomment>joiner table: title of the column of each file's integrated loudness (LUFS)</extracomment>
+        <source>Loudness</source>
+        <translation>Loudness</translation>
     </message>
     <message id="scmlbcz">
         <extracomment>alert: the output folder does not exist</extracomment>

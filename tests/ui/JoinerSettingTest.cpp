@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -202,6 +203,36 @@ TEST_F(JoinerSetting, Id3v2VersionIsTakenOnlyByOk)
         widget<QPushButton>("mButOK")->click();
     });
     EXPECT_EQ(dialog.id3v2Version(), 4);
+}
+
+// Loudness is left alone until OK takes a choice; a number is taken from the box beside the
+// choice, which only that choice enables.
+TEST_F(JoinerSetting, LoudnessIsOffUntilOkTakesAChoice)
+{
+    JoinerSettingWindowController dialog(&parent);
+    EXPECT_EQ(itemsOf(widget<QComboBox>("mComboLoudness")),
+              (QStringList{"Off", "Podcast −16 LUFS", "Audiobook (ACX)", "Target"}));
+    EXPECT_FALSE(dialog.loudness().on());
+    EXPECT_FALSE(widget<QDoubleSpinBox>("mSpinLoudness")->isEnabled());
+    runDialog(dialog, [&] {
+        widget<QComboBox>("mComboLoudness")->setCurrentIndex(1);
+        widget<QPushButton>("mButCancel")->click();
+    });
+    EXPECT_FALSE(dialog.loudness().on());
+    const struct {
+        int choice;
+        double number;
+        std::string kept;
+    } cases[] = {{1, -30, "podcast"}, {2, -30, "acx"}, {3, -23.5, "-23.5"}, {0, -30, ""}};
+    for (const auto& c : cases) {
+        runDialog(dialog, [&] {
+            widget<QComboBox>("mComboLoudness")->setCurrentIndex(c.choice);
+            EXPECT_EQ(widget<QDoubleSpinBox>("mSpinLoudness")->isEnabled(), c.choice == 3);
+            widget<QDoubleSpinBox>("mSpinLoudness")->setValue(c.number);
+            widget<QPushButton>("mButOK")->click();
+        });
+        EXPECT_EQ(dialog.loudness().text(), c.kept);
+    }
 }
 
 } // namespace

@@ -60,7 +60,8 @@ TEST_F(JoinerTable, RowsShowTheListAsItIsNow)
     addRow("/d.ogg", -1);
     addRow("/e.m4a", kStateCancelled); // went through a join that was then cancelled
     EXPECT_EQ(model.rowCount(), 5); // read when asked: no copy to go stale
-    EXPECT_EQ(model.columnCount(), 4);
+    EXPECT_EQ(model.columnCount(), 5);
+    EXPECT_EQ(model.data(model.index(0, JoinerTableModel::Loudness)).toString(), ""); // no measure to read
 
     EXPECT_EQ(model.data(model.index(0, JoinerTableModel::Source)).toString(), QString::fromUtf8("/a b/é.mp3"));
     EXPECT_EQ(model.data(model.index(0, JoinerTableModel::BeginTime)).toString(), "00:00:00.000");

@@ -4,6 +4,7 @@
 #include "tests/ui/MainWindowFixture.h"
 
 #include "tests/engine/EngineTestSupport.h"
+#include "engine/loudness/LoudnessMeter.h"
 #include "model/OutputSettings.h"
 #include "platform/Alert.h"
 #include "platform/Localization.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDropEvent>
+#include <QDoubleSpinBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -371,6 +373,53 @@ TEST_F(JoinerTest, Id3v2VersionChosenInTheSettingsTagsTheJoin)
     EXPECT_EQ(joined.read(4), QByteArray("ID3\x03", 4));
     EXPECT_EQ(probeText("-show_entries format_tags=title -of csv=p=0", joined.fileName().toStdString()),
               "夜の歌 Ночь\n");
+}
+
+// The loudness chosen in the settings reaches the run: the joined file comes out at the number.
+TEST_F(JoinerTest, LoudnessChosenInTheSettingsEvensTheJoin)
+{
+    addThroughPanel({media("cbr.mp3"), media("tone.flac")});
+    {
+        platform::ModalSessionObserver observer([this](QWidget*) {
+            widget<QComboBox>("mComboLoudness")->setCurrentIndex(3);
+            widget<QDoubleSpinBox>("mSpinLoudness")->setValue(-24);
+            widget<QPushButton>("mButOK")->click();
+        });
+        widget<QToolButton>("mButJoinSetting")->click();
+    }
+    QTemporaryDir dir;
+    convert(dir.path());
+    LoudnessMeter meter(dir.filePath("join.mp3").toStdString());
+    ASSERT_FALSE(meter.measure());
+    EXPECT_NEAR(meter.figures().integratedLufs, -24, 1);
+}
+
+// Each file's integrated loudness fills in as the background measure has it, as the meter
+// reads it; a row removed while its file is measured leaves the others to fill in.
+TEST_F(JoinerTest, LoudnessColumnFillsInFromTheBackground)
+{
+    addThroughPanel({media("cbr.mp3"), media("mono22.wav"), media("tone.flac")});
+    select(1);
+    widget<QToolButton>("mButJoinRemove")->click(); // most likely still queued or being measured
+    auto column = [this](int row) {
+        return table()->model()->index(row, JoinerTableModel::Loudness).data().toString();
+    };
+    ASSERT_TRUE(waitUntil([&] { return !column(0).isEmpty() && !column(1).isEmpty(); }));
+    for (int row : {0, 1}) {
+        LoudnessMeter meter(rows()[size_t(row)]);
+        ASSERT_FALSE(meter.measure());
+        EXPECT_EQ(column(row), QStringLiteral("%1 LUFS").arg(meter.figures().integratedLufs, 0, 'f', 1)) << row;
+    }
+    EXPECT_EQ(table()->model()->headerData(JoinerTableModel::Loudness, Qt::Horizontal).toString(), "Loudness");
+}
+
+// The window closes while files are still being measured: the worker is stopped and nothing it
+// had under way reaches the gone table.
+TEST_F(JoinerTest, ClosingWhileTheColumnIsMeasuredIsSafe)
+{
+    addThroughPanel({media("stereo44.wav"), media("tone.flac"), media("cbr.mp3")});
+    controller.reset();
+    QCoreApplication::processEvents();
 }
 
 TEST_F(JoinerTest, ALast96kHzSurroundFileJoinsAs48kHzStereo)
