@@ -27,6 +27,7 @@
 #include "waveform/WaveformStrip.h"
 
 #include <QFile>
+#include <cmath>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
@@ -167,6 +168,8 @@ void CutterController::setDefaultTooltips()
     mTextStartPoint->setToolTip(localized("nykyzjsr"));
     mTextEndPoint->setToolTip(localized("nykyzjsr"));
     playback_->setTooltips();
+    ui_->mFadeIn->setToolTip(localized("drms"));
+    ui_->mFadeOut->setToolTip(localized("dcms"));
     mButCutAdd->setToolTip(localized("tjspwj"));
     mButCutRemove->setToolTip(localized("sc"));
     mButCutHelp->setToolTip(localized("bz"));
@@ -226,6 +229,8 @@ void CutterController::describeControls()
     mTextClipTime->setAccessibleName(localized("pdcd"));
     mTextPlayedTime->setAccessibleName(localized("bfsj"));
     mTextTotalTime->setAccessibleName(localized("zsc"));
+    ui_->mFadeIn->setAccessibleName(localized("dr"));
+    ui_->mFadeOut->setAccessibleName(localized("dc"));
     mTextStartPoint->setAccessibleDescription(localized("nykyzjsr"));
     mTextEndPoint->setAccessibleDescription(localized("nykyzjsr"));
     mCutterView->setAccessibleDescription(localized("jqjp"));
@@ -355,6 +360,7 @@ void CutterController::convert()
     request.durationMs = mDurationValue;
     request.fileName = mFileName.toStdString();
     request.extension = mExtension.toStdString();
+    request.fades = {std::llround(ui_->mFadeIn->value() * 1000), std::llround(ui_->mFadeOut->value() * 1000)};
     const RunPlan plan = planCut(request);
     if (plan.ok())
         host_.showProgressWindow(plan.info);

@@ -163,6 +163,26 @@
         <source>This file cannot be opened. It is not an audio file that Splicer can read, or its length is unknown.</source>
         <translation>This file cannot be opened. It is not an audio file that Splicer can read, or its length is unknown.</translation>
     </message>
+    <message id="drms">
+        <extracomment>tooltip: the cutter's fade-in field</extracomment>
+        <source>Fade in: seconds the cut rises from silence at its start (MP3 stays a copy; WAV, AIFF, FLAC, ALAC and WavPack fade sample by sample)</source>
+        <translation>Fade in: seconds the cut rises from silence at its start (MP3 stays a copy; WAV, AIFF, FLAC, ALAC and WavPack fade sample by sample)</translation>
+    </message>
+    <message id="dcms">
+        <extracomment>tooltip: the cutter's fade-out field</extracomment>
+        <source>Fade out: seconds the cut falls to silence at its end</source>
+        <translation>Fade out: seconds the cut falls to silence at its end</translation>
+    </message>
+    <message id="dr">
+        <extracomment>accessible name: the fade-in field</extracomment>
+        <source>Fade in</source>
+        <translation>Fade in</translation>
+    </message>
+    <message id="dc">
+        <extracomment>accessible name: the fade-out field</extracomment>
+        <source>Fade out</source>
+        <translation>Fade out</translation>
+    </message>
     <message id="qcfdl">
         <extracomment>alert: the fades last longer than the cut</extracomment>
         <source>The fades are longer than the cut: the fade-in and the fade-out together must fit inside the span.</source>

@@ -163,6 +163,26 @@
         <source>This file cannot be opened. It is not an audio file that Splicer can read, or its length is unknown.</source>
         <translation>无法打开此文件：它不是可读取的音频文件，或者无法确定其时长。</translation>
     </message>
+    <message id="drms">
+        <extracomment>tooltip: the cutter's fade-in field</extracomment>
+        <source>Fade in: seconds the cut rises from silence at its start (MP3 stays a copy; WAV, AIFF, FLAC, ALAC and WavPack fade sample by sample)</source>
+        <translation>淡入：剪切片段开头从静音渐强的秒数（MP3 仍为直接复制；WAV、AIFF、FLAC、ALAC 和 WavPack 逐样本淡化）</translation>
+    </message>
+    <message id="dcms">
+        <extracomment>tooltip: the cutter's fade-out field</extracomment>
+        <source>Fade out: seconds the cut falls to silence at its end</source>
+        <translation>淡出：剪切片段结尾渐弱至静音的秒数</translation>
+    </message>
+    <message id="dr">
+        <extracomment>accessible name: the fade-in field</extracomment>
+        <source>Fade in</source>
+        <translation>淡入</translation>
+    </message>
+    <message id="dc">
+        <extracomment>accessible name: the fade-out field</extracomment>
+        <source>Fade out</source>
+        <translation>淡出</translation>
+    </message>
     <message id="qcfdl">
         <extracomment>alert: the fades last longer than the cut</extracomment>
         <source>The fades are longer than the cut: the fade-in and the fade-out together must fit inside the span.</source>

@@ -13,6 +13,7 @@
 #include "ui/TypedTime.h"
 #include "waveform/TimeField.h"
 
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -270,7 +271,7 @@ TEST_F(CutterConvertTest, ACutShorterThanAskedIsNotReportedAsDone)
     const QString message = report.alerts[0].message;
     EXPECT_TRUE(message.startsWith(localized("xrbz") + ": ")) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral(" s missing at 00:00:0"))) << message.toStdString();
-    ASSERT_EQ(written().size(), 1);
+    ASSERT_EQ(written().size(), 1); // named for its span
 }
 
 TEST_F(CutterConvertTest, ACancelledCutLeavesNoFile)
@@ -381,4 +382,35 @@ TEST_F(CutterConvertTest, BrowseOffersFoldersOnlyAndRevealOpensTheFolder)
     widget<QLineEdit>("mTextOutput")->setText(out.path() + "/");
     widget<QToolButton>("mButFindTarget")->click();
     EXPECT_EQ(workspace.openedFolders, QStringList{out.path()});
+}
+
+// The fade fields reach the cut: a lossless cut rises from silence and falls back to it, its
+// middle the source's own samples; fades longer than the span are refused before any run.
+TEST_F(CutterConvertTest, TheFadeFieldsFadeTheCutAndMustFitInsideIt)
+{
+    widget<QDoubleSpinBox>("mFadeIn")->setValue(0.5);
+    widget<QDoubleSpinBox>("mFadeOut")->setValue(1);
+    const CutReport report = cutThroughWindow(media("tone.flac"), "00:00:01.000", "00:00:04.000");
+    ASSERT_EQ(report.alerts.size(), 1u);
+    EXPECT_EQ(report.alerts[0].title, localized("wc"));
+    ASSERT_EQ(written().size(), 1); // named for its span
+    const QByteArray cut = playedSamples(out.filePath(written().first()), {"-ac", "1"});
+    const QByteArray source = playedSamples(media("tone.flac"), {"-ac", "1", "-ss", "1", "-t", "3"});
+    ASSERT_EQ(cut.size(), source.size());
+    const auto* c = reinterpret_cast<const float*>(cut.constData());
+    const auto* s = reinterpret_cast<const float*>(source.constData());
+    const int samples = int(cut.size() / sizeof(float)); // 3 s at 48 kHz
+    EXPECT_EQ(c[0], 0.f);
+    EXPECT_EQ(c[samples - 1], 0.f);
+    for (int i = 48000; i < 96000; i += 997) // the second between the fades is the source's
+        EXPECT_EQ(c[i], s[i]) << i;
+    EXPECT_LT(std::abs(c[2400]), std::abs(s[2400]) * 0.5 + 1e-6); // 50 ms in: still low
+
+    QFile::remove(out.filePath(written().first()));
+    widget<QDoubleSpinBox>("mFadeIn")->setValue(2.5);
+    const CutReport refused = cutThroughWindow(media("tone.flac"), "00:00:01.000", "00:00:04.000");
+    EXPECT_EQ(refused.sessions, 0);
+    ASSERT_EQ(refused.alerts.size(), 1u);
+    EXPECT_TRUE(refused.alerts[0].message.startsWith(localized("qcfdl")));
+    EXPECT_TRUE(written().isEmpty());
 }
