@@ -2,6 +2,7 @@
 #include "ui/CutterController.h"
 
 #include "engine/ffmpeg/CodecFrameSize.h"
+#include "engine/gain/GainSteps.h"
 #include "engine/probe/FormatExtension.h"
 #include "model/AddFiles.h"
 #include "model/FileLists.h"
@@ -170,6 +171,7 @@ void CutterController::setDefaultTooltips()
     playback_->setTooltips();
     ui_->mFadeIn->setToolTip(localized("drms"));
     ui_->mFadeOut->setToolTip(localized("dcms"));
+    ui_->mGain->setToolTip(localized("zyms"));
     mButCutAdd->setToolTip(localized("tjspwj"));
     mButCutRemove->setToolTip(localized("sc"));
     mButCutHelp->setToolTip(localized("bz"));
@@ -231,6 +233,7 @@ void CutterController::describeControls()
     mTextTotalTime->setAccessibleName(localized("zsc"));
     ui_->mFadeIn->setAccessibleName(localized("dr"));
     ui_->mFadeOut->setAccessibleName(localized("dc"));
+    ui_->mGain->setAccessibleName(localized("zy"));
     mTextStartPoint->setAccessibleDescription(localized("nykyzjsr"));
     mTextEndPoint->setAccessibleDescription(localized("nykyzjsr"));
     mCutterView->setAccessibleDescription(localized("jqjp"));
@@ -361,7 +364,9 @@ void CutterController::convert()
     request.fileName = mFileName.toStdString();
     request.extension = mExtension.toStdString();
     request.fades = {std::llround(ui_->mFadeIn->value() * 1000), std::llround(ui_->mFadeOut->value() * 1000)};
-    const RunPlan plan = planCut(request);
+    RunPlan plan = planCut(request);
+    if (plan.ok() && ui_->mGain->value() != 0)
+        plan.info.setLevelFactor(decibelsFactor(ui_->mGain->value()));
     if (plan.ok())
         host_.showProgressWindow(plan.info);
     else

@@ -15,6 +15,7 @@
 #include "engine/ffmpeg/OpenInput.h"
 #include "engine/ffmpeg/StreamStart.h"
 #include "engine/mp3/Mp3ExactCut.h"
+#include "engine/gain/GainSteps.h"
 #include "engine/mp3/Mp3Fade.h"
 #include "engine/mp3/Mp3FrameIndex.h"
 #include "engine/probe/DataLength.h"
@@ -214,6 +215,7 @@ ExactCut cutMp3(RunState& run, int i, InputState& input) {
     const Mp3Fade fade(*plan, frames->samplesPerFrame(), run.ctx.fades.inSamples(rate), run.ctx.fades.outSamples(rate));
     if (run.ctx.fades.any())
         cut.setFade(&fade);
+    cut.setGainSteps(nearestGainSteps(run.ctx.levelFactor));
     const StepError error = cut.write(
         *plan, run.ctx.abortRequested, [&](AVPacket* packet) { return run.copier.copyWhole(input, packet); },
         [&](double seconds) { run.progress(i, seconds); });
@@ -228,7 +230,7 @@ ExactCut cutMp3(RunState& run, int i, InputState& input) {
 // Fades need the frames' gains (MP3) or the decoded samples (lossless audio encoded again);
 // a gain, the decoded samples. Other cuts copy packets they cannot change.
 StepError levelRefused(const ConversionContext& ctx, CutMethod method) {
-    if (ctx.levelFactor != 1 && method != CutMethod::LosslessRecut)
+    if (ctx.levelFactor != 1 && method != CutMethod::LosslessRecut && method != CutMethod::Mp3)
         return levelNeedsEncoding();
     if (ctx.fades.any() && method != CutMethod::LosslessRecut && method != CutMethod::Mp3)
         return levelNeedsEncoding();

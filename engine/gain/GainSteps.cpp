@@ -2,6 +2,7 @@
 #include "engine/gain/GainSteps.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -32,6 +33,13 @@ std::optional<int> gainStepsOf(const std::string& decibels) {
 }
 
 double decibelsFactor(double decibels) { return std::pow(10.0, decibels / 20); }
+
+int nearestGainSteps(double factor) {
+    if (!(factor > 0))
+        return -kMostGainSteps;
+    const double steps = std::round(4 * std::log2(factor));
+    return int(std::clamp(steps, double(-kMostGainSteps), double(kMostGainSteps)));
+}
 
 double decibelsWithinFullScale(double decibels, double peak) {
     if (peak <= 0 || peak * decibelsFactor(decibels) <= 1.0)

@@ -24,6 +24,10 @@ std::optional<double> decibelsOf(const std::string& text);
 // either way.
 std::optional<int> gainStepsOf(const std::string& decibels);
 
+// The nearest whole number of steps to a factor samples are scaled by, held within
+// kMostGainSteps either way.
+int nearestGainSteps(double factor);
+
 // The factor a gain in decibels scales samples by.
 double decibelsFactor(double decibels);
 

@@ -93,8 +93,8 @@ StepError Mp3ExactCut::write(const Mp3CutPlan& plan, const std::atomic<uint8_t>&
         if (StepError error = readMp3FrameBytes(source_, index_.frames()[size_t(k)], bytes))
             return error;
         const int64_t outFrame = 1 + k - plan.firstFrame;
-        if (fade_)
-            fadeFrame(bytes, outFrame);
+        if (fade_ || gainSteps_ != 0)
+            levelFrame(bytes, outFrame);
         const bool last = k == plan.lastFrame;
         if (StepError error = writeFrame(bytes, outFrame, last ? &plan.startSkip : nullptr,
                                          last ? &plan.endSkip : nullptr, write))
@@ -106,9 +106,13 @@ StepError Mp3ExactCut::write(const Mp3CutPlan& plan, const std::atomic<uint8_t>&
 
 // The index lists only whole frames; one too short for its side information would not be one,
 // and is copied as it is.
-void Mp3ExactCut::fadeFrame(std::vector<uint8_t>& bytes, int64_t outFrame) const {
+void Mp3ExactCut::levelFrame(std::vector<uint8_t>& bytes, int64_t outFrame) {
     const std::optional<Mp3Header> header = bytes.size() >= 4 ? readMp3Header(bytes.data()) : std::nullopt;
-    if (header && header->bytes == int(bytes.size()) && header->bytes >= header->mainDataOffset())
+    if (!header || header->bytes != int(bytes.size()) || header->bytes < header->mainDataOffset())
+        return;
+    if (gainSteps_ != 0)
+        changeGranuleGains(bytes.data(), *header, gainSteps_, gainTally_);
+    if (fade_)
         fade_->apply(bytes.data(), *header, outFrame);
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 #include "engine/ffmpeg/FFmpegPtr.h"
 #include "engine/mp3/Mp3FrameIndex.h"
+#include "engine/mp3/Mp3GranuleGain.h"
 #include "engine/ffmpeg/StepError.h"
 
 // What a cut of [start, end) (samples a gapless decoder plays of the source) writes.
@@ -58,6 +59,9 @@ public:
 
     // Lays fades on the frames written (fade outlives the writes).
     void setFade(const Mp3Fade* fade) { fade_ = fade; }
+    // Changes the gain of every granule written by whole steps of 1.505 dB (granules at 0 stay
+    // silent; the others hold within the field's range).
+    void setGainSteps(int steps) { gainSteps_ = steps; }
 
     // Writes the lead frame and the plan's frames; returns early, writing nothing more, once
     // cancel is set.
@@ -65,7 +69,7 @@ public:
                     const Progress& progress);
 
 private:
-    void fadeFrame(std::vector<uint8_t>& bytes, int64_t outFrame) const;
+    void levelFrame(std::vector<uint8_t>& bytes, int64_t outFrame);
     StepError writeFrame(const std::vector<uint8_t>& bytes, int64_t outFrame, const int64_t* skip,
                          const int64_t* endSkip, const Write& write);
 
@@ -74,4 +78,6 @@ private:
     AVRational timeBase_;
     int streamIndex_;
     const Mp3Fade* fade_ = nullptr;
+    int gainSteps_ = 0;
+    GranuleGainTally gainTally_;
 };

@@ -183,6 +183,16 @@
         <source>Fade out</source>
         <translation>淡出</translation>
     </message>
+    <message id="zyms">
+        <extracomment>tooltip: the cutter's gain field</extracomment>
+        <source>Gain in dB laid on the cut. An MP3 cut stays a copy: its granules' gains move by whole steps of 1.5 dB. WAV, AIFF, FLAC, ALAC and WavPack are scaled sample by sample. A raise can clip the loudest parts.</source>
+        <translation>剪切片段的增益（dB）。MP3 仍为直接复制：各颗粒的增益以 1.5 dB 的整步调整。WAV、AIFF、FLAC、ALAC 和 WavPack 逐样本缩放。提升增益可能使最响的部分削波。</translation>
+    </message>
+    <message id="zy">
+        <extracomment>accessible name: the gain field</extracomment>
+        <source>Gain</source>
+        <translation>增益</translation>
+    </message>
     <message id="qcfdl">
         <extracomment>alert: the fades last longer than the cut</extracomment>
         <source>The fades are longer than the cut: the fade-in and the fade-out together must fit inside the span.</source>

@@ -414,3 +414,41 @@ TEST_F(CutterConvertTest, TheFadeFieldsFadeTheCutAndMustFitInsideIt)
     EXPECT_TRUE(refused.alerts[0].message.startsWith(localized("qcfdl")));
     EXPECT_TRUE(written().isEmpty());
 }
+
+// The gain field scales the cut: an MP3 cut by whole granule-gain steps (-6 dB is 4 steps, half
+// the level exactly), a lossless cut sample by sample; the same span without gain is the measure.
+TEST_F(CutterConvertTest, TheGainFieldScalesTheCut)
+{
+    const struct {
+        const char* file;
+        double factor;
+        float tolerance;
+    } cases[] = {{"cbr.mp3", 0.5, 1e-6f}, {"tone.flac", std::pow(10.0, -6.0 / 20), 2.0f / 32768}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        QTemporaryDir plainDir;
+        widget<QDoubleSpinBox>("mGain")->setValue(0);
+        cutThroughWindow(media(c.file), "00:00:01.000", "00:00:03.000", plainDir.path());
+        widget<QDoubleSpinBox>("mGain")->setValue(-6);
+        const CutReport report = cutThroughWindow(media(c.file), "00:00:01.000", "00:00:03.000");
+        ASSERT_EQ(report.alerts.size(), 1u);
+        EXPECT_EQ(report.alerts[0].title, localized("wc"));
+        const QStringList plainFiles = QDir(plainDir.path()).entryList(QDir::Files);
+        ASSERT_EQ(plainFiles.size(), 1);
+        ASSERT_EQ(written().size(), 1);
+        const QByteArray plain = playedSamples(plainDir.filePath(plainFiles.first()));
+        const QByteArray gained = playedSamples(out.filePath(written().first()));
+        ASSERT_EQ(plain.size(), gained.size());
+        const auto* p = reinterpret_cast<const float*>(plain.constData());
+        const auto* g = reinterpret_cast<const float*>(gained.constData());
+        float worst = 0, loudest = 0;
+        for (qsizetype i = 0; i < plain.size() / qsizetype(sizeof(float)); ++i) {
+            worst = std::max(worst, std::abs(g[i] - float(c.factor) * p[i]));
+            loudest = std::max(loudest, std::abs(p[i]));
+        }
+        EXPECT_GT(loudest, 0.05f);
+        EXPECT_LE(worst, c.tolerance);
+        QFile::remove(out.filePath(written().first()));
+    }
+    widget<QDoubleSpinBox>("mGain")->setValue(0);
+}
