@@ -163,13 +163,15 @@ TEST_F(GainCli, LosslessAudioIsScaledAndEncodedAgainAsItWas) {
 // written file plays the source's length at the level asked, and says how it was encoded.
 TEST_F(GainCli, LossyAudioIsEncodedAgainInItsOwnCodecWhenAsked) {
     const std::string codec = "-select_streams a:0 -show_entries stream=codec_name -of csv=p=0";
-    for (const char* name : {"tone.m4a", "tone.ogg", "loud-tone.opus"}) {
-        const CliResult result = runCommand({"gain", media(name), "--db", "-6", "--reencode", "--out", dir.string()});
+    const std::string opus = madeMedia("gain-tone.opus", "ffmpeg -nostdin -y -i {in} -t 6 -c:a libopus -b:a 96k {out}",
+                                       mediaFile("stereo44.wav"));
+    for (const std::string& name : {media("tone.m4a"), media("tone.ogg"), opus}) {
+        const CliResult result = runCommand({"gain", name, "--db", "-6", "--reencode", "--out", dir.string()});
         ASSERT_EQ(result.status, 0) << name << ": " << result.err;
         EXPECT_NE(result.out.find("applied -6.00 dB (encoded again with "), std::string::npos) << result.out;
         const std::string written = lastLine(result.out);
-        EXPECT_EQ(probeText(codec, written), probeText(codec, media(name))) << name;
-        const InterleavedAudio before = decodeThroughEngine(media(name)), after = decodeThroughEngine(written);
+        EXPECT_EQ(probeText(codec, written), probeText(codec, name)) << name;
+        const InterleavedAudio before = decodeThroughEngine(name), after = decodeThroughEngine(written);
         EXPECT_EQ(after.frames(), before.frames()) << name;
         double sumBefore = 0, sumAfter = 0;
         for (float v : before.samples)
