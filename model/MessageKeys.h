@@ -11,6 +11,7 @@ namespace key {
 inline constexpr const char* probeRefused = "wx";      // added file cannot be used
 inline constexpr const char* badCutTimes = "qcxsr";    // start/end do not parse, are not in order or pass the end
 inline constexpr const char* fadesLongerThanCut = "qcfdl"; // fade-in and fade-out together last longer than the span
+inline constexpr const char* levelNotForParts = "qcfdzy"; // fades or a gain set while split points are in place
 inline constexpr const char* noOutputFolder = "mlbcz"; // output folder is empty
 inline constexpr const char* tooFewFiles = "zslgwj";   // join with fewer than two files
 inline constexpr const char* tooManyFiles = "wjgd";    // join with more files than one run takes

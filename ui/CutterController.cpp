@@ -6,6 +6,7 @@
 #include "engine/probe/FormatExtension.h"
 #include "model/AddFiles.h"
 #include "model/FileLists.h"
+#include "model/MessageKeys.h"
 #include "model/PartSeries.h"
 #include "model/RunPlan.h"
 #include "platform/Localization.h"
@@ -375,8 +376,11 @@ void CutterController::convert()
 
 // Every ticked part under one progress window; checked first as a whole, so no part is
 // written of a plan that cannot be written entirely.
+// The parts are written as they are: fades and a gain set for one cut would be left out of them.
 void CutterController::writeParts()
 {
+    if (ui_->mFadeIn->value() != 0 || ui_->mFadeOut->value() != 0 || ui_->mGain->value() != 0)
+        return showRefusal(key::levelNotForParts, {});
     const SplitPlan& plan = splits_->editor().plan();
     std::string detail;
     const std::string problem =

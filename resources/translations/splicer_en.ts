@@ -193,6 +193,11 @@
         <source>Gain</source>
         <translation>Gain</translation>
     </message>
+    <message id="qcfdzy">
+        <extracomment>alert: fades or a gain are set while split points would write parts</extracomment>
+        <source>Fades and a gain are laid on one cut, not on parts. Set them back to 0, or remove the split points to cut one span.</source>
+        <translation>Fades and a gain are laid on one cut, not on parts. Set them back to 0, or remove the split points to cut one span.</translation>
+    </message>
     <message id="qcfdl">
         <extracomment>alert: the fades last longer than the cut</extracomment>
         <source>The fades are longer than the cut: the fade-in and the fade-out together must fit inside the span.</source>

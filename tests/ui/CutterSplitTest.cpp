@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -406,4 +407,26 @@ TEST_F(CutterSplitTest, TheDialogShowsThePartsItsSettingsGiveBeforeOk)
         EXPECT_TRUE(widgetOf<QLabel>(d, "mSplitPreview")->text().startsWith("3 parts"));
     });
     EXPECT_EQ(points(), (std::vector<int64_t>{25000, 50000}));
+}
+
+// Parts are written without fades or a gain, so Start refuses while either is set and writes nothing.
+TEST_F(CutterSplitTest, FadesOrAGainSetForOneCutAreRefusedForParts)
+{
+    openThroughPanel(media("long60s.flac"));
+    placePoints(SplitRequest::Way::Parts, [](SplitPointsDialog* d) { widgetOf<QSpinBox>(d, "mSplitCount")->setValue(2); });
+    ASSERT_TRUE(editor().hasPoints());
+    QTemporaryDir out;
+    widget<QLineEdit>("mTextOutput")->setText(out.path());
+    for (const char* field : {"mFadeIn", "mFadeOut", "mGain"}) {
+        SCOPED_TRACE(field);
+        widget<QDoubleSpinBox>(field)->setValue(1.5);
+        platform::AlertResponder alerts;
+        platform::ModalSessionObserver progress({});
+        widget<QPushButton>("mButCutConvert")->click();
+        EXPECT_EQ(progress.sessionsStarted(), 0);
+        ASSERT_EQ(alerts.requests().size(), 1u);
+        EXPECT_TRUE(alerts.requests()[0].message.startsWith(localized("qcfdzy")));
+        widget<QDoubleSpinBox>(field)->setValue(0);
+    }
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
 }
