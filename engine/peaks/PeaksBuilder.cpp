@@ -197,6 +197,9 @@ StepError PeaksBuilder::decodeRange(PeaksInput& input, size_t range, bool fromSt
             samplesDone_.fetch_add(std::min<int64_t>(samples, saturatedSub(frameEnd, beginSample)), std::memory_order_relaxed);
     }
     writer.finish();
+    // A read error is no end of the audio: drawn as one, the strip would show a shorter file.
+    if (input.failure())
+        return input.failure();
     rangeEnds_[range] = writer.endBucket();
     // The stream ended before a range that is not the last was full: the container promised
     // more than there is, and the later ranges hold only what seeks past the end found.
