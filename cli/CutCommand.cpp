@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 
 #include "cli/AddForCli.h"
@@ -9,6 +7,7 @@
 #include "cli/CliSteps.h"
 #include "cli/CliTexts.h"
 #include "cli/Commands.h"
+#include "engine/PlainDecimal.h"
 #include "engine/cut/LosslessSpliceCheck.h"
 #include "model/KeptSpans.h"
 #include "engine/gain/GainSource.h"
@@ -83,14 +82,10 @@ int cutSpans(CliIo& io, const std::string& file, const AddOutcome& added, CutTar
 
 // Seconds as typed (a plain decimal number, 0 or more) in whole milliseconds; nothing otherwise.
 std::optional<int64_t> fadeMsOf(const std::string& text) {
-    if (text.empty() || text.find_first_not_of(".0123456789") != std::string::npos)
+    const std::optional<double> seconds = plainDecimalOf(text, DecimalSign::Refused);
+    if (!seconds || *seconds > 1e9)
         return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    const double seconds = std::strtod(text.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(seconds) || seconds > 1e9)
-        return std::nullopt;
-    return std::llround(seconds * 1000);
+    return std::llround(*seconds * 1000);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "cli/CliTexts.h"
 #include "cli/Commands.h"
 #include "cli/StopSignals.h"
+#include "engine/PlainDecimal.h"
 #include "engine/gain/DecodedPeak.h"
 #include "engine/gain/GainSource.h"
 #include "engine/gain/GainSteps.h"
@@ -229,7 +230,7 @@ int gainCommand(const std::vector<std::string>& words, CliIo& io) {
     for (const char* name : {"db", "out"})
         if (!args.options.count(name))
             return usageError(io, "gain", std::string("--") + name + " is missing");
-    const std::optional<double> decibels = decibelsOf(args.options["db"]);
+    const std::optional<double> decibels = plainDecimalOf(args.options["db"], DecimalSign::Allowed);
     if (!decibels)
         return usageError(io, "gain", "--db takes a number of decibels, such as -6 or 3.5");
     const std::string folder = trimFolder(args.options["out"]);

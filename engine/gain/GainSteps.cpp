@@ -1,29 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/gain/GainSteps.h"
 
-#include <cerrno>
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
+#include "engine/PlainDecimal.h"
 #include "engine/mp3/Mp3GranuleGain.h"
 
 double gainStepsDb(int steps) { return steps * kMp3GainStepDb; }
 
-std::optional<double> decibelsOf(const std::string& text) {
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())))
-        return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(text.c_str(), &end);
-    // strtod also takes "inf", "nan" and hexadecimal; a gain is a plain decimal number.
-    if (errno != 0 || *end != '\0' || !std::isfinite(value) || text.find_first_not_of("+-.0123456789") != std::string::npos)
-        return std::nullopt;
-    return value;
-}
-
 std::optional<int> gainStepsOf(const std::string& decibels) {
-    const std::optional<double> value = decibelsOf(decibels);
+    const std::optional<double> value = plainDecimalOf(decibels, DecimalSign::Allowed);
     if (!value)
         return std::nullopt;
     const double steps = std::round(*value / kMp3GainStepDb);

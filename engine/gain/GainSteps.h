@@ -16,9 +16,6 @@ double gainStepsDb(int steps);
 // recording is silence or all clipping.
 inline constexpr double kMostLosslessGainDb = 96;
 
-// The decibels in text (a plain decimal number, sign allowed); nothing when it is no finite number.
-std::optional<double> decibelsOf(const std::string& text);
-
 // The nearest whole number of steps to the decibels in text (a decimal number, sign allowed);
 // nothing when the text is no finite number or the steps would be more than kMostGainSteps
 // either way.
