@@ -31,8 +31,8 @@ const std::map<std::string_view, const char*>& ownTexts() {
         {clikey::gainNeedsReencode, "The gain of this file can only be changed by encoding it again (--reencode)."},
         {clikey::gainNoEncoder, "This file cannot be encoded again: there is no encoder of its codec for its "
                                 "format."},
-        {clikey::fadeNeedsReencode, "Fades on this file would need its audio encoded again, which a cut does not "
-                                    "do: only MP3 and lossless files (WAV, AIFF, FLAC, ALAC, WavPack) can be faded."},
+        {clikey::fadeNeedsReencode, "Fades on this file need its audio encoded again (--reencode): only MP3 and "
+                                    "lossless files (WAV, AIFF, FLAC, ALAC, WavPack) are faded as they are."},
     };
     return texts;
 }

@@ -19,7 +19,7 @@ namespace {
 
 const char* kCutHelp =
     "Usage: splicer-cli cut FILE --start HH:MM:SS.mmm --end HH:MM:SS.mmm --out DIR [--id3v2 3|4]\n"
-    "                       [--fade-in S] [--fade-out S]\n"
+    "                       [--fade-in S] [--fade-out S] [--reencode]\n"
     "       splicer-cli cut FILE --keep START-END[,START-END...] --out DIR\n"
     "       splicer-cli cut FILE --remove START-END[,START-END...] --out DIR\n"
     "Writes the span from --start to --end of FILE into DIR as NAME(START-END).EXT,\n"
@@ -38,8 +38,9 @@ const char* kCutHelp =
     "sample is silent. An MP3 cut stays a copy: the gain of each granule (13 ms at 44.1 kHz) inside\n"
     "a fade is lowered in steps of 1.505 dB, its silent ends are whole granules, and the frames\n"
     "outside the fades are not changed. WAV, AIFF, FLAC, ALAC and WavPack fade sample by sample.\n"
-    "Other formats are refused: fading them would need encoding again. The fades together must fit\n"
-    "inside the span.\n"
+    "Other formats (AAC, Ogg Vorbis, Opus, ...) are faded only with --reencode: the cut is then\n"
+    "encoded again in its own codec at its own bit rate, and the output says so. The fades together\n"
+    "must fit inside the span.\n"
     "A cut that plays less than its span (damage inside it, or the file ends early) is written,\n"
     "named for the span it holds, and said to be \"written, shorter than asked\", with where and how\n"
     "much audio is missing; with --keep or --remove such a file fails and nothing is written.\n"
@@ -91,7 +92,8 @@ std::optional<int64_t> fadeMsOf(const std::string& text) {
 } // namespace
 
 int cutCommand(const std::vector<std::string>& words, CliIo& io) {
-    CliArgs args = parseArgs(words, {"start", "end", "keep", "remove", "out", "id3v2", "fade-in", "fade-out"});
+    CliArgs args =
+        parseArgs(words, {"start", "end", "keep", "remove", "out", "id3v2", "fade-in", "fade-out"}, {"reencode"});
     if (args.help) {
         io.out << kCutHelp;
         return kExitOk;
@@ -107,6 +109,8 @@ int cutCommand(const std::vector<std::string>& words, CliIo& io) {
     if ((args.options.count("keep") || args.options.count("remove")) &&
         (args.options.count("fade-in") || args.options.count("fade-out")))
         return usageError(io, "cut", "--fade-in and --fade-out go with --start/--end only");
+    if (args.options.count("reencode") && !args.options.count("fade-in") && !args.options.count("fade-out"))
+        return usageError(io, "cut", "--reencode goes with --fade-in or --fade-out");
     std::string id3v2Problem;
     const int32_t id3v2 = id3v2Option(args.options, id3v2Problem);
     if (id3v2 < 0)
@@ -127,8 +131,11 @@ int cutCommand(const std::vector<std::string>& words, CliIo& io) {
         return kExitRefused;
     if (fades.any()) {
         const GainSource source = examineGainSource(args.positional[0]);
-        if (source.error || source.kind == GainSource::Kind::OtherLossy)
+        const bool otherLossy = source.kind == GainSource::Kind::OtherLossy;
+        if (source.error || (otherLossy && !args.options.count("reencode")))
             return refuse(io, args.positional[0], clikey::fadeNeedsReencode, source.codec);
+        if (otherLossy && source.encoder.empty())
+            return refuse(io, args.positional[0], clikey::gainNoEncoder, source.codec);
     }
     CutRequest request;
     request.folder = args.options["out"];

@@ -12,6 +12,7 @@
 #include "engine/cut/Mp4AacCut.h"
 #include "engine/cut/OggOpusCut.h"
 #include "engine/cut/OggVorbisCut.h"
+#include "engine/cut/RunOutcome.h"
 #include "engine/ffmpeg/OpenInput.h"
 #include "engine/ffmpeg/StreamStart.h"
 #include "engine/mp3/Mp3ExactCut.h"
@@ -25,14 +26,16 @@ namespace {
 using FrameIndex = std::shared_ptr<const Mp3FrameIndex>;
 
 // The written file checked against the span; unfinished is what kept the file from being laid
-// out exactly, which leaves the cut to whole packets without a failed check.
-ExactCut provenOrRefused(RunState& run, int i, const StepError& unfinished, FrameIndex index = nullptr) {
+// out exactly, which leaves the cut to whole packets without a failed check. Lossy audio encoded
+// again is checked by its length alone, as its samples are no longer the source's.
+ExactCut provenOrRefused(RunState& run, int i, const StepError& unfinished, FrameIndex index = nullptr,
+                         bool encodedLossily = false) {
     if (unfinished) {
         av_log(nullptr, AV_LOG_WARNING, "%s; cut again to whole packets\n", unfinished.reason.c_str());
         return ExactCut::byPackets();
     }
     const ConversionContext& ctx = run.ctx;
-    const bool scaled = ctx.levelFactor != 1;
+    const bool scaled = ctx.levelFactor != 1 || encodedLossily;
     const CutVerdict verdict = runCutCheck({run.output.path(), ctx.inputPaths[i], ctx.cutFrom[i], ctx.cutTo[i],
                                             std::move(index), !scaled && ctx.fades.inMs == 0,
                                             !scaled && ctx.fades.outMs == 0});
@@ -47,7 +50,8 @@ ExactCut provenOrRefused(RunState& run, int i, const StepError& unfinished, Fram
 // The output finished after the span was read; a cancelled or failed input is not checked.
 // finishFile does what the muxer could not, once the file is closed.
 template <typename FinishFile>
-ExactCut checkedAfterReading(RunState& run, int i, const InputResult& read, FinishFile finishFile) {
+ExactCut checkedAfterReading(RunState& run, int i, const InputResult& read, FinishFile finishFile,
+                             bool encodedLossily = false) {
     if (read.runError)
         return ExactCut::finished(run.endRun(i, read.runError));
     if (StepError error = run.finishOutput())
@@ -56,7 +60,7 @@ ExactCut checkedAfterReading(RunState& run, int i, const InputResult& read, Fini
         run.failed(i, read.inputProblem);
     if (read.inputProblem || run.cancelled())
         return ExactCut::finished(RunStep::Next);
-    return provenOrRefused(run, i, finishFile());
+    return provenOrRefused(run, i, finishFile(), nullptr, encodedLossily);
 }
 
 StepError nothingToFinish() { return {}; }
@@ -105,6 +109,14 @@ StepError setLevel(LosslessRecut& recut, const ConversionContext& ctx, const Inp
     return {};
 }
 
+// Said of a cut whose fades or gain had its lossy audio encoded again: it is no copy.
+std::string encodedAgainNote(const LosslessRecut& recut) {
+    std::string note = "the audio was encoded again with " + recut.encoderName();
+    if (recut.bitRate() > 0)
+        note += " at " + std::to_string((recut.bitRate() + 500) / 1000) + " kbit/s";
+    return note + " to lay the fades or the gain on it";
+}
+
 ExactCut cutLossless(RunState& run, int i, InputState& input) {
     const int stream = input.selectedAudioStream;
     LosslessRecut recut;
@@ -125,7 +137,10 @@ ExactCut cutLossless(RunState& run, int i, InputState& input) {
         read.runError = recut.finish();
     if (!read.runError && !read.inputProblem)
         read.inputProblem = emptyResult(recut.samplesKept() > 0, true, run.cancelled());
-    return checkedAfterReading(run, i, read, [&] { return recut.finishFile(run.output.path()); });
+    const bool lossy = !LosslessRecut::isLossless(input.selectedStream()->codecpar->codec_id);
+    if (lossy)
+        run.outcome.note(encodedAgainNote(recut));
+    return checkedAfterReading(run, i, read, [&] { return recut.finishFile(run.output.path()); }, lossy);
 }
 
 // The pre-skip goes into the header, so the first kept packet is found before it is written;
@@ -252,8 +267,9 @@ ExactCut cutExactly(RunState& run, int i) {
         return ExactCut::finished(run.endRun(i, error));
     CutMethod method = chooseCutMethod(input, input.selectedAudioStream, run.output.format());
     const int s = input.selectedAudioStream;
-    // A gain is asked of lossy audio only to be encoded again in its own codec.
-    if (run.ctx.levelFactor != 1 && s >= 0 &&
+    // Fades and a gain are laid on lossy audio other than MP3 by encoding it again in its own
+    // codec; the run's note says so.
+    if ((run.ctx.levelFactor != 1 || run.ctx.fades.any()) && method != CutMethod::Mp3 && s >= 0 &&
         LosslessRecut::encodesAgain(input.selectedStream(), input.streamSlots[s].decoder.get(), run.output.format()))
         method = CutMethod::LosslessRecut;
     if (StepError refused = levelRefused(run.ctx, method))

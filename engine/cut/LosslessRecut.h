@@ -57,6 +57,9 @@ public:
     int64_t samplesKept() const { return kept_; }
     int64_t samplesHeldAtFullScale() const { return clipped_; }
     int sampleRate() const { return encoder_ ? encoder_->sample_rate : 0; }
+    // The encoder's name and bit rate (bit/s, 0 for none), for saying how lossy audio was encoded.
+    std::string encoderName() const { return encoder_ && encoder_->codec ? encoder_->codec->name : ""; }
+    int64_t bitRate() const { return encoder_ ? encoder_->bit_rate : 0; }
     double position() const { return sampleRate() ? double(kept_) / sampleRate() : 0; }
 
 private:

@@ -185,6 +185,47 @@ const Mp3FadeCase kLosslessCases[] = {
 INSTANTIATE_TEST_SUITE_P(Lossless, LosslessFadeTable, ::testing::ValuesIn(kLosslessCases),
                          [](const auto& info) { return testNameOf(info.param.name); });
 
+class LossyFadeTable : public FadeCli, public ::testing::WithParamInterface<Mp3FadeCase> {};
+
+// Other lossy audio is faded only by encoding the cut again, which the output says; its length
+// is still the span's, and its level follows the fades against the plain cut (a steady tone, so
+// the plain cut's whole packets, where its format is cut so, do not matter).
+TEST_P(LossyFadeTable, EncodesTheCutAgainWhenAskedAndSaysSo) {
+    const std::string source = madeMedia(std::string("fade-") + GetParam().name, GetParam().command, fadeSource());
+    ASSERT_FALSE(source.empty());
+    const fs::path fadedDir = dir / "faded", plainDir = dir / "plain";
+    fs::create_directories(fadedDir);
+    fs::create_directories(plainDir);
+    const CliResult faded = runCommand({"cut", source, "--start", "00:00:01.000", "--end", "00:00:08.000", "--out",
+                                        fadedDir.string(), "--fade-in", "2", "--fade-out", "3", "--reencode"});
+    const CliResult plain =
+        runCommand({"cut", source, "--start", "00:00:01.000", "--end", "00:00:08.000", "--out", plainDir.string()});
+    ASSERT_EQ(faded.status, 0) << faded.err;
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_NE(faded.err.find("encoded again with"), std::string::npos) << faded.err;
+    const InterleavedAudio fadedAudio = decodeAllChannels(lastLine(faded.out));
+    const InterleavedAudio plainAudio = decodeAllChannels(lastLine(plain.out));
+    const size_t rate = size_t(std::stoi(probeText("-show_entries stream=sample_rate -of csv=p=0", lastLine(faded.out))));
+    ASSERT_EQ(fadedAudio.frames(), 7 * rate);
+    const size_t block = rate / 10; // blocks of 100 ms
+    const std::vector<double> ratios = envelope(fadedAudio, plainAudio, block);
+    ASSERT_EQ(ratios.size(), 70u);
+    EXPECT_LT(ratios.front(), 0.02);
+    EXPECT_NEAR(ratios[10], 0.0316, 0.02); // a second into the fade-in: -30 dB
+    for (size_t k = 20; k < 40; ++k)       // between the fades, lossy noise aside
+        EXPECT_NEAR(ratios[k], 1.0, 0.1) << "block " << k;
+    EXPECT_LT(ratios.back(), 0.02);
+}
+
+const Mp3FadeCase kLossyCases[] = {
+    {"aac.m4a", "ffmpeg -v error -nostdin -y -i {in} -c:a aac -b:a 128k {out}"},
+    {"vorbis.ogg", "ffmpeg -v error -nostdin -y -i {in} -c:a libvorbis -q:a 4 {out}"},
+    {"opus.opus", "ffmpeg -v error -nostdin -y -i {in} -c:a libopus -b:a 96k {out}"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lossy, LossyFadeTable, ::testing::ValuesIn(kLossyCases),
+                         [](const auto& info) { return testNameOf(info.param.name); });
+
 TEST_F(FadeCli, RefusedFadesWriteNothing) {
     const std::string flac = madeMedia("fade-flac.flac", kLosslessCases[2].command, fadeSource());
     const std::string out = dir.string();
@@ -196,6 +237,10 @@ TEST_F(FadeCli, RefusedFadesWriteNothing) {
         {"cut", media("tone.m4a"), "--start", "00:00:00.000", "--end", "00:00:04.000", "--out", out, "--fade-in", "1"},
         {"cut", media("tone.ogg"), "--start", "00:00:00.000", "--end", "00:00:04.000", "--out", out, "--fade-out", "1"},
         {"cut", media("aac-named.mp3"), "--start", "00:00:00.000", "--end", "00:00:01.000", "--out", out, "--fade-in", "0.5"},
+        // AAC that the .mp3 name cannot hold, so no encoder of its own; --reencode with no fade
+        {"cut", media("aac-named.mp3"), "--start", "00:00:00.000", "--end", "00:00:01.000", "--out", out, "--fade-in", "0.5",
+         "--reencode"},
+        {"cut", media("tone.m4a"), "--start", "00:00:00.000", "--end", "00:00:04.000", "--out", out, "--reencode"},
         // not a length of time
         {"cut", flac, "--start", "00:00:01.000", "--end", "00:00:04.000", "--out", out, "--fade-in", "-1"},
         {"cut", flac, "--start", "00:00:01.000", "--end", "00:00:04.000", "--out", out, "--fade-out", "1s"},
