@@ -413,6 +413,14 @@ TEST_F(CutterConvertTest, TheFadeFieldsFadeTheCutAndMustFitInsideIt)
     ASSERT_EQ(refused.alerts.size(), 1u);
     EXPECT_TRUE(refused.alerts[0].message.startsWith(localized("qcfdl")));
     EXPECT_TRUE(written().isEmpty());
+
+    // AAC takes fades only encoded again, and the end of the run says so.
+    widget<QDoubleSpinBox>("mFadeIn")->setValue(0.5);
+    const CutReport lossy = cutThroughWindow(media("tone.m4a"), "00:00:01.000", "00:00:04.000");
+    ASSERT_EQ(lossy.alerts.size(), 1u);
+    EXPECT_EQ(lossy.alerts[0].title, localized("wc"));
+    EXPECT_TRUE(lossy.alerts[0].message.contains("encoded again with aac")) << lossy.alerts[0].message.toStdString();
+    EXPECT_EQ(written().size(), 1);
 }
 
 // The gain field scales the cut: an MP3 cut by whole granule-gain steps (-6 dB is 4 steps, half
