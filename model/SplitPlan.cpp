@@ -89,8 +89,8 @@ int mostSplitParts(int32_t durationMs, int32_t shortestPartMs) {
 
 PlanOutcome tooManyParts(int64_t parts, int most, const std::string& why) {
     return {SplitPlan(), key::splitTooManyParts,
-            "at most " + std::to_string(most) + " parts" + (why.empty() ? "" : " " + why) + ", " + std::to_string(parts) +
-                " asked"};
+            "at most " + std::to_string(most) + (most == 1 ? " part" : " parts") + (why.empty() ? "" : " " + why) + ", " +
+                std::to_string(parts) + " asked"};
 }
 
 namespace {

@@ -128,6 +128,7 @@ TEST(SplitPlan, SizesBeyondTheBoundsAreRefusedNamingTheLimit) {
         {"parts, one frame each", splitIntoParts(10000, 371, 27),
          "at most 370 parts of at least 27 ms in 00:00:10.000, 371 asked"},
         {"parts, a millisecond each", splitIntoParts(5, 6), "at most 5 parts of at least 1 ms in 00:00:00.005, 6 asked"},
+        {"parts, one that fits", splitIntoParts(1, 2), "at most 1 part of at least 1 ms in 00:00:00.001, 2 asked"},
         {"every millisecond", splitEvery(kLongest, 1),
          "at most 10000 parts in one split, a part every 00:00:00.001, 2145600000 asked"},
         {"every, shorter than a frame", splitEveryText(10000, "00:00:00.010", 27),
