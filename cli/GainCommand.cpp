@@ -64,17 +64,6 @@ auto runStoppable(CliIo& io, Work work) {
     return result;
 }
 
-std::string decibelsText(int steps) {
-    std::ostringstream text;
-    text << std::showpos << std::fixed << std::setprecision(2) << gainStepsDb(steps);
-    return steps == 0 ? "0.00" : text.str();
-}
-
-// "-4 steps", "+1 step", "0 steps".
-std::string stepsText(int steps) {
-    return (steps > 0 ? "+" : "") + std::to_string(steps) + (std::abs(steps) == 1 ? " step" : " steps");
-}
-
 // The steps to apply: those asked, or with --no-clip fewer when the loudest decoded sample would
 // go past full scale. A gain that only lowers cannot clip, so the file is decoded only to raise.
 // Nothing when the decode failed or was cancelled (said on stderr, status in exitStatus).
@@ -94,12 +83,12 @@ std::optional<int> stepsToApply(CliIo& io, const std::string& path, int asked, b
     if (!gainClips(asked, peak.peak))
         return asked;
     if (!noClip) {
-        io.err << "splicer-cli: warning: " << decibelsText(asked) << " dB drives the loudest sample past full scale"
+        io.err << "splicer-cli: warning: " << gainStepsDbText(asked) << " dB drives the loudest sample past full scale"
                << " (it clips); --no-clip lowers the gain until it does not\n";
         return asked;
     }
     const int lowered = stepsWithinFullScale(asked, peak.peak);
-    io.err << "splicer-cli: " << decibelsText(asked) << " dB would clip; lowered to " << decibelsText(lowered)
+    io.err << "splicer-cli: " << gainStepsDbText(asked) << " dB would clip; lowered to " << gainStepsDbText(lowered)
            << " dB\n";
     return lowered;
 }
@@ -128,7 +117,7 @@ int writeAndPublish(CliIo& io, const std::string& input, const GainSource& sourc
     const OutputPath published = publishOutput(temporary.path(), finalPath);
     if (!published.ok())
         return refuse(io, finalPath, published.key, published.detail);
-    io.out << "applied " << decibelsText(steps) << " dB (" << stepsText(steps) << ")\n";
+    io.out << "applied " << gainStepsDbText(steps) << " dB (" << gainStepsText(steps) << ")\n";
     if (written.tally.clamped > 0)
         io.err << "splicer-cli: warning: " << written.tally.clamped << " of " << written.tally.granules
                << " granules reached the end of the gain range and were held there\n";
@@ -259,13 +248,13 @@ int gainCommand(const std::vector<std::string>& words, CliIo& io) {
     const std::optional<int> asked = gainStepsOf(args.options["db"]);
     if (!asked)
         return usageError(io, "gain", "--db takes a number of decibels within ±" +
-                                          decibelsText(kMostGainSteps).substr(1) + " (" +
+                                          gainStepsDbText(kMostGainSteps).substr(1) + " (" +
                                           std::to_string(kMostGainSteps) + " steps of 1.505 dB) for an MP3 file");
     int status = kExitOk;
     const std::optional<int> steps = stepsToApply(io, input, *asked, noClip, status);
     if (!steps)
         return status;
-    const OutputPath output = changedOutputPath(folder, added.fileName, "(" + decibelsText(*steps) + "dB)", added.extension);
+    const OutputPath output = changedOutputPath(folder, added.fileName, "(" + gainStepsDbText(*steps) + "dB)", added.extension);
     if (!output.ok())
         return refuse(io, folder, output.key, output.detail);
     return writeAndPublish(io, input, source, output.path, *steps);

@@ -109,6 +109,15 @@ StepError setLevel(LosslessRecut& recut, const ConversionContext& ctx, const Inp
     return {};
 }
 
+// What a gain on a copied MP3 cut came to: its frames take whole steps of 1.505 dB only.
+std::string mp3GainNote(int steps) {
+    if (steps == 0)
+        return "the gain asked is under half a step of 1.505 dB, the least a copied MP3 changes by, so the "
+               "level was left as it was";
+    return "the gain laid on the MP3 frames is " + gainStepsDbText(steps) + " dB (" + gainStepsText(steps) +
+           " of 1.505 dB)";
+}
+
 // Said of a cut whose fades or gain had its lossy audio encoded again: it is no copy.
 std::string encodedAgainNote(const LosslessRecut& recut) {
     std::string note = "the audio was encoded again with " + recut.encoderName();
@@ -230,7 +239,10 @@ ExactCut cutMp3(RunState& run, int i, InputState& input) {
     const Mp3Fade fade(*plan, frames->samplesPerFrame(), run.ctx.fades.inSamples(rate), run.ctx.fades.outSamples(rate));
     if (run.ctx.fades.any())
         cut.setFade(&fade);
-    cut.setGainSteps(nearestGainSteps(run.ctx.levelFactor));
+    const int steps = nearestGainSteps(run.ctx.levelFactor);
+    cut.setGainSteps(steps);
+    if (run.ctx.levelFactor != 1)
+        run.outcome.note(mp3GainNote(steps));
     const StepError error = cut.write(
         *plan, run.ctx.abortRequested, [&](AVPacket* packet) { return run.copier.copyWhole(input, packet); },
         [&](double seconds) { run.progress(i, seconds); });

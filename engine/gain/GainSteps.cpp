@@ -3,11 +3,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <iomanip>
+#include <sstream>
 
 #include "engine/PlainDecimal.h"
 #include "engine/mp3/Mp3GranuleGain.h"
 
 double gainStepsDb(int steps) { return steps * kMp3GainStepDb; }
+
+std::string gainStepsDbText(int steps) {
+    std::ostringstream text;
+    text << std::showpos << std::fixed << std::setprecision(2) << gainStepsDb(steps);
+    return steps == 0 ? "0.00" : text.str();
+}
+
+std::string gainStepsText(int steps) {
+    return (steps > 0 ? "+" : "") + std::to_string(steps) + (std::abs(steps) == 1 ? " step" : " steps");
+}
 
 std::optional<int> gainStepsOf(const std::string& decibels) {
     const std::optional<double> value = plainDecimalOf(decibels, DecimalSign::Allowed);

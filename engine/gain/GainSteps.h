@@ -11,6 +11,10 @@ inline constexpr int kMostGainSteps = 255;
 
 // The decibels of a whole number of steps.
 double gainStepsDb(int steps);
+// "-6.02", "+1.51", "0.00": those decibels as reports give them.
+std::string gainStepsDbText(int steps);
+// "-4 steps", "+1 step", "0 steps".
+std::string gainStepsText(int steps);
 
 // The most decibels a gain of lossless audio may change it by either way: beyond it a 16-bit
 // recording is silence or all clipping.

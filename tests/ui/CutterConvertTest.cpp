@@ -431,7 +431,9 @@ TEST_F(CutterConvertTest, TheGainFieldScalesTheCut)
         const char* file;
         double factor;
         float tolerance;
-    } cases[] = {{"cbr.mp3", 0.5, 1e-6f}, {"tone.flac", std::pow(10.0, -6.0 / 20), 2.0f / 32768}};
+        const char* said; // what the end of the run says of the gain, "" for nothing
+    } cases[] = {{"cbr.mp3", 0.5, 1e-6f, "-6.02 dB (-4 steps of 1.505 dB)"},
+                 {"tone.flac", std::pow(10.0, -6.0 / 20), 2.0f / 32768, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         QTemporaryDir plainDir;
@@ -441,6 +443,7 @@ TEST_F(CutterConvertTest, TheGainFieldScalesTheCut)
         const CutReport report = cutThroughWindow(media(c.file), "00:00:01.000", "00:00:03.000");
         ASSERT_EQ(report.alerts.size(), 1u);
         EXPECT_EQ(report.alerts[0].title, localized("wc"));
+        EXPECT_TRUE(report.alerts[0].message.contains(c.said)) << report.alerts[0].message.toStdString();
         const QStringList plainFiles = QDir(plainDir.path()).entryList(QDir::Files);
         ASSERT_EQ(plainFiles.size(), 1);
         ASSERT_EQ(written().size(), 1);
