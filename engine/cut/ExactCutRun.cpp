@@ -118,12 +118,20 @@ std::string mp3GainNote(int steps) {
            " of 1.505 dB)";
 }
 
-// Said of a cut whose fades or gain had its lossy audio encoded again: it is no copy.
-std::string encodedAgainNote(const LosslessRecut& recut) {
-    std::string note = "the audio was encoded again with " + recut.encoderName();
-    if (recut.bitRate() > 0)
-        note += " at " + std::to_string((recut.bitRate() + 500) / 1000) + " kbit/s";
-    return note + " to lay the fades or the gain on it";
+// What a user should know of a cut encoded again: lossy audio is no copy, and a raise that
+// drove samples past full scale clipped them.
+std::string recutNote(const LosslessRecut& recut, bool lossy) {
+    std::string note;
+    if (lossy) {
+        note = "the audio was encoded again with " + recut.encoderName();
+        if (recut.bitRate() > 0)
+            note += " at " + std::to_string((recut.bitRate() + 500) / 1000) + " kbit/s";
+        note += " to lay the fades or the gain on it";
+    }
+    if (const int64_t clipped = recut.samplesHeldAtFullScale(); clipped > 0)
+        note += std::string(note.empty() ? "" : "\n") + "the gain clips: " + std::to_string(clipped) +
+                " samples were held at full scale";
+    return note;
 }
 
 ExactCut cutLossless(RunState& run, int i, InputState& input) {
@@ -147,8 +155,8 @@ ExactCut cutLossless(RunState& run, int i, InputState& input) {
     if (!read.runError && !read.inputProblem)
         read.inputProblem = emptyResult(recut.samplesKept() > 0, true, run.cancelled());
     const bool lossy = !LosslessRecut::isLossless(input.selectedStream()->codecpar->codec_id);
-    if (lossy)
-        run.outcome.note(encodedAgainNote(recut));
+    if (const std::string note = recutNote(recut, lossy); !note.empty())
+        run.outcome.note(note);
     return checkedAfterReading(run, i, read, [&] { return recut.finishFile(run.output.path()); }, lossy);
 }
 

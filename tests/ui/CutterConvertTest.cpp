@@ -461,5 +461,10 @@ TEST_F(CutterConvertTest, TheGainFieldScalesTheCut)
         EXPECT_LE(worst, c.tolerance);
         QFile::remove(out.filePath(written().first()));
     }
+    // A raise that drives samples past full scale is written, and said to clip.
+    widget<QDoubleSpinBox>("mGain")->setValue(20);
+    const CutReport raised = cutThroughWindow(media("tone.flac"), "00:00:01.000", "00:00:03.000");
+    ASSERT_EQ(raised.alerts.size(), 1u);
+    EXPECT_TRUE(raised.alerts[0].message.contains("the gain clips")) << raised.alerts[0].message.toStdString();
     widget<QDoubleSpinBox>("mGain")->setValue(0);
 }
