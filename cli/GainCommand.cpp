@@ -19,6 +19,7 @@
 #include "engine/gain/GainSource.h"
 #include "engine/gain/GainSteps.h"
 #include "engine/mp3/Mp3GainWriter.h"
+#include "engine/tags/ReplayGainTags.h"
 #include "model/OutputFolder.h"
 #include "model/RunPlan.h"
 #include "model/OutputName.h"
@@ -104,9 +105,11 @@ int writeAndPublish(CliIo& io, const std::string& input, const GainSource& sourc
         io.err << "splicer-cli: cannot write " << finalPath << " (" << problem << ")\n";
         return kExitFailed;
     }
-    const Mp3GainWritten written = runStoppable(io, [&](std::atomic<bool>& cancel) {
+    Mp3GainWritten written = runStoppable(io, [&](std::atomic<bool>& cancel) {
         return writeMp3WithGain(input, *source.frames, temporary.path(), steps, &cancel);
     });
+    if (!written.cancelled && !written.error)
+        written.error = shiftId3v2ReplayGain(temporary.path(), gainStepsDb(steps));
     if (written.cancelled || written.error) {
         std::remove(temporary.path().c_str());
         if (written.cancelled)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/cut/RunState.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include "engine/ConversionContext.h"
 #include "engine/cut/RunOutcome.h"
@@ -44,6 +46,7 @@ StepError RunState::writeHeader(const InputState& first) {
         span.start = std::max(ctx.startSeconds[0], 0.0);
         span.length = ctx.spanSeconds[0] > 0 ? ctx.spanSeconds[0] : -1;
         span.part = ctx.part;
+        span.gainDb = ctx.levelFactor > 0 ? 20 * std::log10(ctx.levelFactor) : 0;
     }
     return output.writeHeader(tagsForOutput(source, span), ctx.id3v2Version);
 }

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <strings.h>
 
+#include "engine/tags/ReplayGainShift.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
@@ -173,6 +175,7 @@ MediaTags tagsForOutput(const MediaTags& source, const TagSpan& span) {
             out.text.emplace_back(key, value);
     out.pictures = source.pictures;
     labelPart(out.text, span.part);
+    shiftReplayGain(out.text, span.gainDb);
     const double end = span.length < 0 ? HUGE_VAL : span.start + span.length;
     for (const TagChapter& chapter : source.chapters) {
         if (chapter.end <= span.start || chapter.start >= end)

@@ -48,6 +48,7 @@ struct TagSpan {
     double start = 0;
     double length = -1;
     PartLabels part;
+    double gainDb = 0; // a level change laid on the audio, which its gain tags follow
 };
 
 // Tags of an open input: the container's text tags, then those of its audio stream that the

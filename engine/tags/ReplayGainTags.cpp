@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "engine/tags/ReplayGainShift.h"
+
 #include <taglib/flacfile.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mp4file.h>
@@ -70,17 +72,21 @@ void setUserText(TagLib::ID3v2::Tag& tag, const GainField& field) {
     tag.addFrame(frame); // the tag owns it from here
 }
 
+// A tag of version 2.3 stays one: players that read only 2.3 keep reading it.
+bool saveId3v2(TagLib::MPEG::File& file, bool hadV3) {
+    return file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripNone, hadV3 ? TagLib::ID3v2::v3 : TagLib::ID3v2::v4,
+                     TagLib::File::DoNotDuplicate);
+}
+
 bool writeId3v2(const std::string& path, const std::vector<GainField>& fields) {
     TagLib::MPEG::File file(path.c_str(), false);
     if (!file.isValid())
         return false;
-    // A tag of version 2.3 stays one: players that read only 2.3 keep reading it.
     const bool hadV3 = file.hasID3v2Tag() && file.ID3v2Tag()->header()->majorVersion() == 3;
     TagLib::ID3v2::Tag* tag = file.ID3v2Tag(true);
     for (const GainField& field : fields)
         setUserText(*tag, field);
-    return file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripNone, hadV3 ? TagLib::ID3v2::v3 : TagLib::ID3v2::v4,
-                     TagLib::File::DoNotDuplicate);
+    return saveId3v2(file, hadV3);
 }
 
 void setXiphFields(TagLib::Ogg::XiphComment& comment, const std::vector<GainField>& fields) {
@@ -181,6 +187,27 @@ std::string replayGainText(double lufs) {
 
 int r128Gain(double lufs) {
     return int(std::clamp<long>(std::lround((kR128Reference - lufs) * 256), INT16_MIN, INT16_MAX));
+}
+
+StepError shiftId3v2ReplayGain(const std::string& path, double decibels) {
+    TagLib::MPEG::File file(path.c_str(), false);
+    if (!file.isValid())
+        return {AVERROR(EIO), "cannot read the file's tags"};
+    if (!file.hasID3v2Tag())
+        return {};
+    TagLib::ID3v2::Tag* tag = file.ID3v2Tag();
+    TagList held;
+    for (TagLib::ID3v2::Frame* frame : tag->frameList("TXXX"))
+        if (auto* text = dynamic_cast<TagLib::ID3v2::UserTextIdentificationFrame*>(frame); text && text->fieldList().size() > 1)
+            held.emplace_back(text->description().to8Bit(true), text->fieldList()[1].to8Bit(true));
+    const TagList changed = shiftReplayGain(held, decibels);
+    if (changed.empty())
+        return {};
+    for (const auto& [key, value] : changed)
+        setUserText(*tag, {key, value});
+    if (!saveId3v2(file, tag->header()->majorVersion() == 3))
+        return {AVERROR(EIO), "cannot write the moved gain tags"};
+    return {};
 }
 
 StepError writeReplayGainTags(const std::string& path, GainTagKind kind, const ReplayGain& gain) {

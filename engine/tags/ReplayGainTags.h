@@ -33,5 +33,9 @@ std::string replayGainText(double lufs);
 // The R128 gain of a loudness: 256ths of a dB towards -23 LUFS, held in 16 bits.
 int r128Gain(double lufs);
 
+// Moves the ReplayGain tags of an MP3 file's ID3v2 tag by a level change laid on its audio (see
+// shiftReplayGain), in place; a file without them is left alone.
+StepError shiftId3v2ReplayGain(const std::string& path, double decibels);
+
 // Writes the tags; a failure leaves the file as it was.
 StepError writeReplayGainTags(const std::string& path, GainTagKind kind, const ReplayGain& gain);

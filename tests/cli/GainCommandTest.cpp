@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <regex>
 
 #include "tests/cli/CliFixture.h"
 #include "tests/engine/EngineTestSupport.h"
@@ -179,5 +180,52 @@ TEST_F(GainCli, LossyAudioIsEncodedAgainInItsOwnCodecWhenAsked) {
         for (float v : after.samples)
             sumAfter += double(v) * v;
         EXPECT_NEAR(10 * std::log10(sumAfter / sumBefore), -6.0, 0.3) << name;
+    }
+}
+
+namespace {
+
+std::string tagOf(const std::string& path, const std::string& key) {
+    const std::string text = probeText("-show_entries format_tags:stream_tags -of default=nw=1", path);
+    std::smatch match;
+    if (!std::regex_search(text, match, std::regex("TAG:" + key + "=([^\n]*)", std::regex::icase)))
+        return {};
+    return match[1];
+}
+
+} // namespace
+
+// A player applies the gain tags on top of the audio: they move by the change, against it, so
+// the changed file is not put back to its old level (nor pushed past full scale). The MP3 is
+// copied with its tag rewritten; FLAC and Opus are encoded again with their tags.
+TEST_F(GainCli, MovesTheGainTagsAgainstTheChange) {
+    const std::string opus = madeMedia("gain-tone.opus", "ffmpeg -nostdin -y -i {in} -t 6 -c:a libopus -b:a 96k {out}",
+                                       mediaFile("stereo44.wav"));
+    const struct {
+        std::string source;
+        const char* gainKey;
+        const char* peakKey; // "" for none
+        double scale;        // of a gain tag's number, per dB
+    } cases[] = {{media("cbr.mp3"), "REPLAYGAIN_TRACK_GAIN", "REPLAYGAIN_TRACK_PEAK", 1},
+                 {media("tone.flac"), "REPLAYGAIN_TRACK_GAIN", "REPLAYGAIN_TRACK_PEAK", 1},
+                 {opus, "R128_TRACK_GAIN", "", 256}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const fs::path tagged = dir / "tagged" / fs::path(c.source).filename();
+        fs::create_directories(tagged.parent_path());
+        fs::create_directories(dir / "out");
+        fs::copy_file(c.source, tagged);
+        ASSERT_EQ(runCommand({"loudness", "--write-tags", tagged.string()}).status, 0);
+        const CliResult result =
+            runCommand({"gain", tagged.string(), "--db", "-6", "--reencode", "--out", (dir / "out").string()});
+        ASSERT_EQ(result.status, 0) << result.err;
+        const double applied = std::stod(result.out.substr(result.out.find("applied ") + 8));
+        const std::string written = lastLine(result.out);
+        EXPECT_NEAR(std::stod(tagOf(written, c.gainKey)), std::stod(tagOf(tagged, c.gainKey)) - applied * c.scale,
+                    c.scale * 0.0051);
+        if (*c.peakKey)
+            EXPECT_NEAR(std::stod(tagOf(written, c.peakKey)),
+                        std::stod(tagOf(tagged, c.peakKey)) * std::pow(10.0, applied / 20), 1e-4); // applied as said, to 0.01 dB
+        fs::remove_all(dir / "out");
     }
 }
