@@ -175,6 +175,7 @@ void CutterSplits::showPlan()
 }
 
 void CutterSplits::addPointAt(int32_t ms) { editor_.addPoint(MarkTime::fromMs(ms)); }
+
 bool CutterSplits::removeSpan(int32_t startMs, int32_t endMs)
 {
     if (!editor_.leaveOut(MarkTime::fromMs(startMs), MarkTime::fromMs(endMs)))
