@@ -5,8 +5,8 @@
 #include "cli/CliArgs.h"
 #include "cli/CliSteps.h"
 #include "cli/Commands.h"
-#include "engine/cut/LosslessSpliceCheck.h"
 #include "model/FileLists.h"
+#include "model/JoinCopy.h"
 #include "model/Mp3Fit.h"
 #include "model/OutputSettings.h"
 #include "model/OutputFolder.h"
@@ -149,9 +149,8 @@ int joinCommand(const std::vector<std::string>& words, CliIo& io) {
         return status;
     }
     if (copy) {
-        if (std::string refusal = losslessSpliceRefusal(args.positional, "join." + extension, "joining");
-            !refusal.empty()) {
-            io.err << "splicer-cli: " << refusal << "\n";
+        if (const JoinCopyCheck check = checkJoinCopy(); !check.ok()) {
+            io.err << "splicer-cli: " << check.refusal << "\n";
             resetModel();
             return kExitRefused;
         }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "model/SplitPlan.h"
 #include "model/TimeCode.h"
 
 namespace {
@@ -87,4 +88,17 @@ KeptSpansCheck keptSpans(std::string_view text, SpanUse use, float durationMs, i
     if (check.kept.empty())
         check.problem = "the spans remove the whole file";
     return check;
+}
+
+std::vector<MarkSpan> tickedSpans(const SplitPlan& plan) {
+    std::vector<MarkSpan> spans;
+    for (const SplitPart& part : plan.parts()) {
+        if (!part.ticked)
+            continue;
+        if (!spans.empty() && spans.back().end == part.start)
+            spans.back().end = part.end;
+        else
+            spans.push_back({part.start, part.end});
+    }
+    return spans;
 }

@@ -11,6 +11,8 @@
 
 #include "engine/MarkSpan.h"
 
+class SplitPlan;
+
 enum class SpanUse { Keep, Remove };
 
 struct KeptSpansCheck {
@@ -23,3 +25,7 @@ struct KeptSpansCheck {
 // in any order; spans that touch join into one. An end at the file's length (whole milliseconds,
 // as the add measured it) is the recording's last sample.
 KeptSpansCheck keptSpans(std::string_view text, SpanUse use, float durationMs, int32_t (*parseTime)(std::string_view));
+
+// The spans a split's ticked parts cover, in order; neighbouring ticked parts join into one span,
+// so the seams between them are no seams at all. Empty when no part is ticked.
+std::vector<MarkSpan> tickedSpans(const SplitPlan& plan);

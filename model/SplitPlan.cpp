@@ -79,6 +79,30 @@ void SplitPlan::setTicked(int part, bool ticked) {
         labels_[size_t(part)].ticked = ticked;
 }
 
+bool SplitPlan::leaveOut(MarkTime start, MarkTime end) {
+    if (end >= MarkTime::fromMs(durationMs_)) // the length shown is the recording's last sample
+        end = MarkTime::end();
+    if (start >= end)
+        return false;
+    SplitPlan changed = *this;
+    for (MarkTime at : {start, end})
+        if (changed.inside(at) && !std::binary_search(changed.points_.begin(), changed.points_.end(), at) &&
+            changed.addPoint(at) < 0)
+            return false;
+    bool unticked = false;
+    for (int i = 0; i < changed.partCount(); ++i) {
+        const SplitPart part = changed.part(i);
+        if (part.start >= start && part.end <= end && part.ticked) {
+            changed.setTicked(i, false);
+            unticked = true;
+        }
+    }
+    if (!unticked || changed.tickedCount() == 0)
+        return false;
+    *this = std::move(changed);
+    return true;
+}
+
 int SplitPlan::tickedCount() const {
     return int(std::count_if(labels_.begin(), labels_.end(), [](const Labels& l) { return l.ticked; }));
 }

@@ -56,6 +56,11 @@ public:
     void setPerformer(int part, std::string performer);
     void setTicked(int part, bool ticked);
     int tickedCount() const;
+    // Leaves the stretch from start to end (MarkTime::end() for the file's end) out of what is
+    // written: points at both marks where they lie inside the file, and every part between them
+    // unticked. False, the plan unchanged, when that would untick nothing, leave nothing ticked,
+    // or need more than kMostSplitParts parts.
+    bool leaveOut(MarkTime start, MarkTime end);
 
     // The whole recording's title and performer (a cue sheet's), for the sheet written back.
     std::string albumTitle;

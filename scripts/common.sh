@@ -28,3 +28,12 @@ build_tree() {
     cmake -S "$ROOT" -B "$dir" -G Ninja "${launcher[@]}" "$@" >&2
     cmake --build "$dir" >&2
 }
+
+# The app the window scripts drive: SPLICER_APP=PATH when given, else the Release build in
+# build/, built first.
+app_to_drive() {
+    if [ -z "${SPLICER_APP:-}" ]; then
+        build_tree "$ROOT/build" -DCMAKE_BUILD_TYPE=Release
+        SPLICER_APP=$ROOT/build/ui/splicer
+    fi
+}

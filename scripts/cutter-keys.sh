@@ -11,10 +11,7 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 install_missing_packages
 build=$ROOT/build
-if [ -z "${SPLICER_APP:-}" ]; then
-    build_tree "$build" -DCMAKE_BUILD_TYPE=Release
-    SPLICER_APP=$build/ui/splicer
-fi
+app_to_drive
 media=$build/media
 "$ROOT/tests/media/make-media.sh" "$media" >/dev/null
 source "$ROOT/scripts/null-sink.sh"

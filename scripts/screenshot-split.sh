@@ -9,11 +9,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 install_missing_packages
-build=$ROOT/build
-if [ -z "${SPLICER_APP:-}" ]; then
-    build_tree "$build" -DCMAKE_BUILD_TYPE=Release
-    SPLICER_APP=$build/ui/splicer
-fi
+app_to_drive
 source "$ROOT/scripts/null-sink.sh"
 start_null_sink
 

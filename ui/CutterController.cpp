@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/CutterController.h"
 
+#include "engine/cut/LosslessSpliceCheck.h"
 #include "engine/ffmpeg/CodecFrameSize.h"
 #include "engine/gain/GainSteps.h"
 #include "engine/probe/FormatExtension.h"
 #include "model/AddFiles.h"
 #include "model/FileLists.h"
+#include "model/KeptSpans.h"
 #include "model/MessageKeys.h"
 #include "model/PartSeries.h"
 #include "model/RunPlan.h"
@@ -130,6 +132,8 @@ void CutterController::connectOutlets()
     splits.window = o_.window;
     splits.strip = mCustomWaveForm;
     splits.list = ui_->mSplitList;
+    splits.listPane = ui_->mSplitPane;
+    splits.output = ui_->mSplitOutput;
     splits.splitter = ui_->mSplitSplitter;
     splits.addButton = ui_->mButSplitAdd;
     splits.waysButton = ui_->mButSplitWays;
@@ -382,6 +386,8 @@ void CutterController::writeParts()
     if (ui_->mFadeIn->value() != 0 || ui_->mFadeOut->value() != 0 || ui_->mGain->value() != 0)
         return showRefusal(key::levelNotForParts, {});
     const SplitPlan& plan = splits_->editor().plan();
+    if (splits_->partsOutput() == CutterSplits::PartsOutput::TickedAsOne)
+        return writeTickedAsOne(plan);
     std::string detail;
     const std::string problem =
         checkPlanForWriting(plan, codecFrameSize(QFile::encodeName(mUrl.toLocalFile()).toStdString()).milliseconds(), detail);
@@ -389,6 +395,31 @@ void CutterController::writeParts()
         return showRefusal(problem, detail);
     const SplitSource source{mDurationValue, mFileName.toStdString(), mExtension.toStdString()};
     host_.showPartsFrom(partSeries(plan, source, host_.outputFolder().toStdString()));
+}
+
+// The ticked parts, in order, into one file NAME(edited).EXT without lossy encoding; a file the
+// splice cannot take (lossy audio) is refused with the check's line naming it, and nothing is
+// written.
+void CutterController::writeTickedAsOne(const SplitPlan& plan)
+{
+    const std::vector<MarkSpan> kept = tickedSpans(plan);
+    if (kept.empty())
+        return showRefusal(key::splitNothingTicked, {});
+    const std::string path = QFile::encodeName(mUrl.toLocalFile()).toStdString();
+    const std::string refusal =
+        losslessSpliceRefusal({path}, "out." + mExtension.toStdString(), "writing parts as one file of");
+    if (!refusal.empty())
+        return showRefusal(key::partsNotAsOne, refusal);
+    CutTarget target;
+    target.folder = host_.outputFolder().toStdString();
+    target.durationMs = mDurationValue;
+    target.fileName = mFileName.toStdString();
+    target.extension = mExtension.toStdString();
+    const RunPlan run = planEdit(target, kept);
+    if (run.ok())
+        host_.showProgressWindow(run.info);
+    else
+        showRunRefusal(run);
 }
 
 void CutterController::stopPlaying()

@@ -31,6 +31,7 @@ class DropPicture;
 class WaveformStrip;
 struct AddOutcome;
 struct PartSeries;
+class SplitPlan;
 
 namespace Ui {
 class CutterView;
@@ -129,6 +130,7 @@ private:
     void showCutterLoadedLook();
     void showLoadedStrip();
     void writeParts();
+    void writeTickedAsOne(const SplitPlan& plan);
 
     Outlets o_;
     Host host_;

@@ -45,6 +45,7 @@ void CutterKeys::install()
         {QKeySequence(Qt::Key_P), [this] { calls_.playSpan(); }},
         {QKeySequence(Qt::SHIFT | Qt::Key_P), [this] { playAcrossTheCut(); }},
         {QKeySequence(Qt::Key_M), [this] { addSplitPointAtPlayhead(); }},
+        {QKeySequence(Qt::Key_X), [this] { removeSpan(); }},
         {QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { o_.splits->undo(); }},
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { o_.splits->redo(); }},
     };
@@ -92,6 +93,15 @@ void CutterKeys::markAtPlayhead(bool start)
     if (!start && (other < 0 || at <= other))
         o_.start->setText(QString::fromStdString(msToTimeCode(0)));
     calls_.marked(field);
+}
+
+// The span as the fields hold it; an end at the length shown is the file's end.
+void CutterKeys::removeSpan()
+{
+    const int32_t start = parseSpecificStringToMs(o_.start->text().toStdString());
+    const int32_t end = parseSpecificStringToMs(o_.end->text().toStdString());
+    if (start >= 0 && end > start)
+        o_.splits->removeSpan(start, end);
 }
 
 void CutterKeys::addSplitPointAtPlayhead()

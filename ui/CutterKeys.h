@@ -3,8 +3,9 @@
 // The cutter's keys for the playhead and the marks, live wherever the focus is in the window
 // except in a text field (which takes its own editing keys first): Home and End, Left and Right
 // by a second (with Shift by 10 ms), I and O mark the start and the end at the playhead, [ and ]
-// jump to them, P plays the span, Shift+P plays across the cut, M adds a split point, Ctrl+Z
-// and Ctrl+Shift+Z undo and redo the split points.
+// jump to them, P plays the span, Shift+P plays across the cut, M adds a split point, X marks the
+// span for removal (split points at its ends, its part unticked), Ctrl+Z and Ctrl+Shift+Z undo and
+// redo the split points.
 
 #include <QObject>
 #include <cstdint>
@@ -47,6 +48,7 @@ private:
     double playheadMs() const;
     void seekToMs(double ms);
     void markAtPlayhead(bool start);
+    void removeSpan();
     void jumpToMark(QLineEdit* field);
     void playAcrossTheCut();
 

@@ -3,11 +3,13 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
 #include <QProgressDialog>
+#include <QSettings>
 #include <QKeyEvent>
 #include <QSplitter>
 #include <QTableView>
@@ -32,7 +34,13 @@ using platform::localized;
 
 namespace {
 // The list's share of the splitter when it first shows.
-constexpr int kListHeight = 120;
+constexpr int kListHeight = 150;
+
+// Where the choice of what Start writes is remembered, as a word that stays readable in the file.
+const char* const kPartsOutputKey = "cutter/partsOutput";
+const char* const kTickedAsOneWord = "ticked-as-one";
+
+QSettings preferences() { return QSettings(QStringLiteral("Splicer"), QStringLiteral("Splicer")); }
 } // namespace
 
 CutterSplits::CutterSplits(const Outlets& outlets, QObject* parent)
@@ -48,7 +56,14 @@ CutterSplits::CutterSplits(const Outlets& outlets, QObject* parent)
     o_.list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     o_.splitter->setStretchFactor(0, 1);
     o_.splitter->setStretchFactor(1, 0);
-    o_.list->hide();
+    o_.listPane->hide();
+    o_.output->addItems({QString(), QString()}); // texts in setTooltips, with the others
+    const bool one = preferences().value(kPartsOutputKey).toString() == QLatin1String(kTickedAsOneWord);
+    o_.output->setCurrentIndex(int(one ? PartsOutput::TickedAsOne : PartsOutput::EachAsFile));
+    connect(o_.output, &QComboBox::currentIndexChanged, this, [this](int index) {
+        preferences().setValue(kPartsOutputKey, index == int(PartsOutput::TickedAsOne) ? kTickedAsOneWord : "each");
+        showPlan();
+    });
 
     auto* menu = new QMenu(o_.waysButton);
     waysAction_ = menu->addAction(QString(), this, &CutterSplits::openWays);
@@ -89,6 +104,10 @@ void CutterSplits::setTooltips()
     waysAction_->setText(localized("fgfxm"));
     saveCueAction_->setText(localized("bccue"));
     o_.list->setToolTip(localized("fglb"));
+    o_.output->setItemText(int(PartsOutput::EachAsFile), localized("fgdgwj"));
+    o_.output->setItemText(int(PartsOutput::TickedAsOne), localized("gxyggwj"));
+    o_.output->setToolTip(localized("fgxrfs"));
+    o_.output->setAccessibleName(o_.output->toolTip());
     for (QWidget* w : {static_cast<QWidget*>(o_.addButton), static_cast<QWidget*>(o_.waysButton)}) {
         w->setAccessibleName(w->toolTip());
         w->setAccessibleDescription(w->toolTip());
@@ -103,8 +122,18 @@ void CutterSplits::showStartTitle()
     if (!editor_.hasPoints())
         return o_.startButton->setText(localized("start"));
     const int parts = editor_.plan().tickedCount();
+    if (partsOutput() == PartsOutput::TickedAsOne)
+        return o_.startButton->setText(parts == 1 ? localized("xryfdyg") : localized("xrdfdyg").arg(parts));
     o_.startButton->setText(parts == 1 ? localized("xryfd") : localized("xrdfd").arg(parts));
 }
+
+CutterSplits::PartsOutput CutterSplits::partsOutput() const
+{
+    return o_.output->currentIndex() == int(PartsOutput::TickedAsOne) ? PartsOutput::TickedAsOne
+                                                                      : PartsOutput::EachAsFile;
+}
+
+void CutterSplits::setPartsOutput(PartsOutput output) { o_.output->setCurrentIndex(int(output)); }
 
 void CutterSplits::setEnabled(bool enabled)
 {
@@ -131,21 +160,30 @@ void CutterSplits::showPlan()
     for (const SplitPart& part : plan.parts())
         marks.ticked.push_back(part.ticked);
     if (editor_.hasPoints())
-        marks.caption = localized("fgxrms");
+        marks.caption = localized(partsOutput() == PartsOutput::TickedAsOne ? "fgxrmsyg" : "fgxrms");
     o_.strip->setSplitMarks(std::move(marks));
     showStartTitle();
     saveCueAction_->setEnabled(editor_.hasPoints());
     const bool show = editor_.hasPoints();
-    if (show && o_.list->isHidden()) {
-        o_.list->show();
+    if (show && o_.listPane->isHidden()) {
+        o_.listPane->show();
         const int total = o_.splitter->height();
         o_.splitter->setSizes({std::max(0, total - kListHeight), kListHeight});
     } else if (!show) {
-        o_.list->hide();
+        o_.listPane->hide();
     }
 }
 
 void CutterSplits::addPointAt(int32_t ms) { editor_.addPoint(MarkTime::fromMs(ms)); }
+
+bool CutterSplits::removeSpan(int32_t startMs, int32_t endMs)
+{
+    if (!editor_.leaveOut(MarkTime::fromMs(startMs), MarkTime::fromMs(endMs)))
+        return false;
+    setPartsOutput(PartsOutput::TickedAsOne); // what a removal means: the rest, as one file
+    return true;
+}
+
 void CutterSplits::undo() { editor_.undoStack()->undo(); }
 void CutterSplits::redo() { editor_.undoStack()->redo(); }
 

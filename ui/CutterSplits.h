@@ -15,6 +15,7 @@
 class PauseSearchRun;
 class QAbstractButton;
 class QAction;
+class QComboBox;
 class QProgressDialog;
 class QSplitter;
 class QTableView;
@@ -32,11 +33,17 @@ public:
         QWidget* window = nullptr;
         WaveformStrip* strip = nullptr;
         QTableView* list = nullptr;
+        QWidget* listPane = nullptr;      // the list with the choice of what Start writes above it
+        QComboBox* output = nullptr;      // that choice, in the order of PartsOutput
         QSplitter* splitter = nullptr;   // the strip above, the list below
         QToolButton* addButton = nullptr; // a point at the playhead
         QToolButton* waysButton = nullptr; // its menu: the ways of placing points, saving a sheet
         QAbstractButton* startButton = nullptr; // its title says what Start writes
     };
+
+    // What Start writes of the ticked parts: each into a file of its own, or all of them, in
+    // order, into one file. The choice is remembered from one session to the next.
+    enum class PartsOutput { EachAsFile, TickedAsOne };
 
     CutterSplits(const Outlets& outlets, QObject* parent = nullptr);
     ~CutterSplits() override;
@@ -49,7 +56,14 @@ public:
     // Tooltips, and the titles that depend on the points.
     void setTooltips();
 
+    PartsOutput partsOutput() const;
+    void setPartsOutput(PartsOutput output);
+
     void addPointAt(int32_t ms);
+    // The span from startMs to endMs marked for removal as one undoable edit: points at its ends,
+    // its parts unticked, and the ticked parts then written as one file. False when nothing
+    // changed (the span is the whole file, or already left out).
+    bool removeSpan(int32_t startMs, int32_t endMs);
     void undo();
     void redo();
     // The dialog of the ways; the result replaces the points as one edit.

@@ -2,6 +2,7 @@
 #include "ui/JoinerController.h"
 
 #include "model/FileLists.h"
+#include "model/JoinCopy.h"
 #include "model/RunPlan.h"
 #include "model/MessageKeys.h"
 #include "platform/Alert.h"
@@ -257,6 +258,9 @@ void JoinerController::button_joiner_setting(QObject*)
 {
     if (!mJoinerSettingWC)
         mJoinerSettingWC = std::make_unique<JoinerSettingWindowController>(o_.window);
+    const JoinCopyCheck copy = checkJoinCopy();
+    mJoinerSettingWC->offerCopy(FileLists::joinArray().empty() ? localized("bzxbmwj")
+                                                               : QString::fromStdString(copy.refusal));
     mJoinerSettingWC->runModal(localized("cssz"));
 }
 
@@ -270,12 +274,21 @@ void JoinerController::restoreJoinSettings()
         mJoinerSettingWC->applyChoice();
 }
 
+// A join without re-encoding is checked again: the list may have changed since OK chose it.
 void JoinerController::button_joiner_convert(QObject*)
 {
     JoinerListInUse joinerList;
+    std::string copyExtension;
+    if (mJoinerSettingWC && mJoinerSettingWC->copy() && FileLists::joinArray().size() >= 2) {
+        const JoinCopyCheck copy = checkJoinCopy();
+        if (!copy.ok())
+            return showRefusal(key::joinNotCopied, copy.refusal);
+        copyExtension = copy.extension;
+    }
     const RunPlan plan =
         planJoin({.folder = host_.outputFolder().toStdString(),
                   .id3v2Version = mJoinerSettingWC ? mJoinerSettingWC->id3v2Version() : 0,
+                  .losslessExtension = copyExtension,
                   .loudness = mJoinerSettingWC ? mJoinerSettingWC->loudness() : LoudnessTarget::off()});
     if (!plan.ok()) {
         showRunRefusal(plan);

@@ -10,6 +10,7 @@
 #include "platform/WindowPlacement.h"
 #include "ui_JoinerSetting.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -61,6 +62,7 @@ JoinerSettingWindowController::JoinerSettingWindowController(QWidget* parent, co
     mComboSample = ui_->mComboSample;
     mComboChannel = ui_->mComboChannel;
     mComboId3v2 = ui_->mComboId3v2;
+    mCheckCopy = ui_->mCheckCopy;
     mComboLoudness = ui_->mComboLoudness;
     mSpinLoudness = ui_->mSpinLoudness;
     mView = ui_->mView;
@@ -80,6 +82,7 @@ JoinerSettingWindowController::JoinerSettingWindowController(QWidget* parent, co
     mComboId3v2->addItem(QStringLiteral("ID3v2.3"), 3);
     mComboId3v2->addItem(QStringLiteral("ID3v2.4"), 4);
     loudnessInit();
+    copyInit();
     connect(mButOK, &QPushButton::clicked, this, [this] { button_setting_ok(mButOK); });
     connect(mButCancel, &QPushButton::clicked, this, [this] { button_setting_cancel(mButCancel); });
     // Escape and the title bar's close button both reject the dialog.
@@ -107,8 +110,38 @@ void JoinerSettingWindowController::loudnessInit()
     mSpinLoudness->setSuffix(QStringLiteral(" LUFS"));
     mSpinLoudness->setValue(LoudnessTarget::kPodcastLufs);
     mSpinLoudness->setEnabled(false);
-    connect(mComboLoudness, &QComboBox::currentIndexChanged, this,
-            [this](int index) { mSpinLoudness->setEnabled(index == kLoudnessNumber); });
+    connect(mComboLoudness, &QComboBox::currentIndexChanged, this, [this] { showCopyChoice(); });
+}
+
+// The copy keeps the files' own format and samples: the encoder's settings and the loudness
+// levelling (which changes samples) have nothing to act on, so they grey out while it is ticked.
+void JoinerSettingWindowController::copyInit()
+{
+    mCheckCopy->setText(localized("bzxbm"));
+    mCheckCopy->setToolTip(localized("bzxbmts"));
+    ui_->mCopyStopper->hide();
+    connect(mCheckCopy, &QCheckBox::toggled, this, [this] { showCopyChoice(); });
+    showCopyChoice();
+}
+
+void JoinerSettingWindowController::showCopyChoice()
+{
+    const bool copy = mCheckCopy->isChecked();
+    for (QWidget* field : {mComboEncoder, mComboBitrate, mComboSample, mComboChannel, mComboLoudness})
+        field->setEnabled(!copy);
+    mSpinLoudness->setEnabled(!copy && mComboLoudness->currentIndex() == kLoudnessNumber);
+}
+
+void JoinerSettingWindowController::offerCopy(const QString& stopper)
+{
+    const bool usable = stopper.isEmpty();
+    if (!usable) {
+        mCheckCopy->setChecked(false);
+        copy_ = false;
+    }
+    mCheckCopy->setEnabled(usable);
+    ui_->mCopyStopper->setText(stopper);
+    ui_->mCopyStopper->setVisible(!usable);
 }
 
 LoudnessTarget JoinerSettingWindowController::chosenLoudness() const
@@ -179,7 +212,8 @@ void JoinerSettingWindowController::setInfoCustom()
                selectedText(mComboChannel)};
     hasChoice_ = true;
     id3v2Version_ = mComboId3v2->currentData().toInt();
-    loudness_ = chosenLoudness();
+    copy_ = mCheckCopy->isChecked();
+    loudness_ = copy_ ? LoudnessTarget::off() : chosenLoudness();
     applyChoice();
 }
 

@@ -105,6 +105,11 @@ bool SplitEditor::setTitle(int part, const QString& title)
     });
 }
 
+bool SplitEditor::leaveOut(MarkTime start, MarkTime end)
+{
+    return push(QStringLiteral("remove span"), [start, end](SplitPlan& plan) { return plan.leaveOut(start, end); });
+}
+
 // A proposal made for another file is refused.
 bool SplitEditor::applyPlan(const SplitPlan& proposal)
 {

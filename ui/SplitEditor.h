@@ -31,6 +31,8 @@ public:
     bool removePoint(int index);
     bool setTicked(int part, bool ticked);
     bool setTitle(int part, const QString& title);
+    // Marks the span for removal: points at its ends, the parts between unticked (SplitPlan::leaveOut).
+    bool leaveOut(MarkTime start, MarkTime end);
     // Replaces the whole plan (a proposal from the ways of placing points).
     bool applyPlan(const SplitPlan& plan);
 

@@ -555,8 +555,8 @@
     </message>
     <message id="fglb">
         <extracomment>tooltip of the list of parts</extracomment>
-        <source>Tick the parts to write; double-click a title or a time to edit it; Delete removes the point before the selected part</source>
-        <translation>Tick the parts to write; double-click a title or a time to edit it; Delete removes the point before the selected part</translation>
+        <source>Tick the parts to write; double-click a title or a time to edit it; Delete removes the point before the selected part; X marks the span from the start to the end mark for removal</source>
+        <translation>Tick the parts to write; double-click a title or a time to edit it; Delete removes the point before the selected part; X marks the span from the start to the end mark for removal</translation>
     </message>
     <message id="tjfgd">
         <extracomment>tooltip of the add-split-point button</extracomment>
@@ -677,6 +677,61 @@
         <extracomment>split dialog preview of the way at pauses, which are searched only after OK</extracomment>
         <source>The pauses are found after OK; the parts then show on the strip.</source>
         <translation>The pauses are found after OK; the parts then show on the strip.</translation>
+    </message>
+    <message id="fgdgwj">
+        <extracomment>choice of what the cutter's Start writes with split points: every ticked part into its own file</extracomment>
+        <source>Each part as a file</source>
+        <translation>Each part as a file</translation>
+    </message>
+    <message id="gxyggwj">
+        <extracomment>choice of what the cutter's Start writes with split points: the ticked parts, in order, into one file</extracomment>
+        <source>Ticked parts as one file</source>
+        <translation>Ticked parts as one file</translation>
+    </message>
+    <message id="fgxrfs">
+        <extracomment>tooltip of the choice of what Start writes with split points</extracomment>
+        <source>What Start writes: each ticked part as a file of its own, or the ticked parts in order as one file NAME(edited).EXT, sample for sample, without re-encoding (WAV, AIFF, CAF, FLAC, ALAC, WavPack). X marks the span from the start to the end mark for removal.</source>
+        <translation>What Start writes: each ticked part as a file of its own, or the ticked parts in order as one file NAME(edited).EXT, sample for sample, without re-encoding (WAV, AIFF, CAF, FLAC, ALAC, WavPack). X marks the span from the start to the end mark for removal.</translation>
+    </message>
+    <message id="xryfdyg">
+        <extracomment>title of the cutter's Start button while one part is ticked and the parts are written as one file</extracomment>
+        <source>Write 1 part as one file</source>
+        <translation>Write 1 part as one file</translation>
+    </message>
+    <message id="xrdfdyg">
+        <extracomment>title of the cutter's Start button while the ticked parts are written as one file; %1 is their number</extracomment>
+        <source>Write %1 parts as one file</source>
+        <translation>Write %1 parts as one file</translation>
+    </message>
+    <message id="fgxrmsyg">
+        <extracomment>caption on the waveform strip while there are split points and the ticked parts are written as one file</extracomment>
+        <source>Start writes the ticked parts as one file, not the marked span</source>
+        <translation>Start writes the ticked parts as one file, not the marked span</translation>
+    </message>
+    <message id="ygbnxr">
+        <extracomment>alert: the ticked parts cannot be written as one file; the reason follows</extracomment>
+        <source>The ticked parts cannot be written as one file without re-encoding.</source>
+        <translation>The ticked parts cannot be written as one file without re-encoding.</translation>
+    </message>
+    <message id="bzxbm">
+        <extracomment>joiner settings: join the files as they are, without encoding them again</extracomment>
+        <source>Without re-encoding</source>
+        <translation>Without re-encoding</translation>
+    </message>
+    <message id="bzxbmts">
+        <extracomment>tooltip of the joiner's choice to join without re-encoding</extracomment>
+        <source>Joins lossless files of one kind (WAV, AIFF, CAF, FLAC, ALAC, WavPack) sample for sample into one file of their own format, named join.EXT; bit rate, sample rate, channels and loudness do not apply</source>
+        <translation>Joins lossless files of one kind (WAV, AIFF, CAF, FLAC, ALAC, WavPack) sample for sample into one file of their own format, named join.EXT; bit rate, sample rate, channels and loudness do not apply</translation>
+    </message>
+    <message id="bzxbmwj">
+        <extracomment>joiner settings: why the join without re-encoding cannot be chosen while the list is empty</extracomment>
+        <source>Add the files to join first.</source>
+        <translation>Add the files to join first.</translation>
+    </message>
+    <message id="hbbnfz">
+        <extracomment>alert: the join without re-encoding cannot be made; the file that stops it follows</extracomment>
+        <source>The files cannot be joined without re-encoding.</source>
+        <translation>The files cannot be joined without re-encoding.</translation>
     </message>
 </context>
 </TS>

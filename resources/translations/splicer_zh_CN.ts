@@ -555,8 +555,8 @@
     </message>
     <message id="fglb">
         <extracomment>tooltip of the list of parts</extracomment>
-        <source>Tick the parts to write; double-click a title or a time to edit it; Delete removes the point before the selected part</source>
-        <translation>勾选要写入的段；双击标题或时间可编辑；Delete 删除所选段之前的分割点</translation>
+        <source>Tick the parts to write; double-click a title or a time to edit it; Delete removes the point before the selected part; X marks the span from the start to the end mark for removal</source>
+        <translation>勾选要写入的段；双击标题或时间可编辑；Delete 删除所选段之前的分割点；X 把从起点到终点的区间标记为删除</translation>
     </message>
     <message id="tjfgd">
         <extracomment>tooltip of the add-split-point button</extracomment>
@@ -677,6 +677,61 @@
         <extracomment>split dialog preview of the way at pauses, which are searched only after OK</extracomment>
         <source>The pauses are found after OK; the parts then show on the strip.</source>
         <translation>按确定后才查找停顿，之后各段会显示在波形上。</translation>
+    </message>
+    <message id="fgdgwj">
+        <extracomment>choice of what the cutter's Start writes with split points: every ticked part into its own file</extracomment>
+        <source>Each part as a file</source>
+        <translation>每段一个文件</translation>
+    </message>
+    <message id="gxyggwj">
+        <extracomment>choice of what the cutter's Start writes with split points: the ticked parts, in order, into one file</extracomment>
+        <source>Ticked parts as one file</source>
+        <translation>勾选的各段合为一个文件</translation>
+    </message>
+    <message id="fgxrfs">
+        <extracomment>tooltip of the choice of what Start writes with split points</extracomment>
+        <source>What Start writes: each ticked part as a file of its own, or the ticked parts in order as one file NAME(edited).EXT, sample for sample, without re-encoding (WAV, AIFF, CAF, FLAC, ALAC, WavPack). X marks the span from the start to the end mark for removal.</source>
+        <translation>开始写出的内容：每个勾选的段各写成一个文件，或按顺序把勾选的各段写成一个文件 名称(edited).扩展名，逐个采样、不重新编码（WAV、AIFF、CAF、FLAC、ALAC、WavPack）。X 把从起点到终点的区间标记为删除。</translation>
+    </message>
+    <message id="xryfdyg">
+        <extracomment>title of the cutter's Start button while one part is ticked and the parts are written as one file</extracomment>
+        <source>Write 1 part as one file</source>
+        <translation>把 1 段写成一个文件</translation>
+    </message>
+    <message id="xrdfdyg">
+        <extracomment>title of the cutter's Start button while the ticked parts are written as one file; %1 is their number</extracomment>
+        <source>Write %1 parts as one file</source>
+        <translation>把 %1 段写成一个文件</translation>
+    </message>
+    <message id="fgxrmsyg">
+        <extracomment>caption on the waveform strip while there are split points and the ticked parts are written as one file</extracomment>
+        <source>Start writes the ticked parts as one file, not the marked span</source>
+        <translation>开始将把勾选的各段写成一个文件，而不是标记的区间</translation>
+    </message>
+    <message id="ygbnxr">
+        <extracomment>alert: the ticked parts cannot be written as one file; the reason follows</extracomment>
+        <source>The ticked parts cannot be written as one file without re-encoding.</source>
+        <translation>勾选的各段无法不重新编码地写成一个文件。</translation>
+    </message>
+    <message id="bzxbm">
+        <extracomment>joiner settings: join the files as they are, without encoding them again</extracomment>
+        <source>Without re-encoding</source>
+        <translation>不重新编码</translation>
+    </message>
+    <message id="bzxbmts">
+        <extracomment>tooltip of the joiner's choice to join without re-encoding</extracomment>
+        <source>Joins lossless files of one kind (WAV, AIFF, CAF, FLAC, ALAC, WavPack) sample for sample into one file of their own format, named join.EXT; bit rate, sample rate, channels and loudness do not apply</source>
+        <translation>把同一种无损文件（WAV、AIFF、CAF、FLAC、ALAC、WavPack）逐个采样拼接成一个同格式的文件 join.扩展名；比特率、采样率、声道和响度不适用</translation>
+    </message>
+    <message id="bzxbmwj">
+        <extracomment>joiner settings: why the join without re-encoding cannot be chosen while the list is empty</extracomment>
+        <source>Add the files to join first.</source>
+        <translation>请先添加要合并的文件。</translation>
+    </message>
+    <message id="hbbnfz">
+        <extracomment>alert: the join without re-encoding cannot be made; the file that stops it follows</extracomment>
+        <source>The files cannot be joined without re-encoding.</source>
+        <translation>这些文件无法不重新编码地合并。</translation>
     </message>
 </context>
 </TS>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/KeptSpans.h"
+#include "model/SplitPlan.h"
 #include "model/TimeCode.h"
 
 namespace {
@@ -67,6 +68,18 @@ TEST(KeptSpans, RefusesWithTheSpanAtFault) {
 TEST(KeptSpans, RemovingTheWholeFileIsRefused) {
     EXPECT_EQ(check("00:00:00.000-00:00:04.000,00:00:04.000-00:00:10.000", SpanUse::Remove).problem,
               "the spans remove the whole file");
+}
+
+// A split's ticked parts: neighbours join into one span, so the splice sees no seam between them.
+TEST(KeptSpans, TickedPartsOfASplitJoinWhereTheyTouch) {
+    SplitPlan plan(10000);
+    for (int64_t at : {1000, 2000, 3000})
+        plan.addPoint(MarkTime::fromMs(at));
+    plan.setTicked(2, false);
+    EXPECT_EQ(tickedSpans(plan), (std::vector<MarkSpan>{ms(0, 2000), msToEnd(3000)}));
+    for (int part = 0; part < plan.partCount(); ++part)
+        plan.setTicked(part, false);
+    EXPECT_TRUE(tickedSpans(plan).empty());
 }
 
 } // namespace

@@ -76,6 +76,24 @@ TEST(SplitPlan, EditingKeepsPointsInsideInOrderAndLabelsWithTheirParts) {
     EXPECT_FALSE(plan.removePoint(1));
 }
 
+// A span left out over points already there: its ends become points, every part inside it is
+// unticked and the parts outside keep their ticks.
+TEST(SplitPlan, ASpanLeftOutUnticksEveryPartInsideIt) {
+    SplitPlan plan(10000);
+    plan.addPoint(MarkTime::fromMs(3000));
+    plan.addPoint(MarkTime::fromMs(6000));
+    ASSERT_TRUE(plan.leaveOut(MarkTime::fromMs(2000), MarkTime::fromMs(7000)));
+    EXPECT_EQ(shownPoints(plan), (std::vector<int64_t>{2000, 3000, 6000, 7000}));
+    std::vector<bool> ticks;
+    for (const SplitPart& part : plan.parts())
+        ticks.push_back(part.ticked);
+    EXPECT_EQ(ticks, (std::vector<bool>{true, false, false, false, true}));
+    const SplitPlan before = plan;
+    EXPECT_FALSE(plan.leaveOut(MarkTime::fromMs(3000), MarkTime::fromMs(6000))) << "nothing left to untick";
+    EXPECT_FALSE(plan.leaveOut(MarkTime(), MarkTime::fromMs(10000))) << "nothing would be left";
+    EXPECT_EQ(shownPoints(plan), shownPoints(before));
+}
+
 TEST(SplitPlan, WaysOfPlacingPoints) {
     EXPECT_EQ(starts(splitIntoParts(10001, 3).plan), (std::vector<int32_t>{0, 3334, 6667}));
     EXPECT_EQ(starts(splitEvery(10000, 4000).plan), (std::vector<int32_t>{0, 4000, 8000}));

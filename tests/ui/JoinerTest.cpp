@@ -15,6 +15,7 @@
 #include "ui/JoinerSettingWindowController.h"
 #include "ui/JoinerTableModel.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDropEvent>
@@ -430,6 +431,66 @@ TEST_F(JoinerTest, ALast96kHzSurroundFileJoinsAs48kHzStereo)
     ASSERT_FALSE(alerts.empty());
     EXPECT_EQ(alerts.back().message, localized("jqcg") + "\n\n" + dir.filePath("join.mp3"));
     EXPECT_EQ(streams(dir.filePath("join.mp3")), "mp3,48000,2,128000\n");
+}
+
+// Without re-encoding: offered for FLACs of one kind, greying what it leaves out, and the join
+// holds their samples; a file of another rate stops it, at Start and in the dialog, by name.
+TEST_F(JoinerTest, FilesOfOneKindJoinWithoutReEncodingAndAFileThatDiffersIsNamed)
+{
+    const QStringList files = {media("gap.flac"), media("long60s.flac")};
+    addThroughPanel(files);
+    auto greyed = [this] {
+        std::vector<bool> enabled;
+        for (const char* box : {"mComboBitrate", "mComboSample", "mComboLoudness"})
+            enabled.push_back(!widget<QComboBox>(box)->isEnabled());
+        return enabled;
+    };
+    {
+        platform::ModalSessionObserver observer([&](QWidget*) {
+            auto* copy = widget<QCheckBox>("mCheckCopy");
+            EXPECT_TRUE(copy->isEnabled());
+            EXPECT_FALSE(widget<QLabel>("mCopyStopper")->isVisible());
+            EXPECT_EQ(greyed(), (std::vector<bool>{false, false, false}));
+            copy->setChecked(true);
+            EXPECT_EQ(greyed(), (std::vector<bool>{true, true, true}));
+            widget<QPushButton>("mButOK")->click();
+        });
+        widget<QToolButton>("mButJoinSetting")->click();
+    }
+    QTemporaryDir dir;
+    const auto alerts = convert(dir.path());
+    const QString join = dir.filePath("join.flac");
+    ASSERT_FALSE(alerts.empty());
+    EXPECT_EQ(alerts.back().message, localized("jqcg") + "\n\n" + join);
+    std::vector<float> expected;
+    for (const QString& file : files) {
+        const InterleavedAudio audio = decodeAllChannels(file.toStdString());
+        expected.insert(expected.end(), audio.samples.begin(), audio.samples.end());
+    }
+    const InterleavedAudio joined = decodeAllChannels(join.toStdString());
+    EXPECT_EQ(streams(join).substr(0, 11), "flac,44100,");
+    ASSERT_EQ(joined.samples.size(), expected.size());
+    EXPECT_TRUE(joined.samples == expected) << "a sample differs from the inputs'";
+
+    addThroughPanel({media("tone.flac")});
+    const QString stopper = media("tone.flac") + ": 48000 Hz, the others 44100 Hz";
+    const auto refused = convert(dir.path());
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].message, localized("hbbnfz") + "\n\n" + stopper);
+    EXPECT_EQ(progressWindowsShown, 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"join.flac"});
+    {
+        platform::ModalSessionObserver observer([&](QWidget*) {
+            auto* copy = widget<QCheckBox>("mCheckCopy");
+            EXPECT_FALSE(copy->isEnabled());
+            EXPECT_FALSE(copy->isChecked());
+            EXPECT_EQ(widget<QLabel>("mCopyStopper")->text(), stopper);
+            EXPECT_EQ(greyed(), (std::vector<bool>{false, false, false}));
+            widget<QPushButton>("mButCancel")->click();
+        });
+        widget<QToolButton>("mButJoinSetting")->click();
+    }
+    EXPECT_FALSE(controller->joiner().settingController()->copy());
 }
 
 } // namespace

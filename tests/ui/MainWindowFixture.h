@@ -16,6 +16,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMainWindow>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +51,8 @@ protected:
     void SetUp() override
     {
         resetModel();
+        // The choices the app remembers start afresh in each test, apart from the user's own.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, preferences.path());
         controller = std::make_unique<MainWindowController>();
         controller->showWindow();
         QCoreApplication::processEvents();
@@ -92,5 +96,6 @@ protected:
     }
     static bool sameIcon(const QIcon& a, const QIcon& b) { return a.cacheKey() == b.cacheKey(); }
 
+    QTemporaryDir preferences;
     std::unique_ptr<MainWindowController> controller;
 };

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/JoinCopy.h"
+
+#include <vector>
+
+#include "engine/cut/LosslessSpliceCheck.h"
+#include "model/FileLists.h"
+
+JoinCopyCheck checkJoinCopy() {
+    const FileList& list = FileLists::joinArray();
+    JoinCopyCheck check;
+    if (list.empty()) {
+        check.refusal = "no files to join";
+        return check;
+    }
+    std::vector<std::string> paths;
+    for (const auto& item : list)
+        paths.push_back(item->inputFile());
+    check.extension = list.front()->outFormat();
+    check.refusal = losslessSpliceRefusal(paths, "join." + check.extension, "joining");
+    return check;
+}
