@@ -336,6 +336,19 @@ TEST_F(CutterSplitTest, AtTheWindowsSmallestSizeTheControlsTheStripAndTheListAll
             EXPECT_FALSE(other.intersects(place)) << name;
         taken.push_back(place);
     }
+    // The typed times show whole, and the fade and gain fields keep their room.
+    const int timeWidth = widget<QLineEdit>("mTextStartPoint")->fontMetrics().horizontalAdvance("00:00:00.000");
+    for (const char* name : {"mTextStartPoint", "mTextEndPoint", "mTextClipTime", "mFadeIn", "mFadeOut", "mGain"}) {
+        auto* field = widget<QWidget>(name);
+        const QRect place(field->mapTo(window, QPoint(0, 0)), field->size());
+        EXPECT_GE(field->width(), field->minimumSizeHint().width()) << name;
+        if (qobject_cast<QLineEdit*>(field))
+            EXPECT_GE(field->width(), timeWidth + 12) << name;
+        EXPECT_TRUE(window->rect().contains(place)) << name;
+        for (const QRect& other : taken)
+            EXPECT_FALSE(other.intersects(place)) << name;
+        taken.push_back(place);
+    }
     EXPECT_GE(wave()->height(), 100);
     EXPECT_TRUE(list()->isVisible());
     EXPECT_GE(list()->height(), 60);
