@@ -103,6 +103,32 @@ std::string noteOf(const Mp3SplicePlan& plan, const Mp3SpliceMeasure& measure, i
     return note;
 }
 
+// Damage the index stepped over: refused next to a seam, where the frames encoded again and the
+// reservoir repacked would rest on bytes that are not there; elsewhere the frames around it are
+// copied as they are, and the note says where.
+StepError damageNearSeams(const Sources& sources, const Mp3SplicePlan& plan, std::string& note) {
+    constexpr int64_t kNear = 8; // frames
+    for (size_t k = 0; k < plan.pieces.size(); ++k) {
+        const Mp3SplicePiece& piece = plan.pieces[k];
+        const Mp3SpliceSource& source = *sources[size_t(piece.source)];
+        const int64_t skip = source.index().startSkip(), N = plan.samplesPerFrame;
+        const int64_t first = (piece.start + skip) / N, last = (piece.end + skip - 1) / N;
+        const bool seamBefore = k > 0 || piece.start > 0;
+        const bool seamAfter = k + 1 < plan.pieces.size() || piece.end < source.playedSamples();
+        for (int64_t damaged : source.damageAfter()) {
+            if (damaged + 1 < first - kNear || damaged > last + kNear)
+                continue;
+            const int rate = source.index().sampleRate();
+            const std::string at = clock(std::max<int64_t>(0, (damaged + 1) * N - skip), rate);
+            if ((seamBefore && std::llabs(damaged - first) <= kNear) || (seamAfter && std::llabs(damaged - last) <= kNear))
+                return {AVERROR_INVALIDDATA, "damaged frames at " + at + " of " + fileName(source.path()) +
+                                                 ", next to a seam: it cannot be joined there without re-encoding"};
+            note += "; " + fileName(source.path()) + ": damage stepped over at " + at;
+        }
+    }
+    return {};
+}
+
 class Mp3Splice {
 public:
     explicit Mp3Splice(RunState& run) : run_(run), ctx_(run.ctx) {}
@@ -120,6 +146,9 @@ public:
         if (!plan)
             return error;
         plan_ = std::move(*plan);
+        std::string damage;
+        if ((error = damageNearSeams(sources_, plan_, damage)))
+            return error;
         const LameSettings settings = settingsOf(sources_);
         Mp3SeamFrames seams(sources_, plan_, settings);
         if ((error = seams.encode(ctx_.abortRequested, [&](double share) { progress(share * 0.3); })))
@@ -136,7 +165,7 @@ public:
         const int rate = settings.sampleRate;
         if (std::string fault = measure.fault(plan_, rate); !fault.empty())
             return {AVERROR_INVALIDDATA, fault};
-        run_.outcome.note(noteOf(plan_, measure, rate));
+        run_.outcome.note(noteOf(plan_, measure, rate) + damage);
         ctx_.position = double(plan_.played) / rate;
         return {};
     }

@@ -26,6 +26,8 @@ Mp3SpliceSource::Mp3SpliceSource(std::string path, Mp3FrameIndex index, ff::IoCo
         const int size = frames[k].bytes;
         constant_ = constant_ && (size == base || size == base + 1);
         bytes += size;
+        if (k + 1 < frames.size() && frames[k].offset + size != frames[k + 1].offset)
+            damageAfter_.push_back(int64_t(k));
     }
     const double seconds = double(frames.size()) * index_.samplesPerFrame() / index_.sampleRate();
     averageBitRate_ = int(double(bytes) * 8 / seconds);

@@ -24,6 +24,8 @@ public:
     // Every frame of one bit rate (the padding bit aside).
     bool constantBitRate() const { return constant_; }
     int averageBitRate() const { return averageBitRate_; }
+    // The frames after which the index stepped over damage (bytes that are no frame).
+    const std::vector<int64_t>& damageAfter() const { return damageAfter_; }
 
     StepError frame(int64_t k, std::vector<uint8_t>& bytes) const;
     StepError sideInfo(int64_t k, Mp3SideInfo& info) const;
@@ -38,4 +40,5 @@ private:
     ff::IoContextPtr io_;
     bool constant_ = true;
     int averageBitRate_ = 0;
+    std::vector<int64_t> damageAfter_;
 };

@@ -183,8 +183,9 @@ TEST_F(Mp3Splice, SeamsAreExactCopiedAwayFromThemAndNoRougherThanAReencode) {
     }
 }
 
-// Inputs of another rate, channel count or MPEG version, or with no frames that can be copied.
-TEST_F(Mp3Splice, MismatchesAndDamageAreRefusedAndNothingIsWritten) {
+// Inputs of another rate, channel count or MPEG version, or with no frames that can be copied,
+// are refused; damage next to a seam fails the run, and so does a cancel: nothing is left.
+TEST_F(Mp3Splice, MismatchesDamageAndCancelLeaveNothing) {
     const std::string a = lameFile("seam-a128.mp3", 44100, 2, 300 * 1152, "-b 128", 1);
     const std::string rate48 = lameFile("seam-48k.mp3", 48000, 2, 100 * 1152, "-b 128", 2);
     const std::string mono = lameFile("seam-amono32.mp3", 44100, 1, 150 * 1152, "-c:a libmp3lame -b:a 32k", 8);
@@ -208,6 +209,21 @@ TEST_F(Mp3Splice, MismatchesAndDamageAreRefusedAndNothingIsWritten) {
         EXPECT_EQ(r.out, "");
         EXPECT_TRUE(fs::is_empty(dir));
     }
+    const fs::path damaged = dir / "in" / "damaged.mp3", outDir = dir / "out";
+    fs::create_directories(damaged.parent_path());
+    fs::create_directories(outDir);
+    std::string bytes = fileContents(a);
+    bytes.replace(bytes.size() * 95 / 100, 3000, std::string(3000, '\0'));
+    std::ofstream(damaged, std::ios::binary) << bytes;
+    CliResult r = runCommand({"join", "--copy", damaged.string(), a, "--out", outDir.string()});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("damaged frames at 0:07.420 of damaged.mp3, next to a seam"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_empty(outDir));
+    r = runCommand({"join", "--copy", media("long10min.mp3"), media("long10min.mp3"), "--out", outDir.string()},
+                   [&] { return !fs::is_empty(outDir); });
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("cancelled"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_empty(outDir));
 }
 
 } // namespace
