@@ -128,6 +128,8 @@ TEST_F(Mp3Splice, SeamsAreExactCopiedAwayFromThemAndNoRougherThanAReencode) {
          "-b:a 128k",
          false},
         {"no LAME header", {noHeader, noHeader}, {"join"}, {{0, 0, -1}, {1, 0, -1}}, "-q:a 4", false},
+        {"a header that lies about the length", {media("huge-info.mp3"), media("cbr.mp3")}, {"join"},
+         {{0, 0, -1}, {1, 0, -1}}, "-b:a 128k", false},
         {"one millisecond removed", {b128}, {"cut", "--remove", "00:00:02.000-00:00:02.001"}, {{0, 0, 88200}, {0, 88244, -1}},
          "-b:a 128k", false},
     };
