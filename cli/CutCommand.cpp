@@ -29,8 +29,10 @@ const char* kCutHelp =
     "  --id3v2 3|4     ID3v2 version of an MP3 output (default: the file's own; 2.4 when it has none)\n"
     "--keep writes the spans given, in time order, into one file NAME(edited).EXT (numbered when\n"
     "taken); --remove keeps everything else. Spans must not overlap nor end after the file. Only\n"
-    "lossless audio (WAV, AIFF, FLAC, ALAC, WavPack) is taken: it is written without loss, sample\n"
-    "for sample, with the file's tags and cover, and its chapters moved to the new times (those\n"
+    "lossless audio (WAV, AIFF, FLAC, ALAC, WavPack) and MP3 are taken: lossless audio is written\n"
+    "without loss, sample for sample; MP3 exact to the sample, its frames copied where the frame\n"
+    "grid allows and a few frames around each seam (or a span off the grid) encoded again, as the\n"
+    "report says. The file's tags and cover stay, its chapters move to the new times (those\n"
     "inside removed spans dropped).\n"
     "  --fade-in S     fade the first S seconds in from silence (S such as 2 or 0.5)\n"
     "  --fade-out S    fade the last S seconds out to silence\n"
@@ -61,7 +63,7 @@ std::string spanWayProblem(const std::map<std::string, std::string>& options) {
     return {};
 }
 
-// --keep or --remove: the spans laid end to end, lossless audio only.
+// --keep or --remove: the spans laid end to end, lossless audio or MP3 only.
 int cutSpans(CliIo& io, const std::string& file, const AddOutcome& added, CutTarget target, SpanUse use,
              const std::string& text) {
     const KeptSpansCheck spans = keptSpans(text, use, added.durationMs, parseLongTimeCodeToMs);

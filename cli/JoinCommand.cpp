@@ -38,7 +38,10 @@ std::string joinHelp() {
     "The joined file carries the first file's tags, cover pictures and chapters.\n"
     "  --copy          joins lossless files (WAV, AIFF, FLAC, ALAC, WavPack) without re-encoding, sample\n"
     "                  for sample, into DIR/join.EXT of the first file's format; they must share codec,\n"
-    "                  sample rate, channels and bit depth. Other files are refused and nothing is written.\n"
+    "                  sample rate, channels and bit depth. MP3 files of one MPEG version, sample rate\n"
+    "                  and channel count are joined exactly, their frames copied where the frame grid\n"
+    "                  allows and the frames around each seam (or a file off the grid) encoded again,\n"
+    "                  as the report says. Other files are refused and nothing is written.\n"
     "Exit status: 0 done (the last line of output is the new file), 1 the conversion failed or was\n"
     "cancelled, 2 usage error or refused input.\n";
 }

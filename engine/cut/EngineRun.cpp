@@ -5,6 +5,7 @@
 #include "engine/cut/CopyRun.h"
 #include "engine/cut/ExactCutRun.h"
 #include "engine/cut/LosslessSpliceRun.h"
+#include "engine/cut/Mp3SpliceRun.h"
 #include "engine/cut/PacketCutRun.h"
 #include "engine/cut/ReencodeRun.h"
 
@@ -35,8 +36,11 @@ bool EngineRun::cutOfOneInput(int i) const {
 RunStep EngineRun::convertInput(int i) {
     const bool levelled = run_.ctx.fades.any() || run_.ctx.levelFactor != 1;
     // A splice keeps the sources' samples as they are: no fades, gain or loudness.
-    if (isLosslessSplice(run_.ctx))
-        return levelled || run_.ctx.loudness.on() ? run_.endRun(i, levelNeedsEncoding()) : spliceInput(run_, i);
+    if (isLosslessSplice(run_.ctx)) {
+        if (levelled || run_.ctx.loudness.on())
+            return run_.endRun(i, levelNeedsEncoding());
+        return isMp3Splice(run_.ctx) ? spliceMp3(run_, i) : spliceInput(run_, i);
+    }
     // Fades and gains are laid by the exact cuts of one span alone.
     if (levelled && !cutOfOneInput(i))
         return run_.endRun(i, levelNeedsEncoding());

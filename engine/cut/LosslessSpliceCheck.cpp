@@ -5,6 +5,8 @@
 #include <array>
 #include "engine/cut/LosslessRecut.h"
 #include "engine/ffmpeg/InputState.h"
+#include "engine/mp3/Mp3ExactCut.h"
+#include "engine/mp3/Mp3FrameIndex.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -13,7 +15,7 @@ extern "C" {
 namespace {
 
 // What must be the same in every file, as a user reads it.
-enum Property { kCodec, kRate, kChannels, kDepth, kSampleFormat, kPropertyCount };
+enum Property { kCodec, kMpegVersion, kRate, kChannels, kDepth, kSampleFormat, kPropertyCount };
 using Description = std::array<std::string, kPropertyCount>;
 
 std::string codecName(AVCodecID id) {
@@ -29,8 +31,23 @@ Description describe(const AVStream* stream, const AVCodecContext* decoder) {
     const int bits = decoder->bits_per_raw_sample > 0 ? decoder->bits_per_raw_sample
                                                       : av_get_bytes_per_sample(decoder->sample_fmt) * 8;
     const char* format = av_get_sample_fmt_name(decoder->sample_fmt);
-    return {codecName(stream->codecpar->codec_id), std::to_string(decoder->sample_rate) + " Hz", layout,
+    return {codecName(stream->codecpar->codec_id), "", std::to_string(decoder->sample_rate) + " Hz", layout,
             std::to_string(bits) + "-bit samples", std::string("samples as ") + (format ? format : "?")};
+}
+
+const char* mpegVersion(const Mp3Header& header) {
+    const int version = (header.word >> 19) & 3;
+    return version == 3 ? "MPEG-1" : version == 2 ? "MPEG-2" : "MPEG-2.5";
+}
+
+// MP3 is spliced by its frames (Mp3SpliceRun): they must be found, and of one MPEG version.
+std::string examineMp3(const std::string& path, Description& description) {
+    const std::optional<Mp3FrameIndex> index = Mp3FrameIndex::scanFile(path);
+    if (!index || index->frames().empty())
+        return path + ": no MP3 frames that can be copied (free format, or damaged)";
+    description[kMpegVersion] = mpegVersion(index->firstHeader());
+    description[kChannels] = index->firstHeader().mono ? "mono" : "stereo";
+    return {};
 }
 
 // One file's description, or why it cannot be spliced at all.
@@ -49,6 +66,8 @@ std::string examine(const std::string& path, const AVFormatContext* output, cons
     description = describe(stream, decoder);
     if (LosslessRecut::appliesTo(stream, decoder, output))
         return {};
+    if (Mp3ExactCut::appliesTo(input.inputFormat.get(), stream, output))
+        return examineMp3(path, description);
     const AVCodecID id = stream->codecpar->codec_id;
     if (!LosslessRecut::isLossless(id))
         return path + ": " + doing + " " + codecName(id) + " without re-encoding is not supported yet";

@@ -36,6 +36,25 @@ StepError readMp3FrameBytes(AVIOContext* source, const Mp3IndexedFrame& frame, s
     return {};
 }
 
+StepError readMp3Reservoir(AVIOContext* source, const Mp3FrameIndex& index, int64_t k, int count,
+                           std::vector<uint8_t>& bytes) {
+    const Mp3FrameList& frames = index.frames();
+    std::vector<uint8_t> frame;
+    bytes.clear();
+    // The reservoir is the tail of the main data of the frames before, newest last.
+    for (int64_t before = k - 1; before >= 0 && int(bytes.size()) < count; --before) {
+        if (StepError error = readMp3FrameBytes(source, frames[size_t(before)], frame))
+            return error;
+        const std::optional<Mp3Header> header = readMp3Header(frame.data());
+        const int offset = header ? header->mainDataOffset() : int(frame.size());
+        if (offset < int(frame.size()))
+            bytes.insert(bytes.begin(), frame.begin() + offset, frame.end());
+    }
+    if (int(bytes.size()) > count)
+        bytes.erase(bytes.begin(), bytes.end() - count);
+    return {};
+}
+
 StepError makeMp3LeadFrame(AVIOContext* source, const Mp3FrameIndex& index, int64_t firstFrame,
                            std::vector<uint8_t>& bytes) {
     const Mp3FrameList& frames = index.frames();
@@ -46,18 +65,9 @@ StepError makeMp3LeadFrame(AVIOContext* source, const Mp3FrameIndex& index, int6
     const std::optional<Mp3Frame> parsed = readMp3Frame(frame.data(), int(frame.size()));
     if (!header || !parsed)
         return {AVERROR_INVALIDDATA, "a frame of the file is damaged"};
-    // The reservoir is the tail of the main data of the frames before, newest last.
     std::vector<uint8_t> reservoir;
-    for (int64_t k = firstFrame - 1; k >= 0 && int(reservoir.size()) < parsed->mainDataBegin; --k) {
-        if (StepError error = readMp3FrameBytes(source, frames[size_t(k)], frame))
-            return error;
-        const std::optional<Mp3Header> before = readMp3Header(frame.data());
-        const int offset = before ? before->mainDataOffset() : int(frame.size());
-        if (offset < int(frame.size()))
-            reservoir.insert(reservoir.begin(), frame.begin() + offset, frame.end());
-    }
-    if (int(reservoir.size()) > parsed->mainDataBegin)
-        reservoir.erase(reservoir.begin(), reservoir.end() - parsed->mainDataBegin);
+    if (StepError error = readMp3Reservoir(source, index, firstFrame, parsed->mainDataBegin, reservoir))
+        return error;
     // The smallest bit rate whose frame holds the reservoir after an all-zero side information:
     // every granule then reads no bits and decodes to silence.
     for (int rate = 1; rate <= 14; ++rate) {
@@ -118,17 +128,17 @@ void Mp3ExactCut::levelFrame(std::vector<uint8_t>& bytes, int64_t outFrame) {
 
 // The muxer takes the delay from the first packet with skip data and the padding from the last
 // packet; a packet without skip data resets the padding, so the last one carries both.
-StepError Mp3ExactCut::writeFrame(const std::vector<uint8_t>& bytes, int64_t outFrame, const int64_t* skip,
-                                  const int64_t* endSkip, const Write& write) {
+StepError writeMp3Packet(const std::vector<uint8_t>& bytes, const Mp3PacketPlace& place, int64_t outFrame,
+                         const int64_t* skip, const int64_t* endSkip,
+                         const std::function<StepError(AVPacket*)>& write) {
     ff::PacketPtr packet = ff::makePacket();
     if (!packet || av_new_packet(packet.get(), int(bytes.size())) < 0)
         return {AVERROR(ENOMEM), "out of memory"};
     std::memcpy(packet->data, bytes.data(), bytes.size());
-    const int spf = index_.samplesPerFrame();
-    const AVRational samples{1, index_.sampleRate()};
-    packet->pts = packet->dts = av_rescale_q(outFrame * spf, samples, timeBase_);
-    packet->duration = av_rescale_q(spf, samples, timeBase_);
-    packet->stream_index = streamIndex_;
+    const AVRational samples{1, place.sampleRate};
+    packet->pts = packet->dts = av_rescale_q(outFrame * place.samplesPerFrame, samples, place.timeBase);
+    packet->duration = av_rescale_q(place.samplesPerFrame, samples, place.timeBase);
+    packet->stream_index = place.streamIndex;
     if (skip) {
         uint8_t* data = av_packet_new_side_data(packet.get(), AV_PKT_DATA_SKIP_SAMPLES, 10);
         if (!data)
@@ -138,4 +148,10 @@ StepError Mp3ExactCut::writeFrame(const std::vector<uint8_t>& bytes, int64_t out
         data[8] = data[9] = 0;
     }
     return write(packet.get());
+}
+
+StepError Mp3ExactCut::writeFrame(const std::vector<uint8_t>& bytes, int64_t outFrame, const int64_t* skip,
+                                  const int64_t* endSkip, const Write& write) {
+    const Mp3PacketPlace place{index_.samplesPerFrame(), index_.sampleRate(), timeBase_, streamIndex_};
+    return writeMp3Packet(bytes, place, outFrame, skip, endSkip, write);
 }

@@ -38,6 +38,24 @@ std::optional<Mp3CutPlan> planMp3Cut(const Mp3FrameIndex& index, int64_t start, 
 // The bytes of frame k of the indexed file.
 StepError readMp3FrameBytes(AVIOContext* source, const Mp3IndexedFrame& frame, std::vector<uint8_t>& bytes);
 
+// The last `count` bytes of main data before frame k (fewer at the file's start), oldest first:
+// what frame k's main_data_begin reaches back for.
+StepError readMp3Reservoir(AVIOContext* source, const Mp3FrameIndex& index, int64_t k, int count,
+                           std::vector<uint8_t>& bytes);
+
+// One frame as a packet of the output stream: frame outFrame of spf samples at rate, its time
+// stamps in timeBase. skip (with endSkip) becomes the packet's skip-samples side data, from which
+// the MP3 muxer takes the LAME header's delay (first packet with it) and padding (last packet).
+struct Mp3PacketPlace {
+    int samplesPerFrame = 1152;
+    int sampleRate = 44100;
+    AVRational timeBase{1, 44100};
+    int streamIndex = 0;
+};
+StepError writeMp3Packet(const std::vector<uint8_t>& bytes, const Mp3PacketPlace& place, int64_t outFrame,
+                         const int64_t* skip, const int64_t* endSkip,
+                         const std::function<StepError(AVPacket*)>& write);
+
 // A silent frame of the stream's kind whose main data ends with the reservoir the plan's first
 // frame reaches back for.
 StepError makeMp3LeadFrame(AVIOContext* source, const Mp3FrameIndex& index, int64_t firstFrame,
