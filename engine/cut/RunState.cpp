@@ -38,14 +38,14 @@ std::vector<TagSpan> tagSpansOf(const std::vector<MarkSpan>& kept) {
 StepError RunState::writeHeader(const InputState& first) {
     const MediaTags source = readMediaTags(first.inputFormat.get(), first.selectedAudioStream, ctx.inputPaths[0]);
     if (!ctx.keptSpans.empty())
-        return output.writeHeader(tagsForOutput(source, tagSpansOf(ctx.keptSpans)), ctx.id3v2Version);
+        return output.writeHeader(tagsForOutput(source, tagSpansOf(ctx.keptSpans)), ctx.id3v2Version, ctx.inputPaths[0]);
     TagSpan span;
     if (!ctx.isJoin) {
         span.start = std::max(ctx.startSeconds[0], 0.0);
         span.length = ctx.spanSeconds[0] > 0 ? ctx.spanSeconds[0] : -1;
         span.part = ctx.part;
     }
-    return output.writeHeader(tagsForOutput(source, span), ctx.id3v2Version);
+    return output.writeHeader(tagsForOutput(source, span), ctx.id3v2Version, ctx.inputPaths[0]);
 }
 
 double RunState::seekToStart(int i, InputState& input, double preroll) {

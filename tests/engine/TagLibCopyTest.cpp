@@ -1,0 +1,194 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What FFmpeg's muxers drop and the runs put back with TagLib: chapters of FLAC and Ogg files,
+// free-form items of M4A files; and chapter comments read as their files hold them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include <taglib/mp4file.h>
+#include <taglib/oggflacfile.h>
+#include <taglib/opusfile.h>
+#include <taglib/vorbisfile.h>
+#include <taglib/xiphcomment.h>
+
+#include "tests/engine/EngineTestSupport.h"
+#include "engine/cut/Transcoder.h"
+#include "engine/tags/TagLibCopy.h"
+#include "engine/tags/XiphChapters.h"
+
+namespace {
+
+// Chapters at 0, 4 and 7 s of the 10 s signal, as Vorbis comments. FFmpeg's FLAC muxer puts the
+// last title ahead of its start, where FFmpeg's reader cannot place it.
+const char* const kChapterOptions =
+    "-metadata CHAPTER001=00:00:00.000 -metadata CHAPTER001NAME=One -metadata CHAPTER002=00:00:04.000 "
+    "-metadata CHAPTER002NAME=Two -metadata CHAPTER003=00:00:07.000 -metadata CHAPTER003NAME=Three";
+
+// A Vorbis comment holds no chapter ends: a reader ends the last chapter at the file's end.
+std::string chapterStartsOf(const std::string& path) {
+    return probeText("-show_chapters -show_entries chapter=start_time:chapter_tags=title -of csv=p=0", path);
+}
+
+// Every text tag a reader sees, its key in lower case (TagLib writes Vorbis comment names in
+// upper case, FFmpeg in lower).
+std::string textTagsOf(const std::string& path) {
+    std::string text = probeText("-show_entries format_tags:stream_tags -of compact", path);
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+std::string coverDigest(const std::string& path) {
+    return commandOutput("ffmpeg -v error -nostdin -i '" + path + "' -map 0:v:0 -c copy -f md5 -");
+}
+
+// A copy of a generated fixture in dir, changed through TagLib; "" when that failed.
+template <class File>
+std::string editedCopy(const ScratchDir& dir, const std::string& fixture, const std::function<void(File&)>& edit) {
+    const std::string path = dir.path("source-" + fixture);
+    std::filesystem::copy_file(mediaFile(fixture), path);
+    File file(path.c_str(), false);
+    if (!file.isValid())
+        return {};
+    edit(file);
+    return file.save() ? path : "";
+}
+
+void addChapters(TagLib::Ogg::XiphComment& comment) {
+    const char* fields[][2] = {{"CHAPTER1", "00:00:00.000"}, {"chapter1name", "One"}, {"CHAPTER2", "00:00:04"},
+                               {"CHAPTER2NAME", "Two"},      {"CHAPTER3", "00:00:07.0"}, {"CHAPTER3NAME", "Three"}};
+    for (auto [key, value] : fields)
+        comment.addField(key, value);
+}
+
+int runJob(const EngineJob& plan) {
+    ConversionContext* ctx = conversionContext();
+    fillContext(ctx, plan);
+    runConversion(ctx);
+    const std::vector<int> statuses = statusesOf(ctx, int(plan.inputs.size()));
+    return std::all_of(statuses.begin(), statuses.end(), [](int s) { return s == kStatusConverted; }) ? kStatusConverted
+                                                                                                      : kStatusFailed;
+}
+
+// The span 5 s to 9 s: the first chapter lies wholly before it, the last runs past its end.
+int cutFiveToNine(const std::string& source, const std::string& output) {
+    return runJob({.inputs = {source}, .output = output, .startSeconds = 5, .spanSeconds = 4});
+}
+
+const char* const kChaptersOfTheCut = "0.000000,Two\n2.000000,Three\n";
+
+} // namespace
+
+// Every Xiph container: the chapters move to the cut's time, the one before it goes, the one
+// across its start begins it, the last keeps its title; no chapter comment is left among the
+// text tags, and the cover and the text tags of the source stay.
+TEST(MuxerDroppedTags, ChaptersOfFlacAndOggFollowTheCut) {
+    ScratchDir dir;
+    const std::string flac =
+        madeMedia("chapters-glued.flac", std::string("ffmpeg -v error -nostdin -y -i {in} -c:a flac ") + kChapterOptions +
+                                              " -metadata title=Chaptered {out}",
+                  mediaFile("stereo44.wav"));
+    const std::string vorbis = editedCopy<TagLib::Ogg::Vorbis::File>(dir, "tagged.ogg", [](auto& f) { addChapters(*f.tag()); });
+    const std::string opus = editedCopy<TagLib::Ogg::Opus::File>(dir, "tagged.opus", [](auto& f) { addChapters(*f.tag()); });
+    for (const std::string& source : {flac, vorbis, opus}) {
+        SCOPED_TRACE(source);
+        ASSERT_FALSE(source.empty());
+        const std::string output = dir.path("cut" + std::filesystem::path(source).extension().string());
+        ASSERT_EQ(cutFiveToNine(source, output), kStatusConverted);
+        EXPECT_EQ(chapterStartsOf(output), kChaptersOfTheCut);
+        const std::string text = textTagsOf(output);
+        EXPECT_EQ(text.find("tag:chapter"), std::string::npos) << text;
+        EXPECT_NE(text.find("title="), std::string::npos) << text;
+        EXPECT_EQ(coverDigest(output), coverDigest(source));
+        std::filesystem::remove(output);
+    }
+}
+
+// A lossless join keeps the first file's chapters as they are, as it does for MP3 and M4A.
+TEST(MuxerDroppedTags, ALosslessJoinOfFlacsKeepsTheFirstFilesChapters) {
+    ScratchDir dir;
+    const std::string flac =
+        madeMedia("chapters-glued.flac", std::string("ffmpeg -v error -nostdin -y -i {in} -c:a flac ") + kChapterOptions +
+                                              " -metadata title=Chaptered {out}",
+                  mediaFile("stereo44.wav"));
+    ASSERT_FALSE(flac.empty());
+    const std::string output = dir.path("join.flac");
+    EngineJob plan{.inputs = {flac, flac}, .output = output, .join = true};
+    plan.losslessJoin = true;
+    ASSERT_EQ(runJob(plan), kStatusConverted);
+    EXPECT_EQ(chapterStartsOf(output), "0.000000,One\n4.000000,Two\n7.000000,Three\n");
+}
+
+// Free-form items of any owner stay, under their own names, and the exact cut's gapless data
+// is its own, not the source's.
+TEST(MuxerDroppedTags, FreeFormItemsOfAnM4aStay) {
+    ScratchDir dir;
+    const std::string source = editedCopy<TagLib::MP4::File>(dir, "tagged.m4a", [](TagLib::MP4::File& f) {
+        f.tag()->setItem("----:com.apple.iTunes:MusicBrainz Album Id", TagLib::StringList("0b1e-22"));
+        f.tag()->setItem("----:com.apple.iTunes:MOOD", TagLib::StringList(TagLib::String("Ruhig, 静か", TagLib::String::UTF8)));
+        f.tag()->setItem("----:org.example:Custom", TagLib::StringList("x"));
+    });
+    ASSERT_FALSE(source.empty());
+    const std::string output = dir.path("cut.m4a");
+    ASSERT_EQ(cutFiveToNine(source, output), kStatusConverted);
+    TagLib::MP4::File written(output.c_str(), false);
+    ASSERT_TRUE(written.isValid());
+    const auto value = [&](const char* key) { return written.tag()->item(key).toStringList().toString().to8Bit(true); };
+    EXPECT_EQ(value("----:com.apple.iTunes:MusicBrainz Album Id"), "0b1e-22");
+    EXPECT_EQ(value("----:com.apple.iTunes:MOOD"), "Ruhig, 静か");
+    EXPECT_EQ(value("----:org.example:Custom"), "x");
+    EXPECT_EQ(written.tag()->title().to8Bit(true), "夜の歌 Ночь");
+    EXPECT_EQ(iTunesGaplessMismatch(output), "");
+    EXPECT_EQ(decodeAllChannels(output).frames(), size_t(4 * 44100));
+}
+
+// Chapter comments as files hold them: numbers in any width and case, a title before its
+// start, a start without title; unreadable starts and starts past the file's end left out.
+TEST(MuxerDroppedTags, ChapterCommentsReadInOrderOfTheirStart) {
+    TagLib::Ogg::XiphComment comment;
+    const char* fields[][2] = {{"chapter10name", "Late"},  {"CHAPTER10", "00:01:00.250"}, {"CHAPTER2", "00:00:30"},
+                               {"CHAPTER002NAME", "Mid"},  {"CHAPTER1", "00:00:00.000"},  {"CHAPTER3", "half past"},
+                               {"CHAPTER3NAME", "Broken"}, {"CHAPTER4", "00:05:00.000"},  {"CHAPTERS", "no number"}};
+    for (auto [key, value] : fields)
+        comment.addField(key, value, false);
+    const std::vector<TagChapter> chapters = chaptersOfComment(comment, 120);
+    ASSERT_EQ(chapters.size(), 3u);
+    EXPECT_EQ((std::tuple{chapters[0].start, chapters[0].end, chapters[0].title}), (std::tuple{0.0, 30.0, std::string()}));
+    EXPECT_EQ((std::tuple{chapters[1].start, chapters[1].end, chapters[1].title}), (std::tuple{30.0, 60.25, std::string("Mid")}));
+    EXPECT_EQ((std::tuple{chapters[2].start, chapters[2].end, chapters[2].title}), (std::tuple{60.25, 120.0, std::string("Late")}));
+
+    setChapterComments(comment, {{3723.4564, 4000, "Ünï"}});
+    EXPECT_EQ(comment.fieldListMap().size(), 3u) << "CHAPTERS, not a chapter comment, stays";
+    EXPECT_EQ(comment.fieldListMap()["CHAPTER001"].toString().to8Bit(true), "01:02:03.456");
+    EXPECT_EQ(comment.fieldListMap()["CHAPTER001NAME"].toString().to8Bit(true), "Ünï");
+}
+
+// A file TagLib cannot write as its kind fails the step (and with it the run, which then
+// removes the file) rather than passing without its tags.
+TEST(MuxerDroppedTags, AnOutputTagLibCannotWriteFailsTheStep) {
+    ScratchDir dir;
+    const std::string broken = dir.path("broken");
+    std::ofstream(broken, std::ios::binary) << "not audio at all";
+    MediaTags chaptered;
+    chaptered.chapters = {{0, 1, "One"}};
+    MediaTags freeForm;
+    freeForm.text = {{"MusicBrainz Album Id", "x"}};
+    const std::string m4aSource = editedCopy<TagLib::MP4::File>(dir, "tagged.m4a", [](TagLib::MP4::File& f) {
+        f.tag()->setItem("----:com.apple.iTunes:MusicBrainz Album Id", TagLib::StringList("x"));
+    });
+    ASSERT_FALSE(m4aSource.empty());
+    for (auto [kind, tags] : {std::pair{TagLibKind::Flac, chaptered}, std::pair{TagLibKind::OggVorbis, chaptered},
+                              std::pair{TagLibKind::Mp4, freeForm}}) {
+        SCOPED_TRACE(int(kind));
+        const StepError error = copyTagsWithTagLib(broken, kind, tags, m4aSource);
+        EXPECT_TRUE(error);
+        EXPECT_NE(error.reason.find("tags"), std::string::npos);
+    }
+    // Nothing to add leaves even a file TagLib cannot read alone.
+    EXPECT_FALSE(copyTagsWithTagLib(broken, TagLibKind::OggOpus, chaptered, m4aSource));
+    EXPECT_FALSE(copyTagsWithTagLib(broken, TagLibKind::Flac, MediaTags{}, m4aSource));
+}
