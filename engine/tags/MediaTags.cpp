@@ -105,6 +105,12 @@ void takeXiphChapters(const AVFormatContext* input, int audioStream, const std::
         tags.chapters = std::move(*chapters);
 }
 
+// FFmpeg reads an ID3v2 private frame as text, its binary data escaped; written back so it would
+// become a text frame of that escaped text. The frame itself is copied whole (TagLibCopy).
+void dropPrivateFrameText(TagList& text) {
+    std::erase_if(text, [](const auto& tag) { return strncasecmp(tag.first.c_str(), "id3v2_priv.", 11) == 0; });
+}
+
 int id3v2VersionOfFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     char head[4] = {};
@@ -179,6 +185,7 @@ MediaTags readMediaTags(const AVFormatContext* input, int audioStream, const std
     readPictures(input, tags);
     readChapters(input, tags);
     takeXiphChapters(input, audioStream, path, tags);
+    dropPrivateFrameText(tags.text);
     tags.id3v2Version = id3v2VersionOfFile(path);
     return tags;
 }

@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/tags/TagLibCopy.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include <taglib/id3v2framefactory.h>
+#include <taglib/id3v2tag.h>
 #include <taglib/mp4file.h>
+#include <taglib/mpegfile.h>
 #include <taglib/xiphcomment.h>
 
 #include "engine/tags/XiphChapters.h"
@@ -60,10 +66,49 @@ StepError writeChapterComments(const std::string& outputPath, TagLibKind kind, c
     return file->save() ? StepError{} : saveFailed();
 }
 
+// ID3v2 frames the MP3 writer does not model, whose content stands without the source's times
+// and bytes: ratings, private and identifier frames, links, encapsulated objects, terms of use,
+// ownership, the CD's table of contents. Those tied to the source's audio (event timing, synced
+// lyrics, seek tables, play counters) do not stay true in a cut.
+bool carriedAsIs(const TagLib::ByteVector& id) {
+    static const char* const kFrames[] = {"POPM", "PRIV", "UFID", "GEOB", "USER", "OWNE", "COMR", "MCDI", "LINK"};
+    if (id.startsWith("W")) // WXXX and every URL frame
+        return true;
+    return std::any_of(std::begin(kFrames), std::end(kFrames), [&](const char* f) { return id == f; });
+}
+
+StepError copyId3v2Frames(const std::string& outputPath, const std::string& sourcePath) {
+    TagLib::MPEG::File source(sourcePath.c_str(), false);
+    if (!source.isValid() || !source.hasID3v2Tag())
+        return {};
+    const TagLib::ID3v2::Tag* sourceTag = source.ID3v2Tag();
+    std::vector<TagLib::ByteVector> frames;
+    for (const TagLib::ID3v2::Frame* frame : sourceTag->frameList())
+        if (carriedAsIs(frame->frameID()))
+            frames.push_back(frame->render());
+    if (frames.empty())
+        return {};
+    std::unique_ptr<TagLib::File> file = openTagLibFile(outputPath, TagLibKind::Mpeg, false);
+    auto* output = static_cast<TagLib::MPEG::File*>(file.get());
+    if (!output || !output->hasID3v2Tag())
+        return saveFailed(); // the source had tags, so the writer gave the output a tag
+    TagLib::ID3v2::Tag* tag = output->ID3v2Tag();
+    // The version the output's tag was written in (the asked one or the source's) stays.
+    const auto version = tag->header()->majorVersion() == 3 ? TagLib::ID3v2::v3 : TagLib::ID3v2::v4;
+    for (const TagLib::ByteVector& data : frames)
+        if (TagLib::ID3v2::Frame* frame = TagLib::ID3v2::FrameFactory::instance()->createFrame(data, sourceTag->header()))
+            tag->addFrame(frame); // the tag owns it from here
+    return output->save(TagLib::MPEG::File::ID3v2, TagLib::File::StripNone, version, TagLib::File::DoNotDuplicate)
+               ? StepError{}
+               : saveFailed();
+}
+
 } // namespace
 
 StepError copyTagsWithTagLib(const std::string& outputPath, TagLibKind outputKind, const MediaTags& tags,
                              const std::string& sourcePath) {
+    if (outputKind == TagLibKind::Mpeg)
+        return copyId3v2Frames(outputPath, sourcePath);
     if (outputKind == TagLibKind::Mp4)
         return copyFreeFormItems(outputPath, tags.text, sourcePath);
     if (isXiphKind(outputKind))

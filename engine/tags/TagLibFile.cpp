@@ -3,6 +3,7 @@
 
 #include <taglib/flacfile.h>
 #include <taglib/mp4file.h>
+#include <taglib/mpegfile.h>
 #include <taglib/oggflacfile.h>
 #include <taglib/opusfile.h>
 #include <taglib/speexfile.h>
@@ -38,6 +39,8 @@ std::unique_ptr<TagLib::File> opened(const std::string& path, bool readOnly) {
 } // namespace
 
 TagLibKind tagLibKindOf(const std::string& formatName, AVCodecID codec) {
+    if (formatName == "mp3")
+        return codec == AV_CODEC_ID_MP3 ? TagLibKind::Mpeg : TagLibKind::None;
     if (formatName == "flac")
         return codec == AV_CODEC_ID_FLAC ? TagLibKind::Flac : TagLibKind::None;
     if (isOggName(formatName))
@@ -47,10 +50,13 @@ TagLibKind tagLibKindOf(const std::string& formatName, AVCodecID codec) {
     return TagLibKind::None;
 }
 
-bool isXiphKind(TagLibKind kind) { return kind != TagLibKind::None && kind != TagLibKind::Mp4; }
+bool isXiphKind(TagLibKind kind) {
+    return kind != TagLibKind::None && kind != TagLibKind::Mpeg && kind != TagLibKind::Mp4;
+}
 
 std::unique_ptr<TagLib::File> openTagLibFile(const std::string& path, TagLibKind kind, bool readOnly) {
     switch (kind) {
+    case TagLibKind::Mpeg: return opened<TagLib::MPEG::File>(path, readOnly);
     case TagLibKind::Mp4: return opened<TagLib::MP4::File>(path, readOnly);
     case TagLibKind::Flac: return opened<TagLib::FLAC::File>(path, readOnly);
     case TagLibKind::OggVorbis: return opened<TagLib::Ogg::Vorbis::File>(path, readOnly);
@@ -69,6 +75,7 @@ TagLib::Ogg::XiphComment* xiphCommentOf(TagLib::File& file, TagLibKind kind) {
     case TagLibKind::OggOpus: return static_cast<TagLib::Ogg::Opus::File&>(file).tag();
     case TagLibKind::OggFlac: return static_cast<TagLib::Ogg::FLAC::File&>(file).tag();
     case TagLibKind::OggSpeex: return static_cast<TagLib::Ogg::Speex::File&>(file).tag();
+    case TagLibKind::Mpeg:
     case TagLibKind::Mp4:
     case TagLibKind::None: break;
     }

@@ -18,10 +18,10 @@ class XiphComment;
 }
 } // namespace TagLib
 
-enum class TagLibKind { None, Mp4, Flac, OggVorbis, OggOpus, OggFlac, OggSpeex };
+enum class TagLibKind { None, Mpeg, Mp4, Flac, OggVorbis, OggOpus, OggFlac, OggSpeex };
 
-// formatName: a demuxer's ("mov,mp4,m4a,3gp,3g2,mj2", "ogg", "flac") or a muxer's ("ipod",
-// "mp4", "ogg", "oga", "opus", "spx", "flac") name.
+// formatName: a demuxer's ("mp3", "mov,mp4,m4a,3gp,3g2,mj2", "ogg", "flac") or a muxer's
+// ("mp3", "ipod", "mp4", "ogg", "oga", "opus", "spx", "flac") name.
 TagLibKind tagLibKindOf(const std::string& formatName, AVCodecID codec);
 bool isXiphKind(TagLibKind kind);
 

@@ -10,7 +10,13 @@
 #include <functional>
 #include <iterator>
 
+#include <taglib/id3v2tag.h>
 #include <taglib/mp4file.h>
+#include <taglib/mpegfile.h>
+#include <taglib/popularimeterframe.h>
+#include <taglib/privateframe.h>
+#include <taglib/uniquefileidentifierframe.h>
+#include <taglib/urllinkframe.h>
 #include <taglib/oggflacfile.h>
 #include <taglib/opusfile.h>
 #include <taglib/vorbisfile.h>
@@ -144,6 +150,68 @@ TEST(MuxerDroppedTags, FreeFormItemsOfAnM4aStay) {
     EXPECT_EQ(written.tag()->title().to8Bit(true), "夜の歌 Ночь");
     EXPECT_EQ(iTunesGaplessMismatch(output), "");
     EXPECT_EQ(decodeAllChannels(output).frames(), size_t(4 * 44100));
+}
+
+// ID3v2 frames that FFmpeg does not read (a rating, an identifier, a link) or reads only as
+// escaped text (a private frame) stay whole in the version the output asks for, in a copied cut
+// and a re-encoded join; the cut still decodes to its span.
+TEST(MuxerDroppedTags, Id3v2FramesOutsideTheWritersModelStay) {
+    ScratchDir dir;
+    const std::string source = editedCopy<TagLib::MPEG::File>(dir, "tagged-v24.mp3", [](TagLib::MPEG::File& f) {
+        TagLib::ID3v2::Tag* tag = f.ID3v2Tag(true);
+        auto* rating = new TagLib::ID3v2::PopularimeterFrame;
+        rating->setEmail("someone@example.org");
+        rating->setRating(196);
+        tag->addFrame(rating);
+        auto* privateFrame = new TagLib::ID3v2::PrivateFrame;
+        privateFrame->setOwner("com.example");
+        privateFrame->setData(TagLib::ByteVector("\x01\x00", 2));
+        tag->addFrame(privateFrame);
+        tag->addFrame(new TagLib::ID3v2::UniqueFileIdentifierFrame("http://musicbrainz.org", "4f1e-77"));
+        auto* link = new TagLib::ID3v2::UserUrlLinkFrame;
+        link->setDescription("home");
+        link->setUrl("https://example.org/");
+        tag->addFrame(link);
+    });
+    ASSERT_FALSE(source.empty());
+    for (int version : {3, 4}) {
+        for (bool join : {false, true}) {
+            SCOPED_TRACE(std::to_string(version) + (join ? " join" : " cut"));
+            const std::string output = dir.path(join ? "join.mp3" : "cut.mp3");
+            EngineJob plan{.inputs = {source}, .output = output, .startSeconds = 5, .spanSeconds = 4, .id3v2Version = version};
+            if (join)
+                plan = EngineJob{.inputs = {source, mediaFile("cbr.mp3")}, .output = output, .join = true, .reEncode = true,
+                                 .joinTotalSeconds = 20, .id3v2Version = version};
+            ASSERT_EQ(runJob(plan), kStatusConverted);
+            TagLib::MPEG::File written(output.c_str(), false);
+            ASSERT_TRUE(written.hasID3v2Tag());
+            const TagLib::ID3v2::Tag& tag = *written.ID3v2Tag();
+            EXPECT_EQ(int(tag.header()->majorVersion()), version);
+            const auto frameText = [&](const char* id) {
+                const TagLib::ID3v2::FrameList frames = tag.frameList(id);
+                return frames.size() == 1 ? frames.front()->toString().to8Bit(true) : std::to_string(frames.size()) + " frames";
+            };
+            EXPECT_EQ(frameText("POPM"), "someone@example.org rating=196 counter=0");
+            const TagLib::ID3v2::FrameList ufid = tag.frameList("UFID");
+            ASSERT_EQ(ufid.size(), 1u);
+            EXPECT_EQ(static_cast<const TagLib::ID3v2::UniqueFileIdentifierFrame*>(ufid.front())->identifier(),
+                      TagLib::ByteVector("4f1e-77"));
+            EXPECT_EQ(frameText("WXXX"), "[home] https://example.org/");
+            const TagLib::ID3v2::FrameList priv = tag.frameList("PRIV");
+            ASSERT_EQ(priv.size(), 1u);
+            const auto* privateFrame = static_cast<const TagLib::ID3v2::PrivateFrame*>(priv.front());
+            EXPECT_EQ(privateFrame->owner(), "com.example");
+            EXPECT_EQ(privateFrame->data(), TagLib::ByteVector("\x01\x00", 2));
+            for (const TagLib::ID3v2::Frame* frame : tag.frameList("TXXX"))
+                EXPECT_EQ(frame->toString().find("priv"), -1) << frame->toString().to8Bit(true);
+            EXPECT_EQ(written.tag()->title().to8Bit(true), "夜の歌 Ночь");
+            EXPECT_EQ(tag.frameList("CHAP").size(), join ? 3u : 2u);
+            if (!join) {
+                EXPECT_EQ(decodeAudio(output).samples.size(), size_t(4 * 44100));
+            }
+            std::filesystem::remove(output);
+        }
+    }
 }
 
 // Chapter comments as files hold them: numbers in any width and case, a title before its
