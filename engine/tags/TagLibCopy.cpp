@@ -107,8 +107,8 @@ StepError copyId3v2Frames(const std::string& outputPath, const std::string& sour
 
 StepError copyTagsWithTagLib(const std::string& outputPath, TagLibKind outputKind, const MediaTags& tags,
                              const std::string& sourcePath) {
-    if (outputKind == TagLibKind::Mpeg)
-        return copyId3v2Frames(outputPath, sourcePath);
+    if (outputKind == TagLibKind::Mpeg) // only a source that begins with an ID3v2 tag is read again
+        return tags.id3v2Version ? copyId3v2Frames(outputPath, sourcePath) : StepError{};
     if (outputKind == TagLibKind::Mp4)
         return copyFreeFormItems(outputPath, tags.text, sourcePath);
     if (isXiphKind(outputKind))
