@@ -7,7 +7,6 @@
 #include "engine/ffmpeg/FFmpegPtr.h"
 #include "engine/ffmpeg/StepError.h"
 #include "engine/tags/OutputTags.h"
-#include "engine/tags/TagLibFile.h"
 
 class AudioEncoder;
 

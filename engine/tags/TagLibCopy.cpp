@@ -18,7 +18,8 @@ extern "C" {
 
 namespace {
 
-StepError saveFailed() { return {AVERROR(EIO), "cannot write the tags into the output"}; }
+// what: the tags that could not be written, for the run's message.
+StepError saveFailed(const std::string& what) { return {AVERROR(EIO), "cannot write the " + what + " into the output"}; }
 
 std::string utf8Of(const TagLib::String& text) { return text.to8Bit(true); }
 
@@ -43,11 +44,11 @@ StepError copyFreeFormItems(const std::string& outputPath, const TagList& text, 
     std::unique_ptr<TagLib::File> file = openTagLibFile(outputPath, TagLibKind::Mp4, false);
     auto* output = static_cast<TagLib::MP4::File*>(file.get());
     if (!output || !output->tag())
-        return saveFailed();
+        return saveFailed("free-form tags");
     for (const auto& [key, item] : kept)
         if (!output->tag()->contains(key))
             output->tag()->setItem(key, item);
-    return output->save() ? StepError{} : saveFailed();
+    return output->save() ? StepError{} : saveFailed("free-form tags");
 }
 
 // The Ogg muxer writes the chapters of Opus, Speex and Ogg FLAC itself, as chapter comments.
@@ -61,9 +62,9 @@ StepError writeChapterComments(const std::string& outputPath, TagLibKind kind, c
     std::unique_ptr<TagLib::File> file = openTagLibFile(outputPath, kind, false);
     TagLib::Ogg::XiphComment* comment = file ? xiphCommentOf(*file, kind) : nullptr;
     if (!comment)
-        return saveFailed();
+        return saveFailed("chapters");
     setChapterComments(*comment, chapters);
-    return file->save() ? StepError{} : saveFailed();
+    return file->save() ? StepError{} : saveFailed("chapters");
 }
 
 // ID3v2 frames the MP3 writer does not model, whose content stands without the source's times
@@ -91,7 +92,7 @@ StepError copyId3v2Frames(const std::string& outputPath, const std::string& sour
     std::unique_ptr<TagLib::File> file = openTagLibFile(outputPath, TagLibKind::Mpeg, false);
     auto* output = static_cast<TagLib::MPEG::File*>(file.get());
     if (!output || !output->hasID3v2Tag())
-        return saveFailed(); // the source had tags, so the writer gave the output a tag
+        return saveFailed("ID3v2 frames"); // the source had tags, so the writer gave the output a tag
     TagLib::ID3v2::Tag* tag = output->ID3v2Tag();
     // The version the output's tag was written in (the asked one or the source's) stays.
     const auto version = tag->header()->majorVersion() == 3 ? TagLib::ID3v2::v3 : TagLib::ID3v2::v4;
@@ -100,7 +101,7 @@ StepError copyId3v2Frames(const std::string& outputPath, const std::string& sour
             tag->addFrame(frame); // the tag owns it from here
     return output->save(TagLib::MPEG::File::ID3v2, TagLib::File::StripNone, version, TagLib::File::DoNotDuplicate)
                ? StepError{}
-               : saveFailed();
+               : saveFailed("ID3v2 frames");
 }
 
 } // namespace

@@ -248,15 +248,26 @@ TEST(MuxerDroppedTags, AnOutputTagLibCannotWriteFailsTheStep) {
     const std::string m4aSource = editedCopy<TagLib::MP4::File>(dir, "tagged.m4a", [](TagLib::MP4::File& f) {
         f.tag()->setItem("----:com.apple.iTunes:MusicBrainz Album Id", TagLib::StringList("x"));
     });
-    ASSERT_FALSE(m4aSource.empty());
-    for (auto [kind, tags] : {std::pair{TagLibKind::Flac, chaptered}, std::pair{TagLibKind::OggVorbis, chaptered},
-                              std::pair{TagLibKind::Mp4, freeForm}}) {
-        SCOPED_TRACE(int(kind));
-        const StepError error = copyTagsWithTagLib(broken, kind, tags, m4aSource);
+    const std::string mp3Source = editedCopy<TagLib::MPEG::File>(dir, "tagged-v24.mp3", [](TagLib::MPEG::File& f) {
+        f.ID3v2Tag(true)->addFrame(new TagLib::ID3v2::PopularimeterFrame);
+    });
+    ASSERT_FALSE(m4aSource.empty() || mp3Source.empty());
+    MediaTags id3v2;
+    id3v2.id3v2Version = 4;
+    struct Case {
+        TagLibKind kind;
+        const MediaTags& tags;
+        std::string source;
+    };
+    for (const Case& c : {Case{TagLibKind::Flac, chaptered, ""}, Case{TagLibKind::OggVorbis, chaptered, ""},
+                          Case{TagLibKind::Mp4, freeForm, m4aSource}, Case{TagLibKind::Mpeg, id3v2, mp3Source}}) {
+        SCOPED_TRACE(int(c.kind));
+        const StepError error = copyTagsWithTagLib(broken, c.kind, c.tags, c.source);
         EXPECT_TRUE(error);
-        EXPECT_NE(error.reason.find("tags"), std::string::npos);
+        EXPECT_NE(error.reason.find("into the output"), std::string::npos) << error.reason;
     }
     // Nothing to add leaves even a file TagLib cannot read alone.
     EXPECT_FALSE(copyTagsWithTagLib(broken, TagLibKind::OggOpus, chaptered, m4aSource));
     EXPECT_FALSE(copyTagsWithTagLib(broken, TagLibKind::Flac, MediaTags{}, m4aSource));
+    EXPECT_FALSE(copyTagsWithTagLib(broken, TagLibKind::Mpeg, MediaTags{}, mp3Source));
 }
