@@ -35,6 +35,14 @@ const char* const kChapterOptions =
     "-metadata CHAPTER001=00:00:00.000 -metadata CHAPTER001NAME=One -metadata CHAPTER002=00:00:04.000 "
     "-metadata CHAPTER002NAME=Two -metadata CHAPTER003=00:00:07.000 -metadata CHAPTER003NAME=Three";
 
+// The signal as FLAC with those chapters.
+std::string chapterCommentFlac() {
+    return madeMedia("chapter-comments.flac",
+                     std::string("ffmpeg -v error -nostdin -y -i {in} -c:a flac ") + kChapterOptions +
+                         " -metadata title=Chaptered {out}",
+                     mediaFile("stereo44.wav"));
+}
+
 // A Vorbis comment holds no chapter ends: a reader ends the last chapter at the file's end.
 std::string chapterStartsOf(const std::string& path) {
     return probeText("-show_chapters -show_entries chapter=start_time:chapter_tags=title -of csv=p=0", path);
@@ -94,10 +102,7 @@ const char* const kChaptersOfTheCut = "0.000000,Two\n2.000000,Three\n";
 // text tags, and the cover and the text tags of the source stay.
 TEST(MuxerDroppedTags, ChaptersOfFlacAndOggFollowTheCut) {
     ScratchDir dir;
-    const std::string flac =
-        madeMedia("chapters-glued.flac", std::string("ffmpeg -v error -nostdin -y -i {in} -c:a flac ") + kChapterOptions +
-                                              " -metadata title=Chaptered {out}",
-                  mediaFile("stereo44.wav"));
+    const std::string flac = chapterCommentFlac();
     const std::string vorbis = editedCopy<TagLib::Ogg::Vorbis::File>(dir, "tagged.ogg", [](auto& f) { addChapters(*f.tag()); });
     const std::string opus = editedCopy<TagLib::Ogg::Opus::File>(dir, "tagged.opus", [](auto& f) { addChapters(*f.tag()); });
     for (const std::string& source : {flac, vorbis, opus}) {
@@ -117,10 +122,7 @@ TEST(MuxerDroppedTags, ChaptersOfFlacAndOggFollowTheCut) {
 // A lossless join keeps the first file's chapters as they are, as it does for MP3 and M4A.
 TEST(MuxerDroppedTags, ALosslessJoinOfFlacsKeepsTheFirstFilesChapters) {
     ScratchDir dir;
-    const std::string flac =
-        madeMedia("chapters-glued.flac", std::string("ffmpeg -v error -nostdin -y -i {in} -c:a flac ") + kChapterOptions +
-                                              " -metadata title=Chaptered {out}",
-                  mediaFile("stereo44.wav"));
+    const std::string flac = chapterCommentFlac();
     ASSERT_FALSE(flac.empty());
     const std::string output = dir.path("join.flac");
     EngineJob plan{.inputs = {flac, flac}, .output = output, .join = true};
