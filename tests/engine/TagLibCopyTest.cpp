@@ -29,8 +29,9 @@
 
 namespace {
 
-// Chapters at 0, 4 and 7 s of the 10 s signal, as Vorbis comments. FFmpeg's FLAC muxer puts the
-// last title ahead of its start, where FFmpeg's reader cannot place it.
+// Chapters at 0, 4 and 7 s of the 10 s signal, as Vorbis comments. Given last, the last title
+// lands ahead of its start in the file (FFmpeg's dictionary moves its last entry into the place of
+// one it replaces), where FFmpeg's reader cannot place it.
 const char* const kChapterOptions =
     "-metadata CHAPTER001=00:00:00.000 -metadata CHAPTER001NAME=One -metadata CHAPTER002=00:00:04.000 "
     "-metadata CHAPTER002NAME=Two -metadata CHAPTER003=00:00:07.000 -metadata CHAPTER003NAME=Three";
@@ -38,8 +39,8 @@ const char* const kChapterOptions =
 // The signal as FLAC with those chapters.
 std::string chapterCommentFlac() {
     return madeMedia("chapter-comments.flac",
-                     std::string("ffmpeg -v error -nostdin -y -i {in} -c:a flac ") + kChapterOptions +
-                         " -metadata title=Chaptered {out}",
+                     std::string("ffmpeg -v error -nostdin -y -i {in} -c:a flac -metadata title=Chaptered ") +
+                         kChapterOptions + " {out}",
                      mediaFile("stereo44.wav"));
 }
 
