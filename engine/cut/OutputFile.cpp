@@ -3,7 +3,19 @@
 
 #include <cstdio>
 #include "engine/cut/AudioEncoder.h"
+#include "engine/tags/TagLibCopy.h"
 #include "engine/ffmpeg/OpenInput.h"
+
+namespace {
+
+TagLibKind outputKind(const AVFormatContext* out) {
+    for (unsigned s = 0; s < out->nb_streams; ++s)
+        if (const AVCodecParameters* codec = out->streams[s]->codecpar; codec->codec_type == AVMEDIA_TYPE_AUDIO)
+            return tagLibKindOf(out->oformat->name, codec->codec_id);
+    return TagLibKind::None;
+}
+
+} // namespace
 
 StepError OutputFile::create() {
     headerWritten_ = false;
@@ -16,8 +28,9 @@ StepError OutputFile::create() {
     return {};
 }
 
-StepError OutputFile::writeHeader(const MediaTags& tags, int id3v2Version) {
+StepError OutputFile::writeHeader(const MediaTags& tags, int id3v2Version, const std::string& sourcePath) {
     AVFormatContext* out = format_.get();
+    sourcePath_ = sourcePath;
     if (StepError error = tags_.prepare(out, tags, id3v2Version))
         return error;
     av_dump_format(out, 0, path_.c_str(), 1);
@@ -60,6 +73,8 @@ StepError OutputFile::finish(AudioEncoder* encoder) {
             ret = avio_closep(&out->pb);
             if (ret < 0 && !error)
                 error = stepFailure(ret, "cannot close the output");
+            if (!error)
+                error = copyTagsWithTagLib(path_, outputKind(out), tags_.tags(), sourcePath_);
         }
     }
     format_.reset();

@@ -18,10 +18,11 @@ public:
     StepError create();
     // The tags prepared after the audio streams, so that those keep the numbers the copier and
     // the encoder gave them; then the file opened and its header written. A header that cannot
-    // be written leaves no file behind.
-    StepError writeHeader(const MediaTags& tags, int id3v2Version);
-    // Flushes the encoder (if any) into the file and writes the trailer; a file whose header was
-    // never written is only dropped.
+    // be written leaves no file behind. sourcePath: the file the tags were read from.
+    StepError writeHeader(const MediaTags& tags, int id3v2Version, const std::string& sourcePath);
+    // Flushes the encoder (if any) into the file, writes the trailer and closes it, then adds the
+    // tags the muxer could not write (copyTagsWithTagLib); a file whose header was never written
+    // is only dropped.
     StepError finish(AudioEncoder* encoder = nullptr);
 
     AVFormatContext* format() const { return format_.get(); }
@@ -33,4 +34,5 @@ private:
     ff::OutputFormatPtr format_;
     bool headerWritten_ = false;
     OutputTags tags_;
+    std::string sourcePath_;
 };

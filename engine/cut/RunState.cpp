@@ -40,7 +40,7 @@ std::vector<TagSpan> tagSpansOf(const std::vector<MarkSpan>& kept) {
 StepError RunState::writeHeader(const InputState& first) {
     const MediaTags source = readMediaTags(first.inputFormat.get(), first.selectedAudioStream, ctx.inputPaths[0]);
     if (!ctx.keptSpans.empty())
-        return output.writeHeader(tagsForOutput(source, tagSpansOf(ctx.keptSpans)), ctx.id3v2Version);
+        return output.writeHeader(tagsForOutput(source, tagSpansOf(ctx.keptSpans)), ctx.id3v2Version, ctx.inputPaths[0]);
     TagSpan span;
     if (!ctx.isJoin) {
         span.start = std::max(ctx.startSeconds[0], 0.0);
@@ -48,7 +48,7 @@ StepError RunState::writeHeader(const InputState& first) {
         span.part = ctx.part;
         span.gainDb = ctx.levelFactor > 0 ? 20 * std::log10(ctx.levelFactor) : 0;
     }
-    return output.writeHeader(tagsForOutput(source, span), ctx.id3v2Version);
+    return output.writeHeader(tagsForOutput(source, span), ctx.id3v2Version, ctx.inputPaths[0]);
 }
 
 double RunState::seekToStart(int i, InputState& input, double preroll) {

@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "engine/tags/ReplayGainShift.h"
+#include "engine/tags/XiphChapters.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -90,6 +91,27 @@ void readChapters(const AVFormatContext* input, MediaTags& tags) {
     }
 }
 
+// FLAC and Ogg chapters as their Vorbis comment holds them, every one named (see XiphChapters);
+// the chapter comments FFmpeg left among the text tags go, the chapters carry them.
+void takeXiphChapters(const AVFormatContext* input, int audioStream, const std::string& path, MediaTags& tags) {
+    if (audioStream < 0 || unsigned(audioStream) >= input->nb_streams)
+        return;
+    const TagLibKind kind = tagLibKindOf(input->iformat->name, input->streams[audioStream]->codecpar->codec_id);
+    if (!isXiphKind(kind))
+        return;
+    std::erase_if(tags.text, [](const auto& tag) { return isChapterComment(tag.first); });
+    if (input->duration == AV_NOPTS_VALUE || input->duration <= 0)
+        return; // the last chapter's end is unknown: FFmpeg's chapters stay
+    if (auto chapters = readXiphChapters(path, kind, double(input->duration) / AV_TIME_BASE))
+        tags.chapters = std::move(*chapters);
+}
+
+// FFmpeg reads an ID3v2 private frame as text, its binary data escaped; written back so it would
+// become a text frame of that escaped text. The frame itself is copied whole (TagLibCopy).
+void dropPrivateFrameText(TagList& text) {
+    std::erase_if(text, [](const auto& tag) { return strncasecmp(tag.first.c_str(), "id3v2_priv.", 11) == 0; });
+}
+
 int id3v2VersionOfFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     char head[4] = {};
@@ -163,6 +185,8 @@ MediaTags readMediaTags(const AVFormatContext* input, int audioStream, const std
         addStreamTags(tags.text, input->streams[audioStream]->metadata);
     readPictures(input, tags);
     readChapters(input, tags);
+    takeXiphChapters(input, audioStream, path, tags);
+    dropPrivateFrameText(tags.text);
     tags.id3v2Version = id3v2VersionOfFile(path);
     return tags;
 }

@@ -4,7 +4,9 @@
 // (copy, exact MP3 copy, re-encode, join) passes: MP3 gets an ID3v2 tag of its own in front
 // of the audio; FLAC and MP4 get the container's metadata and one attached-picture stream per
 // picture; Ogg gets Vorbis comments with the pictures as METADATA_BLOCK_PICTURE comments (its
-// muxer takes no picture streams); any other container gets the text tags its muxer knows.
+// muxer takes no picture streams); any other container gets the text tags its muxer knows. What
+// a muxer drops (FLAC and Ogg Vorbis chapters, M4A free-form items) goes into the finished file
+// through TagLib (TagLibCopy).
 
 #include <utility>
 #include <vector>
@@ -25,6 +27,8 @@ public:
     AVDictionary** headerOptions() { return &headerOptions_; }
     // Right after the header, before any audio: the pictures of the picture streams.
     StepError writePictures(AVFormatContext* output) const;
+    // The tags prepared last.
+    const MediaTags& tags() const { return tags_; }
 
     ~OutputTags() { av_dict_free(&headerOptions_); }
     OutputTags() = default;
