@@ -8,7 +8,7 @@
 #include "cli/CliTexts.h"
 #include "cli/Commands.h"
 #include "engine/PlainDecimal.h"
-#include "engine/cut/LosslessSpliceCheck.h"
+#include "engine/cut/SpliceCheck.h"
 #include "model/KeptSpans.h"
 #include "engine/gain/GainSource.h"
 #include "model/MessageKeys.h"
@@ -72,7 +72,7 @@ int cutSpans(CliIo& io, const std::string& file, const AddOutcome& added, CutTar
         return kExitRefused;
     }
     const std::string refusal =
-        losslessSpliceRefusal({file}, "out." + added.extension, "keeping or removing spans of");
+        spliceRefusal({file}, "out." + added.extension, "keeping or removing spans of");
     if (!refusal.empty()) {
         io.err << "splicer-cli: " << refusal << "\n";
         return kExitRefused;

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "engine/cut/LosslessSpliceCheck.h"
+#include "engine/cut/SpliceCheck.h"
 #include "model/FileLists.h"
 
 JoinCopyCheck checkJoinCopy() {
@@ -17,6 +17,6 @@ JoinCopyCheck checkJoinCopy() {
     for (const auto& item : list)
         paths.push_back(item->inputFile());
     check.extension = list.front()->outFormat();
-    check.refusal = losslessSpliceRefusal(paths, "join." + check.extension, "joining");
+    check.refusal = spliceRefusal(paths, "join." + check.extension, "joining");
     return check;
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/CutterController.h"
 
-#include "engine/cut/LosslessSpliceCheck.h"
+#include "engine/cut/SpliceCheck.h"
 #include "engine/ffmpeg/CodecFrameSize.h"
 #include "engine/gain/GainSteps.h"
 #include "engine/probe/FormatExtension.h"
@@ -407,7 +407,7 @@ void CutterController::writeTickedAsOne(const SplitPlan& plan)
         return showRefusal(key::splitNothingTicked, {});
     const std::string path = QFile::encodeName(mUrl.toLocalFile()).toStdString();
     const std::string refusal =
-        losslessSpliceRefusal({path}, "out." + mExtension.toStdString(), "writing parts as one file of");
+        spliceRefusal({path}, "out." + mExtension.toStdString(), "writing parts as one file of");
     if (!refusal.empty())
         return showRefusal(key::partsNotAsOne, refusal);
     CutTarget target;

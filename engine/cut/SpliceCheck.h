@@ -10,7 +10,8 @@
 
 // "" when they can; otherwise one line naming the first file that cannot and why, such as
 // "b.flac: 48000 Hz, the others 44100 Hz" (the others: what most of the files have), "b.mp3:
-// mono, the others stereo" or "a.ogg: joining Vorbis without re-encoding is not supported yet". outputName: the output's file
-// name (its extension picks the format); doing: what the run does, for the message ("joining").
-std::string losslessSpliceRefusal(const std::vector<std::string>& paths, const std::string& outputName,
-                                  const std::string& doing);
+// mono, the others stereo" or "a.ogg: joining Vorbis without re-encoding is not supported yet".
+// outputName: the output's file name (its extension picks the format); doing: what the run does,
+// for the message ("joining").
+std::string spliceRefusal(const std::vector<std::string>& paths, const std::string& outputName,
+                          const std::string& doing);

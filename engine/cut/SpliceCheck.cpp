@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/cut/LosslessSpliceCheck.h"
+#include "engine/cut/SpliceCheck.h"
 
 #include <algorithm>
 #include <array>
@@ -94,8 +94,8 @@ std::string firstDifference(const std::vector<std::string>& paths, const std::ve
 
 } // namespace
 
-std::string losslessSpliceRefusal(const std::vector<std::string>& paths, const std::string& outputName,
-                                  const std::string& doing) {
+std::string spliceRefusal(const std::vector<std::string>& paths, const std::string& outputName,
+                          const std::string& doing) {
     AVFormatContext* raw = nullptr;
     if (avformat_alloc_output_context2(&raw, nullptr, nullptr, outputName.c_str()) < 0 || !raw)
         return outputName + ": no output format for this file name";
