@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Removing a stretch of a recording in the cutter: I, O, X and Start write the rest as one file
-// without re-encoding; the choice between a file per part and one file is remembered; a lossy
-// file is refused with the line that says why, and nothing is written.
+// without re-encoding (MP3 exactly, most of its frames copied); the choice between a file per part
+// and one file is remembered; AAC is refused with the line that says why, and nothing is written.
 #include "tests/ui/MainWindowFixture.h"
 
 #include "platform/Alert.h"
@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -138,15 +139,26 @@ TEST_F(CutterRemovalTest, TheChoiceOfOneFileOrAFileEachIsRemembered)
     }
 }
 
-// MP3 cannot be spliced without re-encoding yet: Start says so, naming the file, and writes nothing.
-TEST_F(CutterRemovalTest, ALossyFileAsOneFileIsRefusedWithTheReasonAndNothingIsWritten)
+// An MP3 loses the marked second exactly, and the end of the run says what was copied; AAC cannot
+// be spliced without re-encoding: Start says so, naming the file, and writes nothing.
+TEST_F(CutterRemovalTest, AnMp3LosesTheSpanExactlyAndAnAacFileIsRefusedWithTheReason)
 {
     markForRemoval("cbr.mp3", 1, 2);
     ASSERT_EQ(splits().partsOutput(), PartsOutput::TickedAsOne);
-    const auto alerts = start();
-    ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_TRUE(alerts[0].message.startsWith(localized("ygbnxr") + "\n\n" + media("cbr.mp3") + ": "))
-        << alerts[0].message.toStdString();
-    EXPECT_TRUE(alerts[0].message.contains("MP3"));
+    const auto done = start();
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_TRUE(done[0].message.contains("copied")) << done[0].message.toStdString();
+    const QString written = out.filePath("cbr(edited).mp3");
+    ASSERT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{"cbr(edited).mp3"});
+    const InterleavedAudio source = decodeAllChannels(media("cbr.mp3").toStdString());
+    EXPECT_EQ(decodeAllChannels(written.toStdString()).frames(), source.frames() - size_t(source.rate));
+    QFile::remove(written);
+
+    markForRemoval("tone.m4a", 1, 2);
+    const auto refused = start();
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_TRUE(refused[0].message.startsWith(localized("ygbnxr") + "\n\n" + media("tone.m4a") + ": "))
+        << refused[0].message.toStdString();
+    EXPECT_TRUE(refused[0].message.contains("AAC"));
     EXPECT_TRUE(QDir(out.path()).isEmpty());
 }
