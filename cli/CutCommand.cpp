@@ -20,8 +20,8 @@ namespace {
 const char* kCutHelp =
     "Usage: splicer-cli cut FILE --start HH:MM:SS.mmm --end HH:MM:SS.mmm --out DIR [--id3v2 3|4]\n"
     "                       [--fade-in S] [--fade-out S] [--reencode]\n"
-    "       splicer-cli cut FILE --keep START-END[,START-END...] --out DIR\n"
-    "       splicer-cli cut FILE --remove START-END[,START-END...] --out DIR\n"
+    "       splicer-cli cut FILE --keep START-END[,START-END...] --out DIR [--reencode]\n"
+    "       splicer-cli cut FILE --remove START-END[,START-END...] --out DIR [--reencode]\n"
     "Writes the span from --start to --end of FILE into DIR as NAME(START-END).EXT,\n"
     "numbered NAME(START-END)_0.EXT, _1, ... when the name is taken.\n"
     "The audio is copied unchanged; a file named .mp3 that holds other audio is re-encoded to MP3.\n"
@@ -32,7 +32,9 @@ const char* kCutHelp =
     "lossless audio (WAV, AIFF, FLAC, ALAC, WavPack) and MP3 are taken: lossless audio is written\n"
     "without loss, sample for sample; MP3 exact to the sample, its frames copied where the frame\n"
     "grid allows and a few frames around each seam (or a span off the grid) encoded again, as the\n"
-    "report says. The file's tags and cover stay, its chapters move to the new times (those\n"
+    "report says. Other lossy audio (AAC, Ogg Vorbis, Opus) is taken only with --reencode: it is\n"
+    "then encoded again whole in its own codec at its own bit rate, to the exact length, and the\n"
+    "report says so. The file's tags and cover stay, its chapters move to the new times (those\n"
     "inside removed spans dropped).\n"
     "  --fade-in S     fade the first S seconds in from silence (S such as 2 or 0.5)\n"
     "  --fade-out S    fade the last S seconds out to silence\n"
@@ -72,7 +74,7 @@ int cutSpans(CliIo& io, const std::string& file, const AddOutcome& added, CutTar
         return kExitRefused;
     }
     const std::string refusal =
-        spliceRefusal({file}, "out." + added.extension, "keeping or removing spans of");
+        spliceRefusal({file}, "out." + added.extension, "keeping or removing spans of", target.encodeLossyAgain);
     if (!refusal.empty()) {
         io.err << "splicer-cli: " << refusal << "\n";
         return kExitRefused;
@@ -111,8 +113,9 @@ int cutCommand(const std::vector<std::string>& words, CliIo& io) {
     if ((args.options.count("keep") || args.options.count("remove")) &&
         (args.options.count("fade-in") || args.options.count("fade-out")))
         return usageError(io, "cut", "--fade-in and --fade-out go with --start/--end only");
-    if (args.options.count("reencode") && !args.options.count("fade-in") && !args.options.count("fade-out"))
-        return usageError(io, "cut", "--reencode goes with --fade-in or --fade-out");
+    const bool spans = args.options.count("keep") || args.options.count("remove");
+    if (args.options.count("reencode") && !spans && !args.options.count("fade-in") && !args.options.count("fade-out"))
+        return usageError(io, "cut", "--reencode goes with --fade-in, --fade-out, --keep or --remove");
     std::string id3v2Problem;
     const int32_t id3v2 = id3v2Option(args.options, id3v2Problem);
     if (id3v2 < 0)
@@ -147,8 +150,9 @@ int cutCommand(const std::vector<std::string>& words, CliIo& io) {
     request.extension = added.extension;
     request.id3v2Version = id3v2;
     request.fades = fades;
+    request.encodeLossyAgain = spans && args.options.count("reencode");
     int status = kExitOk;
-    if (args.options.count("keep") || args.options.count("remove")) {
+    if (spans) {
         const bool keep = args.options.count("keep") > 0;
         status = cutSpans(io, args.positional[0], added, request, keep ? SpanUse::Keep : SpanUse::Remove,
                           args.options[keep ? "keep" : "remove"]);

@@ -20,7 +20,7 @@ std::string joinHelp() {
     return
     "Usage: splicer-cli join FILE FILE... --out DIR [--bitrate KBPS] [--rate HZ] [--channels N]\n"
     "                        [--id3v2 3|4] [--loudness LUFS|podcast|acx]\n"
-    "       splicer-cli join --copy FILE FILE... --out DIR\n"
+    "       splicer-cli join --copy FILE FILE... --out DIR [--reencode]\n"
     "Joins the files, in the order given, into one MP3 file DIR/join.mp3,\n"
     "numbered join_0.mp3, join_1.mp3, ... when the name is taken.\n"
     "Without options: 128 kbit/s and the last file's sample rate and channels, fitted to what\n"
@@ -41,7 +41,10 @@ std::string joinHelp() {
     "                  sample rate, channels and bit depth. MP3 files of one MPEG version, sample rate\n"
     "                  and channel count are joined exactly, their frames copied where the frame grid\n"
     "                  allows and the frames around each seam (or a file off the grid) encoded again,\n"
-    "                  as the report says. Other files are refused and nothing is written.\n"
+    "                  as the report says. AAC, Ogg Vorbis and Opus files are joined only with\n"
+    "                  --reencode: encoded again whole in their own codec at their own bit rate,\n"
+    "                  to the exact length, as the report says. Other files are refused and\n"
+    "                  nothing is written.\n"
     "Exit status: 0 done (the last line of output is the new file), 1 the conversion failed or was\n"
     "cancelled, 2 usage error or refused input.\n";
 }
@@ -115,7 +118,8 @@ std::string copyProblem(const std::map<std::string, std::string>& options) {
 } // namespace
 
 int joinCommand(const std::vector<std::string>& words, CliIo& io) {
-    CliArgs args = parseArgs(words, {"out", "bitrate", "rate", "channels", "id3v2", "loudness"}, {"copy"});
+    CliArgs args =
+        parseArgs(words, {"out", "bitrate", "rate", "channels", "id3v2", "loudness"}, {"copy", "reencode"});
     if (args.help) {
         io.out << joinHelp();
         return kExitOk;
@@ -125,6 +129,9 @@ int joinCommand(const std::vector<std::string>& words, CliIo& io) {
     if (!args.options.count("out"))
         return usageError(io, "join", "--out is missing");
     const bool copy = args.options.count("copy") > 0;
+    const bool encodeLossyAgain = args.options.count("reencode") > 0;
+    if (encodeLossyAgain && !copy)
+        return usageError(io, "join", "--reencode goes with --copy");
     if (std::string problem = copy ? copyProblem(args.options) : settingsProblem(args.options); !problem.empty())
         return usageError(io, "join", problem);
     std::string id3v2Problem;
@@ -152,14 +159,15 @@ int joinCommand(const std::vector<std::string>& words, CliIo& io) {
         return status;
     }
     if (copy) {
-        if (const JoinCopyCheck check = checkJoinCopy(); !check.ok()) {
+        if (const JoinCopyCheck check = checkJoinCopy(encodeLossyAgain); !check.ok()) {
             io.err << "splicer-cli: " << check.refusal << "\n";
             resetModel();
             return kExitRefused;
         }
     }
     applySettings(args.options);
-    const RunPlan plan = planJoin({args.options["out"], id3v2, copy ? extension : std::string(), *loudness});
+    const RunPlan plan =
+        planJoin({args.options["out"], id3v2, copy ? extension : std::string(), *loudness, encodeLossyAgain});
     int status = plan.ok() ? runAndReport(io, plan.info) : refuse(io, plan.subject, plan.key, plan.detail);
     resetModel();
     return status;

@@ -2,10 +2,8 @@
 #include "cli/SplitPlanning.h"
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -14,6 +12,7 @@
 #include "cli/CliArgs.h"
 #include "cli/CliSteps.h"
 #include "cli/CliTexts.h"
+#include "engine/PlainDecimal.h"
 #include "engine/peaks/PauseFinder.h"
 #include "model/CueSheet.h"
 #include "model/MessageKeys.h"
@@ -24,17 +23,6 @@ namespace {
 
 constexpr const char* kMethods[] = {"parts", "every", "at", "silence", "cue"};
 
-std::optional<double> decimal(const std::string& text) {
-    if (text.empty())
-        return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(text.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 PlanOutcome refused(const char* key, std::string detail = "") { return {SplitPlan(), key, std::move(detail)}; }
 
 // Reads the pause settings; a usage problem in `problem`.
@@ -44,7 +32,7 @@ PauseSettings pauseSettings(const SplitOptions& options, std::string& problem) {
         auto found = options.find(name);
         if (found == options.end())
             return;
-        const auto value = decimal(found->second);
+        const auto value = plainDecimalOf(found->second, DecimalSign::Allowed);
         if (!value || *value < low || *value > high)
             problem = std::string("--") + name + " takes " + what;
         else

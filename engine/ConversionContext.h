@@ -57,6 +57,9 @@ struct ConversionContext {
     std::vector<MarkSpan> keptSpans;
     // A join written without lossy encoding: the inputs' lossless audio encoded again as it is.
     uint8_t losslessJoin = 0;
+    // In such a join or a cut that keeps spans, lossy audio other than MP3 (AAC, Vorbis, Opus)
+    // is encoded again whole in its own codec, as the user agreed; otherwise it is refused.
+    uint8_t encodeLossyAgain = 0;
     // Fades laid on a cut's span, and a factor its samples are scaled by (a lossless cut only):
     // the exact cuts that can lay them do, every other way of cutting refuses them.
     CutFades fades;

@@ -160,6 +160,7 @@ void ConversionWorker::run(const RunRequest& info, const std::atomic<bool>* canc
     }
     ctx->keptSpans = info.isCutter() ? info.keptSpans() : std::vector<MarkSpan>();
     ctx->losslessJoin = ctx->isJoin && info.losslessJoin() ? 1 : 0;
+    ctx->encodeLossyAgain = info.encodeLossyAgain() ? 1 : 0;
     if (ctx->losslessJoin || !ctx->keptSpans.empty())
         ctx->reEncode = 0; // lossless audio encoded again as it is, never to MP3
     else if (anyMislabelledMp3(ctx))

@@ -6,7 +6,7 @@
 #include "engine/cut/SpliceCheck.h"
 #include "model/FileLists.h"
 
-JoinCopyCheck checkJoinCopy() {
+JoinCopyCheck checkJoinCopy(bool encodeLossyAgain) {
     const FileList& list = FileLists::joinArray();
     JoinCopyCheck check;
     if (list.empty()) {
@@ -17,6 +17,6 @@ JoinCopyCheck checkJoinCopy() {
     for (const auto& item : list)
         paths.push_back(item->inputFile());
     check.extension = list.front()->outFormat();
-    check.refusal = spliceRefusal(paths, "join." + check.extension, "joining");
+    check.refusal = spliceRefusal(paths, "join." + check.extension, "joining", encodeLossyAgain);
     return check;
 }

@@ -12,5 +12,6 @@ struct JoinCopyCheck {
     bool ok() const { return refusal.empty(); }
 };
 
-// The joiner list as it is now; an empty list is refused.
-JoinCopyCheck checkJoinCopy();
+// The joiner list as it is now; an empty list is refused. encodeLossyAgain: AAC, Vorbis and Opus
+// pass too, to be encoded again whole.
+JoinCopyCheck checkJoinCopy(bool encodeLossyAgain = false);

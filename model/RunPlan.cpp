@@ -90,6 +90,7 @@ RunPlan planEdit(const CutTarget& target, const std::vector<MarkSpan>& kept) {
                          target.id3v2Version);
     plan.info.setSpan(kept.front().start, kept.back().end);
     plan.info.setKeptSpans(kept);
+    plan.info.setEncodeLossyAgain(target.encodeLossyAgain);
     return plan;
 }
 
@@ -105,6 +106,7 @@ RunPlan planJoin(const JoinRequest& request) {
     RunPlan plan = ready(joinOutputPath(folder, lossless ? request.losslessExtension : "mp3"), folder, 0,
                          request.id3v2Version);
     plan.info.setLosslessJoin(lossless);
+    plan.info.setEncodeLossyAgain(lossless && request.encodeLossyAgain);
     plan.info.setLoudness(request.loudness);
     return plan;
 }

@@ -34,6 +34,7 @@ struct CutTarget {
     // as any cut otherwise, and tagged with its number, count and labels.
     PartLabels part;
     CutFades fades;                    // together no longer than the span
+    bool encodeLossyAgain = false;     // kept spans of AAC, Vorbis or Opus: encoded again whole
 };
 
 // A cut whose span is typed.
@@ -50,6 +51,7 @@ struct JoinRequest {
     // for the MP3 join.
     std::string losslessExtension{};
     LoudnessTarget loudness{}; // off, or the level each input is brought to
+    bool encodeLossyAgain = false; // a join without re-encoding of AAC, Vorbis or Opus: encoded again whole
 };
 
 // The cut of the cutter list's file between two marks (a split's part): the span checked,

@@ -65,6 +65,9 @@ public:
     // A join of lossless files into one of their format, without lossy encoding.
     bool losslessJoin() const { return losslessJoin_; }
     void setLosslessJoin(bool v) { losslessJoin_ = v; }
+    // Whether such a join or a cut that keeps spans may encode AAC, Vorbis or Opus again whole.
+    bool encodeLossyAgain() const { return encodeLossyAgain_; }
+    void setEncodeLossyAgain(bool v) { encodeLossyAgain_ = v; }
 
 private:
     std::string fullPath_;
@@ -79,6 +82,7 @@ private:
     SpanName spanName_;
     std::vector<MarkSpan> keptSpans_;
     bool losslessJoin_ = false;
+    bool encodeLossyAgain_ = false;
     CutFades fades_;
     double levelFactor_ = 1;
     LoudnessTarget loudness_;

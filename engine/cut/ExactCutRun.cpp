@@ -122,12 +122,8 @@ std::string mp3GainNote(int steps) {
 // drove samples past full scale clipped them.
 std::string recutNote(const LosslessRecut& recut, bool lossy) {
     std::string note;
-    if (lossy) {
-        note = "the audio was encoded again with " + recut.encoderName();
-        if (recut.bitRate() > 0)
-            note += " at " + std::to_string((recut.bitRate() + 500) / 1000) + " kbit/s";
-        note += " to lay the fades or the gain on it";
-    }
+    if (lossy)
+        note = "the audio was encoded again with " + recut.encodingText() + " to lay the fades or the gain on it";
     if (const int64_t clipped = recut.samplesHeldAtFullScale(); clipped > 0)
         note += std::string(note.empty() ? "" : "\n") + "the gain clips: " + std::to_string(clipped) +
                 " samples were held at full scale";

@@ -80,6 +80,13 @@ StepError LosslessRecut::useGaplessMp4(AVFormatContext* output) {
     return ret < 0 ? stepFailure(ret, "cannot set up the edit list") : StepError{};
 }
 
+std::string LosslessRecut::encodingText() const {
+    std::string text = encoder_ && encoder_->codec ? encoder_->codec->name : "";
+    if (encoder_ && encoder_->bit_rate > 0)
+        text += " at " + std::to_string((encoder_->bit_rate + 500) / 1000) + " kbit/s";
+    return text;
+}
+
 StepError LosslessRecut::finishFile(const std::string& path) const {
     if (!gaplessMp4_)
         return {};
@@ -100,6 +107,8 @@ StepError LosslessRecut::setUp(InputState& input, int stream, AVFormatContext* o
     const AVStream* in = input.inputFormat->streams[stream];
     inTimeBase_ = in->time_base;
     decoder_ = input.streamSlots[stream].decoder.get();
+    sourceFormat_ = decoder_->sample_fmt;
+    sourceBits_ = decoder_->bits_per_raw_sample;
     frame_ = ff::makeFrame();
     packet_ = ff::makePacket();
     const AVCodec* codec = avcodec_find_encoder(in->codecpar->codec_id);
@@ -161,8 +170,8 @@ StepError LosslessRecut::continueWith(InputState& input, int stream) {
     const AVStream* in = input.inputFormat->streams[stream];
     const AVCodecContext* decoder = input.streamSlots[stream].decoder.get();
     const AVCodecContext* enc = encoder_.get();
-    if (!decoder || in->codecpar->codec_id != enc->codec_id || decoder->sample_fmt != enc->sample_fmt ||
-        decoder->sample_rate != enc->sample_rate || decoder->bits_per_raw_sample != enc->bits_per_raw_sample ||
+    if (!decoder || in->codecpar->codec_id != enc->codec_id || decoder->sample_fmt != sourceFormat_ ||
+        decoder->sample_rate != enc->sample_rate || decoder->bits_per_raw_sample != sourceBits_ ||
         av_channel_layout_compare(&decoder->ch_layout, &enc->ch_layout) != 0)
         return {AVERROR(EINVAL), "the file's audio differs from the first file's (codec, rate, channels or "
                                  "sample format); it cannot follow on without being converted"};

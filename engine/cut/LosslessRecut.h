@@ -57,9 +57,8 @@ public:
     int64_t samplesKept() const { return kept_; }
     int64_t samplesHeldAtFullScale() const { return clipped_; }
     int sampleRate() const { return encoder_ ? encoder_->sample_rate : 0; }
-    // The encoder's name and bit rate (bit/s, 0 for none), for saying how lossy audio was encoded.
-    std::string encoderName() const { return encoder_ && encoder_->codec ? encoder_->codec->name : ""; }
-    int64_t bitRate() const { return encoder_ ? encoder_->bit_rate : 0; }
+    // "aac at 128 kbit/s": the encoder and its bit rate, for saying how lossy audio was encoded.
+    std::string encodingText() const;
     double position() const { return sampleRate() ? double(kept_) / sampleRate() : 0; }
 
 private:
@@ -75,6 +74,10 @@ private:
     int outIndex_ = -1;
     AVRational inTimeBase_{1, 1};
     AVCodecContext* decoder_ = nullptr; // owned by the input's slot
+    // What the first input decodes to, which every input that follows on must decode to too:
+    // the encoder of lossy audio may take another sample format, reached through the converter.
+    AVSampleFormat sourceFormat_ = AV_SAMPLE_FMT_NONE;
+    int sourceBits_ = 0;
     ff::CodecContextPtr encoder_;
     ff::AudioFifoPtr fifo_;
     ff::SwrPtr converter_;  // from the decoder's sample format to the encoder's, when they differ

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include "engine/ConversionContext.h"
+#include "engine/cut/RunOutcome.h"
 #include "engine/probe/DataLength.h"
 
 namespace {
@@ -37,7 +38,10 @@ StepError startOutput(RunState& run, InputState& input) {
     const int stream = input.selectedAudioStream;
     if (StepError error = run.output.create())
         return error;
-    if (stream < 0 || !LosslessRecut::appliesTo(input.selectedStream(), input.selectedDecoder(), run.output.format()))
+    const AVStream* in = input.selectedStream();
+    if (stream < 0 || !(LosslessRecut::appliesTo(in, input.selectedDecoder(), run.output.format()) ||
+                        (run.ctx.encodeLossyAgain &&
+                         LosslessRecut::encodesAgain(in, input.selectedDecoder(), run.output.format()))))
         return {AVERROR(EINVAL), "only lossless audio that the output's format holds can be written without "
                                  "being converted"};
     run.recut = std::make_unique<LosslessRecut>();
@@ -90,11 +94,16 @@ StepError checkWritten(const std::string& path, int64_t kept) {
 }
 
 // After the last input: the encoder's last frames, the trailer, and the check of the file.
-StepError finishSplice(RunState& run) {
+StepError finishSplice(RunState& run, const InputState& last) {
     if (StepError error = run.recut->finish())
         return error;
     if (StepError error = run.finishOutput())
         return error;
+    if (StepError error = run.recut->finishFile(run.output.path()))
+        return error;
+    if (!LosslessRecut::isLossless(last.selectedStream()->codecpar->codec_id))
+        run.outcome.note("the audio was encoded again whole with " + run.recut->encodingText() +
+                         ": its codec is not spliced without it");
     return checkWritten(run.output.path(), run.recut->samplesKept());
 }
 
@@ -130,7 +139,7 @@ RunStep spliceInput(RunState& run, int i) {
         return RunStep::EndRun;
     }
     if (i == run.ctx.inputCount - 1)
-        if (StepError error = finishSplice(run))
+        if (StepError error = finishSplice(run, input))
             return run.endRun(i, error);
     return run.inputRead(i, {});
 }

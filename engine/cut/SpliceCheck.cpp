@@ -52,7 +52,7 @@ std::string examineMp3(const std::string& path, Description& description) {
 
 // One file's description, or why it cannot be spliced at all.
 std::string examine(const std::string& path, const AVFormatContext* output, const std::string& doing,
-                    Description& description) {
+                    bool encodeLossyAgain, Description& description) {
     InputState input;
     StepError error = openInputFile(input, path);
     if (!error)
@@ -69,6 +69,10 @@ std::string examine(const std::string& path, const AVFormatContext* output, cons
     if (Mp3ExactCut::appliesTo(input.inputFormat.get(), stream, output))
         return examineMp3(path, description);
     const AVCodecID id = stream->codecpar->codec_id;
+    if (encodeLossyAgain && LosslessRecut::encodesAgain(stream, decoder, output))
+        return {};
+    if (encodeLossyAgain && !LosslessRecut::isLossless(id))
+        return path + ": " + codecName(id) + " cannot be encoded again into a ." + output->oformat->name + " file";
     if (!LosslessRecut::isLossless(id))
         return path + ": " + doing + " " + codecName(id) + " without re-encoding is not supported yet";
     return path + ": " + codecName(id) + " cannot be written into a ." + output->oformat->name +
@@ -95,14 +99,14 @@ std::string firstDifference(const std::vector<std::string>& paths, const std::ve
 } // namespace
 
 std::string spliceRefusal(const std::vector<std::string>& paths, const std::string& outputName,
-                          const std::string& doing) {
+                          const std::string& doing, bool encodeLossyAgain) {
     AVFormatContext* raw = nullptr;
     if (avformat_alloc_output_context2(&raw, nullptr, nullptr, outputName.c_str()) < 0 || !raw)
         return outputName + ": no output format for this file name";
     const ff::OutputFormatPtr output(raw);
     std::vector<Description> files(paths.size());
     for (size_t i = 0; i < paths.size(); ++i)
-        if (std::string problem = examine(paths[i], output.get(), doing, files[i]); !problem.empty())
+        if (std::string problem = examine(paths[i], output.get(), doing, encodeLossyAgain, files[i]); !problem.empty())
             return problem;
     return paths.empty() ? std::string() : firstDifference(paths, files);
 }

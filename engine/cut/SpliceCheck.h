@@ -12,6 +12,7 @@
 // "b.flac: 48000 Hz, the others 44100 Hz" (the others: what most of the files have), "b.mp3:
 // mono, the others stereo" or "a.ogg: joining Vorbis without re-encoding is not supported yet".
 // outputName: the output's file name (its extension picks the format); doing: what the run does,
-// for the message ("joining").
+// for the message ("joining"); encodeLossyAgain: AAC, Vorbis and Opus pass too, to be encoded
+// again whole in their own codec.
 std::string spliceRefusal(const std::vector<std::string>& paths, const std::string& outputName,
-                          const std::string& doing);
+                          const std::string& doing, bool encodeLossyAgain = false);

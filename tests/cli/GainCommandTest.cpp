@@ -7,7 +7,6 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
-#include <regex>
 
 #include "tests/cli/CliFixture.h"
 #include "tests/engine/EngineTestSupport.h"
@@ -182,18 +181,6 @@ TEST_F(GainCli, LossyAudioIsEncodedAgainInItsOwnCodecWhenAsked) {
         EXPECT_NEAR(10 * std::log10(sumAfter / sumBefore), -6.0, 0.3) << name;
     }
 }
-
-namespace {
-
-std::string tagOf(const std::string& path, const std::string& key) {
-    const std::string text = probeText("-show_entries format_tags:stream_tags -of default=nw=1", path);
-    std::smatch match;
-    if (!std::regex_search(text, match, std::regex("TAG:" + key + "=([^\n]*)", std::regex::icase)))
-        return {};
-    return match[1];
-}
-
-} // namespace
 
 // A player applies the gain tags on top of the audio: they move by the change, against it, so
 // the changed file is not put back to its old level (nor pushed past full scale). The MP3 is

@@ -215,6 +215,9 @@ TEST_F(LosslessSplice, RefusalsNameTheFileAndWriteNothing) {
          "--start/--end, --keep and --remove exclude each other"},
         {{"cut", flac, "--keep", spans, "--remove", spans, "--out", out}, "exclude each other"},
         {{"join", "--copy", flac, flac, "--bitrate", "128", "--out", out}, "--copy takes no --bitrate"},
+        {{"join", flac, flac, "--reencode", "--out", out}, "--reencode goes with --copy"},
+        {{"join", "--copy", media("tone.ogg"), media("tone.m4a"), "--reencode", "--out", out},
+         media("tone.m4a") + ": AAC (Advanced Audio Coding) cannot be encoded again into a .ogg file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -223,6 +226,38 @@ TEST_F(LosslessSplice, RefusalsNameTheFileAndWriteNothing) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_TRUE(folderFiles().empty());
+    }
+}
+
+// AAC, Vorbis and Opus are not spliced as they are: with --reencode they are encoded again whole in
+// their own codec, to the exact length, and the report says so.
+TEST_F(LosslessSplice, LossyFilesAreEncodedAgainWholeWhenAsked) {
+    const struct {
+        const char* name;
+        const char* command;
+        size_t rate;
+    } rows[] = {
+        {"splice-aac.m4a", FF "-i {in} -c:a aac -b:a 128k {out}", 44100},
+        {"splice-vorbis.ogg", FF "-i {in} -c:a libvorbis -q:a 4 {out}", 44100},
+        {"splice-opus.opus", FF "-i {in} -c:a libopus -b:a 96k {out}", 48000},
+    };
+    const std::string codec = "-select_streams a:0 -show_entries stream=codec_name -of csv=p=0";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string source = madeMedia(row.name, row.command, media("stereo44.wav"));
+        ASSERT_FALSE(source.empty());
+        const size_t played = decodeAllChannels(source).frames();
+        const CliResult removed =
+            runCommand({"cut", source, "--remove", "00:00:01.000-00:00:02.500", "--out", dir.string(), "--reencode"});
+        ASSERT_EQ(removed.status, 0) << removed.err;
+        EXPECT_NE(removed.err.find("encoded again whole with"), std::string::npos) << removed.err;
+        EXPECT_EQ(decodeAllChannels(lastLine(removed.out)).frames(), played - row.rate * 3 / 2);
+        EXPECT_EQ(probeText(codec, lastLine(removed.out)), probeText(codec, source));
+        const CliResult joined = runCommand({"join", "--copy", source, source, "--out", dir.string(), "--reencode"});
+        ASSERT_EQ(joined.status, 0) << joined.err;
+        EXPECT_EQ(decodeAllChannels(lastLine(joined.out)).frames(), 2 * played);
+        for (const fs::path& file : folderFiles())
+            fs::remove(file);
     }
 }
 

@@ -49,14 +49,6 @@ std::string bytesOf(const std::string& path) {
 
 // A tag as ffprobe reads it, from the container or the stream (Ogg keeps them in the stream);
 // keys compared without case.
-std::string tagOf(const std::string& path, const std::string& key) {
-    const std::string text = probeText("-show_entries format_tags:stream_tags -of default=nw=1", path);
-    std::smatch match;
-    if (!std::regex_search(text, match, std::regex("TAG:" + key + "=([^\n]*)", std::regex::icase)))
-        return {};
-    return match[1];
-}
-
 std::string opusFile() {
     return madeMedia("loud-tone.opus", "ffmpeg -nostdin -y -i {in} -t 6 -c:a libopus -b:a 96k {out}",
                      mediaFile("stereo44.wav"));

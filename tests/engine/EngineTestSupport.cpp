@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <limits>
 #include <stdexcept>
 #include <unistd.h>
@@ -118,6 +119,14 @@ std::string commandOutput(const std::string& command) {
         out.append(buffer, n);
     pclose(pipe);
     return out;
+}
+
+std::string tagOf(const std::string& path, const std::string& key) {
+    const std::string text = probeText("-show_entries format_tags:stream_tags -of default=nw=1", path);
+    std::smatch match;
+    if (!std::regex_search(text, match, std::regex("TAG:" + key + "=([^\n]*)", std::regex::icase)))
+        return {};
+    return match[1];
 }
 
 std::string probeText(const std::string& args, const std::string& path) {

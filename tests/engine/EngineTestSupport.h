@@ -49,6 +49,8 @@ std::vector<int> statusesOf(const ConversionContext* ctx, int count);
 std::string commandOutput(const std::string& command);
 // ffprobe -v error <args> <path>, its standard output.
 std::string probeText(const std::string& args, const std::string& path);
+// The value of a file's tag (container or stream tags, the key's case ignored); "" without one.
+std::string tagOf(const std::string& path, const std::string& key);
 bool fileExists(const std::string& path);
 
 // The first audio stream of a file decoded by the ffmpeg command line, mixed to one channel.
