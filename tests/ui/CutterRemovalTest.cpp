@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -139,9 +138,8 @@ TEST_F(CutterRemovalTest, TheChoiceOfOneFileOrAFileEachIsRemembered)
     }
 }
 
-// An MP3 loses the marked second exactly, and the end of the run says what was copied; AAC cannot
-// be spliced without re-encoding: Start says so, naming the file, and writes nothing.
-TEST_F(CutterRemovalTest, AnMp3LosesTheSpanExactlyAndAnAacFileIsRefusedWithTheReason)
+// An MP3 loses the marked second exactly, and the end of the run says what was copied.
+TEST_F(CutterRemovalTest, AnMp3LosesTheSpanExactly)
 {
     markForRemoval("cbr.mp3", 1, 2);
     ASSERT_EQ(splits().partsOutput(), PartsOutput::TickedAsOne);
@@ -152,9 +150,13 @@ TEST_F(CutterRemovalTest, AnMp3LosesTheSpanExactlyAndAnAacFileIsRefusedWithTheRe
     ASSERT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{"cbr(edited).mp3"});
     const InterleavedAudio source = decodeAllChannels(media("cbr.mp3").toStdString());
     EXPECT_EQ(decodeAllChannels(written.toStdString()).frames(), source.frames() - size_t(source.rate));
-    QFile::remove(written);
+}
 
+// AAC cannot be spliced without re-encoding: Start says so, naming the file, and writes nothing.
+TEST_F(CutterRemovalTest, AnAacFileAsOneFileIsRefusedWithTheReasonAndNothingIsWritten)
+{
     markForRemoval("tone.m4a", 1, 2);
+    ASSERT_EQ(splits().partsOutput(), PartsOutput::TickedAsOne);
     const auto refused = start();
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_TRUE(refused[0].message.startsWith(localized("ygbnxr") + "\n\n" + media("tone.m4a") + ": "))
