@@ -210,9 +210,10 @@ TEST_F(GainCli, MovesTheGainTagsAgainstTheChange) {
         const std::string written = lastLine(result.out);
         EXPECT_NEAR(std::stod(tagOf(written, c.gainKey)), std::stod(tagOf(tagged, c.gainKey)) - applied * c.scale,
                     c.scale * 0.0051);
-        if (*c.peakKey)
+        if (*c.peakKey) { // applied as said, to 0.01 dB
             EXPECT_NEAR(std::stod(tagOf(written, c.peakKey)),
-                        std::stod(tagOf(tagged, c.peakKey)) * std::pow(10.0, applied / 20), 1e-4); // applied as said, to 0.01 dB
+                        std::stod(tagOf(tagged, c.peakKey)) * std::pow(10.0, applied / 20), 1e-4);
+        }
         fs::remove_all(dir / "out");
     }
 }
