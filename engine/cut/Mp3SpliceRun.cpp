@@ -4,11 +4,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 #include "engine/ConversionContext.h"
 #include "engine/cut/RunOutcome.h"
 #include "engine/mp3/Mp3ExactCut.h"
 #include "engine/mp3/Mp3SeamFrames.h"
 #include "engine/mp3/Mp3SpliceMeasure.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
 
 namespace {
 
@@ -226,16 +231,10 @@ private:
 
 } // namespace
 
+// The output's format as FFmpeg picks it from the name, the way the splice's check picked it.
 bool isMp3Splice(const ConversionContext& ctx) {
-    const char* out = ctx.outputPaths[0];
-    if (!out)
-        return false;
-    const std::string path = out;
-    if (path.size() < 4)
-        return false;
-    std::string extension = path.substr(path.size() - 4);
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
-    return extension == ".mp3";
+    const AVOutputFormat* format = ctx.outputPaths[0] ? av_guess_format(nullptr, ctx.outputPaths[0], nullptr) : nullptr;
+    return format && std::string_view(format->name) == "mp3";
 }
 
 RunStep spliceMp3(RunState& run, int i) {
