@@ -36,9 +36,16 @@ StepError copyFreeFormItems(const std::string& outputPath, const TagList& text, 
     if (!source.isValid() || !source.tag())
         return {};
     TagLib::MP4::ItemMap kept;
-    for (const auto& [key, item] : source.tag()->itemMap())
-        if (const std::string name = freeFormName(key); !name.empty() && findTag(text, name))
-            kept.insert(key, item);
+    for (const auto& [key, item] : source.tag()->itemMap()) {
+        const std::string name = freeFormName(key);
+        const std::string* value = name.empty() ? nullptr : findTag(text, name);
+        if (!value)
+            continue;
+        // A one-text item takes the output's value: a level change has moved its gain tags.
+        const bool oneText = item.toStringList().size() == 1;
+        kept.insert(key, oneText ? TagLib::MP4::Item(TagLib::StringList(TagLib::String(*value, TagLib::String::UTF8)))
+                                 : item);
+    }
     if (kept.isEmpty())
         return {};
     std::unique_ptr<TagLib::File> file = openTagLibFile(outputPath, TagLibKind::Mp4, false);

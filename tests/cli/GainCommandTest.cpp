@@ -184,7 +184,7 @@ TEST_F(GainCli, LossyAudioIsEncodedAgainInItsOwnCodecWhenAsked) {
 
 // A player applies the gain tags on top of the audio: they move by the change, against it, so
 // the changed file is not put back to its old level (nor pushed past full scale). The MP3 is
-// copied with its tag rewritten; FLAC and Opus are encoded again with their tags.
+// copied with its tag rewritten; FLAC, AAC and Opus are encoded again with their tags.
 TEST_F(GainCli, MovesTheGainTagsAgainstTheChange) {
     const std::string opus = madeMedia("gain-tone.opus", "ffmpeg -nostdin -y -i {in} -t 6 -c:a libopus -b:a 96k {out}",
                                        mediaFile("stereo44.wav"));
@@ -195,6 +195,7 @@ TEST_F(GainCli, MovesTheGainTagsAgainstTheChange) {
         double scale;        // of a gain tag's number, per dB
     } cases[] = {{media("cbr.mp3"), "REPLAYGAIN_TRACK_GAIN", "REPLAYGAIN_TRACK_PEAK", 1},
                  {media("tone.flac"), "REPLAYGAIN_TRACK_GAIN", "REPLAYGAIN_TRACK_PEAK", 1},
+                 {media("tone.m4a"), "REPLAYGAIN_TRACK_GAIN", "REPLAYGAIN_TRACK_PEAK", 1},
                  {opus, "R128_TRACK_GAIN", "", 256}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
