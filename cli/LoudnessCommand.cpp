@@ -37,7 +37,7 @@ constexpr auto kPollInterval = std::chrono::milliseconds(10);
 struct Measured {
     std::string path;
     LoudnessFigures figures;
-    GainTagKind tagKind = GainTagKind::None;
+    TagLibKind tagKind = TagLibKind::None;
     double truePeak = 0; // linear
 };
 
@@ -111,7 +111,7 @@ bool figuresAreNumbers(const LoudnessFigures& f) {
 int writeTags(CliIo& io, const std::vector<Measured>& files, const std::optional<double>& albumLufs, double albumPeak) {
     int status = kExitOk;
     for (const Measured& m : files) {
-        if (m.tagKind == GainTagKind::None) {
+        if (!takesGainTags(m.tagKind)) {
             io.err << "splicer-cli: " << m.path << ": no tags written: gain tags are written into MP3, FLAC, Ogg "
                       "Vorbis, Opus and M4A files only\n";
             status = std::max(status, kExitRefused);
@@ -162,7 +162,7 @@ int loudnessCommand(const std::vector<std::string>& words, CliIo& io) {
         StepError error = measureListening(io, meter);
         if (interrupted(io))
             return reportCancelled(io);
-        Measured m{path, meter.figures(), gainTagKindOf(meter.formatName(), meter.codec()), 0};
+        Measured m{path, meter.figures(), tagLibKindOf(meter.formatName(), meter.codec()), 0};
         if (!error && !figuresAreNumbers(m.figures))
             error = {AVERROR(ENOMEM), "out of memory measuring the loudness"};
         if (error) {

@@ -10,13 +10,10 @@
 
 #include "engine/tags/ReplayGainShift.h"
 
-#include <taglib/flacfile.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
-#include <taglib/opusfile.h>
 #include <taglib/textidentificationframe.h>
-#include <taglib/vorbisfile.h>
 #include <taglib/xiphcomment.h>
 
 namespace fs = std::filesystem;
@@ -78,10 +75,7 @@ bool saveId3v2(TagLib::MPEG::File& file, bool hadV3) {
                      TagLib::File::DoNotDuplicate);
 }
 
-bool writeId3v2(const std::string& path, const std::vector<GainField>& fields) {
-    TagLib::MPEG::File file(path.c_str(), false);
-    if (!file.isValid())
-        return false;
+bool writeId3v2(TagLib::MPEG::File& file, const std::vector<GainField>& fields) {
     const bool hadV3 = file.hasID3v2Tag() && file.ID3v2Tag()->header()->majorVersion() == 3;
     TagLib::ID3v2::Tag* tag = file.ID3v2Tag(true);
     for (const GainField& field : fields)
@@ -89,35 +83,12 @@ bool writeId3v2(const std::string& path, const std::vector<GainField>& fields) {
     return saveId3v2(file, hadV3);
 }
 
-void setXiphFields(TagLib::Ogg::XiphComment& comment, const std::vector<GainField>& fields) {
-    for (const GainField& field : fields)
-        comment.addField(utf8(field.key), utf8(field.value), true);
-}
-
-template <class OggFile>
-bool writeOgg(const std::string& path, const std::vector<GainField>& fields) {
-    OggFile file(path.c_str(), false);
-    if (!file.isValid() || !file.tag())
-        return false;
-    setXiphFields(*file.tag(), fields);
-    return file.save();
-}
-
-bool writeFlac(const std::string& path, const std::vector<GainField>& fields) {
-    TagLib::FLAC::File file(path.c_str(), false);
-    if (!file.isValid())
-        return false;
-    setXiphFields(*file.xiphComment(true), fields);
-    return file.save();
-}
-
 // iTunes-style free-form items, in the lower case most players look for; an item of the same
 // name in another case goes.
-bool writeMp4(const std::string& path, const std::vector<GainField>& fields) {
-    TagLib::MP4::File file(path.c_str(), false);
-    if (!file.isValid() || !file.tag())
-        return false;
+bool writeMp4(TagLib::MP4::File& file, const std::vector<GainField>& fields) {
     TagLib::MP4::Tag* tag = file.tag();
+    if (!tag)
+        return false;
     for (const GainField& field : fields) {
         std::string name = field.key;
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -131,16 +102,25 @@ bool writeMp4(const std::string& path, const std::vector<GainField>& fields) {
     return file.save();
 }
 
-bool writeTags(const std::string& path, GainTagKind kind, const ReplayGain& gain) {
+bool writeXiph(TagLib::File& file, TagLibKind kind, const std::vector<GainField>& fields) {
+    TagLib::Ogg::XiphComment* comment = xiphCommentOf(file, kind);
+    if (!comment)
+        return false;
+    for (const GainField& field : fields)
+        comment->addField(utf8(field.key), utf8(field.value), true);
+    return file.save();
+}
+
+bool writeTags(const std::string& path, TagLibKind kind, const ReplayGain& gain) {
+    const std::unique_ptr<TagLib::File> file = openTagLibFile(path, kind, false);
+    if (!file)
+        return false;
+    const std::vector<GainField> fields = kind == TagLibKind::OggOpus ? r128Fields(gain) : replayGainFields(gain);
     switch (kind) {
-    case GainTagKind::Id3v2: return writeId3v2(path, replayGainFields(gain));
-    case GainTagKind::Flac: return writeFlac(path, replayGainFields(gain));
-    case GainTagKind::OggVorbis: return writeOgg<TagLib::Ogg::Vorbis::File>(path, replayGainFields(gain));
-    case GainTagKind::OggOpus: return writeOgg<TagLib::Ogg::Opus::File>(path, r128Fields(gain));
-    case GainTagKind::Mp4: return writeMp4(path, replayGainFields(gain));
-    case GainTagKind::None: break;
+    case TagLibKind::Mpeg: return writeId3v2(static_cast<TagLib::MPEG::File&>(*file), fields);
+    case TagLibKind::Mp4: return writeMp4(static_cast<TagLib::MP4::File&>(*file), fields);
+    default: return writeXiph(*file, kind, fields);
     }
-    return false;
 }
 
 // A copy of path in its own folder (so the rename cannot cross file systems), with its
@@ -165,18 +145,15 @@ std::string copyBeside(const std::string& path) {
 
 } // namespace
 
-GainTagKind gainTagKindOf(const std::string& formatName, AVCodecID codec) {
-    if (formatName == "mp3" && codec == AV_CODEC_ID_MP3)
-        return GainTagKind::Id3v2;
-    if (formatName == "flac" && codec == AV_CODEC_ID_FLAC)
-        return GainTagKind::Flac;
-    if (formatName == "ogg" && codec == AV_CODEC_ID_VORBIS)
-        return GainTagKind::OggVorbis;
-    if (formatName == "ogg" && codec == AV_CODEC_ID_OPUS)
-        return GainTagKind::OggOpus;
-    if (formatName.find("mp4") != std::string::npos && (codec == AV_CODEC_ID_AAC || codec == AV_CODEC_ID_ALAC))
-        return GainTagKind::Mp4;
-    return GainTagKind::None;
+bool takesGainTags(TagLibKind kind) {
+    switch (kind) {
+    case TagLibKind::Mpeg:
+    case TagLibKind::Flac:
+    case TagLibKind::OggVorbis:
+    case TagLibKind::OggOpus:
+    case TagLibKind::Mp4: return true;
+    default: return false;
+    }
 }
 
 std::string replayGainText(double lufs) {
@@ -210,8 +187,8 @@ StepError shiftId3v2ReplayGain(const std::string& path, double decibels) {
     return {};
 }
 
-StepError writeReplayGainTags(const std::string& path, GainTagKind kind, const ReplayGain& gain) {
-    if (kind == GainTagKind::None)
+StepError writeReplayGainTags(const std::string& path, TagLibKind kind, const ReplayGain& gain) {
+    if (!takesGainTags(kind))
         return {AVERROR_PATCHWELCOME, "gain tags are written into MP3, FLAC, Ogg Vorbis, Opus and M4A files only"};
     if (!std::isfinite(gain.trackLufs) || (gain.albumLufs && !std::isfinite(*gain.albumLufs)))
         return {AVERROR(EINVAL), "the file is silent: it has no loudness to gain from"};

@@ -9,17 +9,12 @@
 #include <optional>
 #include <string>
 
-extern "C" {
-#include <libavcodec/codec_id.h>
-}
-
 #include "engine/ffmpeg/StepError.h"
+#include "engine/tags/TagLibFile.h"
 
-enum class GainTagKind { None, Id3v2, Flac, OggVorbis, OggOpus, Mp4 };
-
-// How a file that FFmpeg reads with the demuxer `formatName` and codec is tagged; None when it
-// is none of MP3, FLAC, Ogg Vorbis, Ogg Opus or MP4 with AAC or ALAC.
-GainTagKind gainTagKindOf(const std::string& formatName, AVCodecID codec);
+// Whether files of the kind take gain tags: MP3, FLAC, Ogg Vorbis, Ogg Opus, and MP4 with AAC
+// or ALAC.
+bool takesGainTags(TagLibKind kind);
 
 struct ReplayGain {
     double trackLufs = 0;
@@ -38,4 +33,4 @@ int r128Gain(double lufs);
 StepError shiftId3v2ReplayGain(const std::string& path, double decibels);
 
 // Writes the tags; a failure leaves the file as it was.
-StepError writeReplayGainTags(const std::string& path, GainTagKind kind, const ReplayGain& gain);
+StepError writeReplayGainTags(const std::string& path, TagLibKind kind, const ReplayGain& gain);
