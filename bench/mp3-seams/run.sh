@@ -4,9 +4,8 @@
 # against ffmpeg -f concat -safe 0 -i LIST -c copy on the same files, in one run, as the ratio
 # ours/ffmpeg of the wall times. Twice: files whose lengths are whole frames (every file on the
 # frame grid: all but the seams copied) and files of exactly 10 minutes (off the grid: the files
-# out of the copied phase encoded again whole). Then the cost of one seam: a 10-minute file cut
-# into 11 adjacent spans (10 seams, all on the grid) against the same file kept as one span,
-# five runs each (one seam costs little beside the run, so one run of each is noise).
+# out of the copied phase encoded again whole). Then the cost of one seam: eight minutes of a
+# file kept as 80 spans (79 seams, all on the grid) against the same length kept as one span.
 # Run by hand: bench/mp3-seams/run.sh
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -62,15 +61,18 @@ join_case() { # prefix label
 join_case grid "lengths whole frames (copied but the seams)"
 join_case off "lengths off the frame grid (files out of the copied phase encoded again)"
 
-# Adjacent spans of one file all lie on its grid: only the seams' frames are encoded again.
-spans=""
-for m in 0 1 2 3 4 5 6 7 8 9; do spans+="00:0$m:00.000-00:0$((m + 1)):00.000,"; done
-spans=${spans/00:010:00.000/00:09:59.000}
-spans+="00:09:59.000-00:09:59.900"
+# Eighty 6-second spans of one file with 1.28 s (49 frames) between them, so that every span
+# stays on the file's frame grid and only the seams' frames are encoded again, against one span
+# of the same 8 minutes; ten runs each. A seam costs too little to be told from the run's noise
+# one or ten at a time.
+spans=$(awk 'BEGIN { for (k = 0; k < 80; k++) {
+    from = 7.28 * k; to = from + 6
+    printf "%s00:%02d:%06.3f-00:%02d:%06.3f", k ? "," : "", from / 60, from - 60 * int(from / 60),
+           to / 60, to - 60 * int(to / 60) } }')
 mkdir -p "$work/cut"
-hyperfine -N --style none --runs 5 --export-csv "$work/cut.csv" --prepare "rm -f $work/cut/*" \
-    -n one "$cli cut $media/grid1.mp3 --keep 00:00:00.000-00:09:59.900 --out $work/cut" \
-    -n eleven "$cli cut $media/grid1.mp3 --keep $spans --out $work/cut" >/dev/null
+hyperfine -N --style none --runs 10 --export-csv "$work/cut.csv" --prepare "rm -f $work/cut/*" \
+    -n one "$cli cut $media/grid1.mp3 --keep 00:00:00.000-00:08:00.000 --out $work/cut" \
+    -n eighty "$cli cut $media/grid1.mp3 --keep $spans --out $work/cut" >/dev/null
 awk -F, 'NR > 1 { t[$1] = $2 }
-    END { printf "one seam: %.0f ms (11 adjacent spans %.2f s, one span %.2f s, of a 10-minute MP3, mean of 5)\n",
-          (t["eleven"] - t["one"]) * 100, t["eleven"], t["one"] }' "$work/cut.csv"
+    END { printf "one seam: %.1f ms (80 spans, 79 seams: %.3f s; one span of the same 8 minutes: %.3f s; mean of 10)\n",
+          (t["eighty"] - t["one"]) * 1000 / 79, t["eighty"], t["one"] }' "$work/cut.csv"
