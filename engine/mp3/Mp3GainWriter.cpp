@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "engine/ffmpeg/OpenInput.h"
+#include "engine/mp3/LameTagGain.h"
 
 namespace {
 
 constexpr int kCopyChunk = 1 << 16;
 constexpr size_t kFramesBetweenCancelChecks = 256;
+constexpr int64_t kLongestFrame = 2881; // bytes, free format aside
 
 ff::IoContextPtr openWriteFile(const std::string& path, int& error) {
     AVDictionary* options = nullptr;
@@ -21,22 +23,26 @@ ff::IoContextPtr openWriteFile(const std::string& path, int& error) {
     return ff::IoContextPtr(error < 0 ? nullptr : raw);
 }
 
-// Copies `bytes` bytes from in to out unchanged.
-StepError copyBytes(AVIOContext* in, AVIOContext* out, int64_t bytes, std::vector<uint8_t>& buffer) {
+// Copies `bytes` bytes from in to out unchanged, taking them into crc when it is given.
+StepError copyBytes(AVIOContext* in, AVIOContext* out, int64_t bytes, std::vector<uint8_t>& buffer,
+                    uint16_t* crc = nullptr) {
     while (bytes > 0) {
         const int want = int(std::min<int64_t>(bytes, int64_t(buffer.size())));
         const int got = avio_read(in, buffer.data(), want);
         if (got != want)
             return stepFailure(got < 0 ? got : AVERROR_EOF, "cannot read the file");
+        if (crc)
+            *crc = lameTagCrc(*crc, buffer.data(), size_t(got));
         avio_write(out, buffer.data(), got);
         bytes -= got;
     }
     return out->error < 0 ? stepFailure(out->error, "cannot write the output file") : StepError{};
 }
 
-// Copies the frame at in's position, of frame.bytes bytes, with its gains changed.
+// Copies the frame at in's position, of frame.bytes bytes, with its gains changed; crc takes
+// its bytes as written.
 StepError copyFrame(AVIOContext* in, AVIOContext* out, const Mp3IndexedFrame& frame, int steps,
-                    std::vector<uint8_t>& buffer, GranuleGainTally& tally) {
+                    std::vector<uint8_t>& buffer, GranuleGainTally& tally, uint16_t& crc) {
     buffer.resize(std::max(buffer.size(), size_t(frame.bytes)));
     const int got = avio_read(in, buffer.data(), frame.bytes);
     if (got != frame.bytes)
@@ -46,8 +52,33 @@ StepError copyFrame(AVIOContext* in, AVIOContext* out, const Mp3IndexedFrame& fr
     // information would not be one, and is copied as it is.
     if (header && header->bytes == frame.bytes && frame.bytes >= header->mainDataOffset())
         changeGranuleGains(buffer.data(), *header, steps, tally);
+    crc = lameTagCrc(crc, buffer.data(), size_t(frame.bytes));
     avio_write(out, buffer.data(), frame.bytes);
     return out->error < 0 ? stepFailure(out->error, "cannot write the output file") : StepError{};
+}
+
+// The Info/Xing frame just before the audio at audioStart, read from the source and written over
+// its copy with its LAME extension brought up to date; nothing when there is none.
+StepError updateLameTag(AVIOContext* in, AVIOContext* out, int64_t audioStart, int steps, uint16_t musicCrc) {
+    const int64_t from = std::max<int64_t>(0, audioStart - kLongestFrame);
+    std::vector<uint8_t> before(size_t(audioStart - from));
+    if (before.empty())
+        return {};
+    if (avio_seek(in, from, SEEK_SET) < 0 || avio_read(in, before.data(), int(before.size())) != int(before.size()))
+        return stepFailure(AVERROR(EIO), "cannot read the file");
+    for (size_t p = 0; p + 4 <= before.size(); ++p) {
+        const std::optional<Mp3Header> header = readMp3Header(&before[p]);
+        if (!header || size_t(header->bytes) != before.size() - p)
+            continue;
+        std::vector<uint8_t> frame(before.begin() + long(p), before.end());
+        if (!moveLameTagGain(frame, steps, musicCrc))
+            continue;
+        if (const int sought = int(avio_seek(out, from + int64_t(p), SEEK_SET)); sought < 0)
+            return stepFailure(sought, "cannot write the output file");
+        avio_write(out, frame.data(), int(frame.size()));
+        return out->error < 0 ? stepFailure(out->error, "cannot write the output file") : StepError{};
+    }
+    return {};
 }
 
 } // namespace
@@ -69,6 +100,7 @@ Mp3GainWritten writeMp3WithGain(const std::string& source, const Mp3FrameIndex& 
     }
     std::vector<uint8_t> buffer(kCopyChunk);
     int64_t at = 0;
+    uint16_t musicCrc = 0; // of the audio as written, from the first frame to the end of the last
     const Mp3FrameList& frames = index.frames();
     for (size_t k = 0; k < frames.size() && !written.error; ++k) {
         if (k % kFramesBetweenCancelChecks == 0 && cancel && cancel->load(std::memory_order_relaxed)) {
@@ -76,13 +108,15 @@ Mp3GainWritten writeMp3WithGain(const std::string& source, const Mp3FrameIndex& 
             return written;
         }
         const Mp3IndexedFrame frame = frames[k];
-        written.error = copyBytes(in.get(), out.get(), frame.offset - at, buffer);
+        written.error = copyBytes(in.get(), out.get(), frame.offset - at, buffer, k > 0 ? &musicCrc : nullptr);
         if (!written.error)
-            written.error = copyFrame(in.get(), out.get(), frame, steps, buffer, written.tally);
+            written.error = copyFrame(in.get(), out.get(), frame, steps, buffer, written.tally, musicCrc);
         at = frame.offset + frame.bytes;
     }
     if (!written.error)
         written.error = copyBytes(in.get(), out.get(), size - at, buffer);
+    if (!written.error && !frames.empty())
+        written.error = updateLameTag(in.get(), out.get(), frames[0].offset, steps, musicCrc);
     if (written.error)
         return written;
     avio_flush(out.get()); // the close that follows drops a write error of its own flush

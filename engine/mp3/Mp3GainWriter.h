@@ -2,7 +2,8 @@
 #pragma once
 // An MP3 file written again with the global gain of every audio frame's granules changed by whole
 // steps (see Mp3GranuleGain). Everything else is copied byte for byte: the tags at either end,
-// the Xing/Info header frame, damage between frames; every frame keeps its size.
+// damage between frames, the Xing/Info header frame but for its LAME extension (LameTagGain);
+// every frame keeps its size.
 
 #include <atomic>
 #include <string>

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -25,6 +26,46 @@ float peakOf(const std::string& path) {
 int appliedSteps(const std::string& out) {
     const size_t open = out.find(" dB (");
     return open == std::string::npos ? 999 : std::stoi(out.substr(open + 5));
+}
+
+// The fields of the LAME extension of a file LAME's command line wrote (its Info frame first,
+// MPEG-1 Layer III stereo), and the CRC-16/ARC of its audio and of the tag, worked out here.
+struct LameTag {
+    uint32_t peak = 0;
+    int radioTenths = 0; // the radio gain in 0.1 dB
+    int mp3Gain = 0;
+    uint16_t musicCrc = 0, tagCrc = 0;
+    uint16_t audioCrc = 0, headCrc = 0;
+};
+
+uint16_t crc16Arc(const std::string& bytes, size_t from, size_t to) {
+    uint16_t crc = 0;
+    for (size_t i = from; i < to; ++i) {
+        crc ^= uint8_t(bytes[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? uint16_t((crc >> 1) ^ 0xA001) : uint16_t(crc >> 1);
+    }
+    return crc;
+}
+
+LameTag lameTagOf(const std::string& path) {
+    const std::string d = fileContents(path);
+    const auto byte = [&](size_t i) { return uint32_t(uint8_t(d.at(i))); };
+    const int rates[] = {44100, 48000, 32000};
+    const size_t frame = 144 * 1000 * size_t(std::array{0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}
+                                               [byte(2) >> 4]) / size_t(rates[(byte(2) >> 2) & 3]) + ((byte(2) >> 1) & 1);
+    const size_t at = 4 + 32 + 120; // after the side information and Info's fields
+    EXPECT_EQ(d.substr(at, 4), "LAME");
+    LameTag tag;
+    tag.peak = byte(at + 11) << 24 | byte(at + 12) << 16 | byte(at + 13) << 8 | byte(at + 14);
+    const uint32_t radio = byte(at + 15) << 8 | byte(at + 16);
+    tag.radioTenths = int(radio & 0x1ff) * ((radio & 0x200) ? -1 : 1);
+    tag.mp3Gain = int8_t(byte(at + 25));
+    tag.musicCrc = uint16_t(byte(at + 32) << 8 | byte(at + 33));
+    tag.tagCrc = uint16_t(byte(at + 34) << 8 | byte(at + 35));
+    tag.audioCrc = crc16Arc(d, frame, d.size());
+    tag.headCrc = crc16Arc(d, 0, at + 34);
+    return tag;
 }
 
 using GainCli = CliFolderTest;
@@ -217,4 +258,28 @@ TEST_F(GainCli, MovesTheGainTagsAgainstTheChange) {
         }
         fs::remove_all(dir / "out");
     }
+}
+
+// The LAME extension copied with the frames follows the change too: its radio gain against it,
+// its peak and MP3 gain field with it, and its CRCs of the audio and of itself made anew, checked
+// here the way they were first found right in LAME's own file.
+TEST_F(GainCli, TheLameTagFollowsTheChange) {
+    const std::string source = madeMedia("gain-lame-tag.mp3",
+                                         "ffmpeg -v error -nostdin -y -i {in} -t 4 -f wav - | lame --quiet "
+                                         "--replaygain-accurate -b 128 - {out}",
+                                         mediaFile("stereo44.wav"));
+    ASSERT_FALSE(source.empty());
+    const LameTag before = lameTagOf(source);
+    ASSERT_EQ(before.musicCrc, before.audioCrc);
+    ASSERT_EQ(before.tagCrc, before.headCrc);
+    ASSERT_GT(before.peak, 0u);
+    const CliResult result = runCommand({"gain", source, "--db", "-6", "--out", dir.string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const LameTag after = lameTagOf(lastLine(result.out));
+    EXPECT_EQ(after.radioTenths, before.radioTenths + 60);
+    EXPECT_NEAR(after.peak, before.peak / 2.0, 1); // four steps of 2^(1/4) halve it
+    EXPECT_EQ(after.mp3Gain, -4);
+    EXPECT_EQ(after.musicCrc, after.audioCrc);
+    EXPECT_NE(after.audioCrc, before.audioCrc);
+    EXPECT_EQ(after.tagCrc, after.headCrc);
 }
