@@ -114,11 +114,21 @@ TEST_P(Mp3GainTable, ScalesTheDecodeAndChangesOnlyTheGains) {
     EXPECT_EQ(written.tally.granules, written.tally.frames * int64_t(blocks.size()));
     EXPECT_EQ(written.tally.clamped, 0);
 
-    // Only the side information (and the CRC before it) of the audio frames may differ: the
-    // tags, the header frame and every frame's size and main data are the source's own.
+    // Only the side information (and the CRC before it) of the audio frames may differ, and in
+    // the header frame's LAME extension its gain, peak and CRC fields: the tags, the rest of the
+    // header frame and every frame's size and main data are the source's own.
     const std::vector<uint8_t> before = readAll(source), after = readAll(out);
     ASSERT_EQ(before.size(), after.size());
     std::vector<bool> mayChange(before.size(), false);
+    const auto audio = before.begin() + index->frames()[0].offset;
+    auto info = audio; // the header frame's own name, after any ID3v2 tag (whose text may name LAME)
+    for (const std::string name : {"Info", "Xing"})
+        if (const auto found = std::search(before.begin(), audio, name.begin(), name.end()); found != audio)
+            info = found;
+    for (const std::string name : {"LAME", "Lavc", "Lavf"}) // the encoder's name opens the extension
+        if (const auto lame = std::search(info, audio, name.begin(), name.end()); lame != audio)
+            for (const int field : {11, 12, 13, 14, 15, 16, 17, 18, 25, 32, 33, 34, 35})
+                mayChange[size_t(lame - before.begin() + field)] = true;
     for (size_t k = 0; k < index->frames().size(); ++k) {
         const Mp3IndexedFrame frame = index->frames()[k];
         const Mp3Header header = *readMp3Header(before.data() + frame.offset);
