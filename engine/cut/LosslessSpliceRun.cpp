@@ -69,6 +69,9 @@ InputResult readInput(RunState& run, int i, InputState& input) {
     LosslessRecut& recut = *run.recut;
     run.seekToStart(i, input, 0);
     const std::vector<Window> windows = windowsOf(run, i, input, recut.sampleRate());
+    const int64_t asked = samplesIn(windows);
+    const bool known = run.spliceSamplesAsked >= 0 && asked < MarkTime::kUntilTheStreamEnds / 2;
+    run.spliceSamplesAsked = known ? run.spliceSamplesAsked + asked : -1;
     recut.setWindows(windows);
     const int64_t before = recut.samplesKept();
     InputResult read = recutInput(run, i, input, recut);
@@ -76,21 +79,24 @@ InputResult readInput(RunState& run, int i, InputState& input) {
         return read;
     read.inputProblem = emptyResult(recut.samplesKept() > before, true, false);
     if (!read.inputProblem)
-        read.inputProblem = shortOf(recut.samplesKept() - before, samplesIn(windows), recut.sampleRate());
+        read.inputProblem = shortOf(recut.samplesKept() - before, asked, recut.sampleRate());
     return read;
 }
 
-// The written file must play exactly the samples that went to the encoder.
-StepError checkWritten(const std::string& path, int64_t kept) {
+// The written file must play exactly the samples its spans hold, or where an input's length
+// was not known before it was read, those that went to the encoder.
+StepError checkWritten(const std::string& path, const RunState& run) {
     InputState written;
     if (StepError error = openBestAudio(written, path))
         return error;
     const int64_t played =
         checkedPlayedSamples(written.inputFormat.get(), path, written.selectedDecoder()->sample_rate);
-    if (played == kept)
+    const bool asked = run.spliceSamplesAsked >= 0;
+    const int64_t expected = asked ? run.spliceSamplesAsked : run.recut->samplesKept();
+    if (played == expected)
         return {};
     return {AVERROR_INVALIDDATA, "the written file plays " + std::to_string(played) + " samples where " +
-                                     std::to_string(kept) + " were written"};
+                                     std::to_string(expected) + (asked ? " were asked for" : " were written")};
 }
 
 // After the last input: the encoder's last frames, the trailer, and the check of the file.
@@ -104,7 +110,7 @@ StepError finishSplice(RunState& run, const InputState& last) {
     if (!LosslessRecut::isLossless(last.selectedStream()->codecpar->codec_id))
         run.outcome.note("the audio was encoded again whole with " + run.recut->encodingText() +
                          ": its codec is not spliced without it");
-    return checkWritten(run.output.path(), run.recut->samplesKept());
+    return checkWritten(run.output.path(), run);
 }
 
 } // namespace

@@ -27,6 +27,9 @@ public:
     StreamCopier copier;                   // of a copying run, across its inputs
     std::unique_ptr<AudioEncoder> encoder; // of a re-encoding run
     std::unique_ptr<LosslessRecut> recut;  // of a lossless splice, across its inputs
+    // The samples a lossless splice's spans hold, as asked rather than as written, that the
+    // written file is held to; -1 once an input's length cannot be known before it is read.
+    int64_t spliceSamplesAsked = 0;
     // A join evened in loudness reads each input twice (measure, then encode): the seconds its
     // meter has read so far count towards the progress, and each input's gain is told.
     double measuredSeconds = 0;
