@@ -22,6 +22,7 @@ const char* kCutHelp =
     "                       [--fade-in S] [--fade-out S] [--reencode]\n"
     "       splicer-cli cut FILE --keep START-END[,START-END...] --out DIR [--reencode]\n"
     "       splicer-cli cut FILE --remove START-END[,START-END...] --out DIR [--reencode]\n"
+    "       (--keep and --remove take --samples: START and END are then sample numbers)\n"
     "Writes the span from --start to --end of FILE into DIR as NAME(START-END).EXT,\n"
     "numbered NAME(START-END)_0.EXT, _1, ... when the name is taken.\n"
     "The audio is copied unchanged; a file named .mp3 that holds other audio is re-encoded to MP3.\n"
@@ -36,6 +37,8 @@ const char* kCutHelp =
     "then encoded again whole in its own codec at its own bit rate, to the exact length, and the\n"
     "report says so. The file's tags and cover stay, its chapters move to the new times (those\n"
     "inside removed spans dropped).\n"
+    "  --samples       the spans' START and END are sample numbers at the file's rate, END one\n"
+    "                  past the last sample of the span: --remove 88200-88201 removes one sample\n"
     "  --fade-in S     fade the first S seconds in from silence (S such as 2 or 0.5)\n"
     "  --fade-out S    fade the last S seconds out to silence\n"
     "A fade rises linearly in decibels from -60 dB to full level, and its very first (or last)\n"
@@ -67,8 +70,17 @@ std::string spanWayProblem(const std::map<std::string, std::string>& options) {
 
 // --keep or --remove: the spans laid end to end, lossless audio or MP3 only.
 int cutSpans(CliIo& io, const std::string& file, const AddOutcome& added, CutTarget target, SpanUse use,
-             const std::string& text) {
-    const KeptSpansCheck spans = keptSpans(text, use, added.durationMs, parseLongTimeCodeToMs);
+             const std::string& text, bool samples) {
+    SpanTimes times{parseLongTimeCodeToMs};
+    if (samples) {
+        times.sampleRate = added.node ? added.node->probedSampleRate() : 0;
+        if (!MarkTime::holdsSamplesAt(times.sampleRate)) {
+            io.err << "splicer-cli: " << file << ": sample numbers are taken at 8 to 192 kHz rates only, not "
+                   << times.sampleRate << " Hz\n";
+            return kExitRefused;
+        }
+    }
+    const KeptSpansCheck spans = keptSpans(text, use, added.durationMs, times);
     if (!spans.ok()) {
         io.err << "splicer-cli: " << file << ": " << spans.problem << "\n";
         return kExitRefused;
@@ -97,7 +109,7 @@ std::optional<int64_t> fadeMsOf(const std::string& text) {
 
 int cutCommand(const std::vector<std::string>& words, CliIo& io) {
     CliArgs args =
-        parseArgs(words, {"start", "end", "keep", "remove", "out", "id3v2", "fade-in", "fade-out"}, {"reencode"});
+        parseArgs(words, {"start", "end", "keep", "remove", "out", "id3v2", "fade-in", "fade-out"}, {"reencode", "samples"});
     if (args.help) {
         io.out << kCutHelp;
         return kExitOk;
@@ -116,6 +128,8 @@ int cutCommand(const std::vector<std::string>& words, CliIo& io) {
     const bool spans = args.options.count("keep") || args.options.count("remove");
     if (args.options.count("reencode") && !spans && !args.options.count("fade-in") && !args.options.count("fade-out"))
         return usageError(io, "cut", "--reencode goes with --fade-in, --fade-out, --keep or --remove");
+    if (args.options.count("samples") && !spans)
+        return usageError(io, "cut", "--samples goes with --keep or --remove");
     std::string id3v2Problem;
     const int32_t id3v2 = id3v2Option(args.options, id3v2Problem);
     if (id3v2 < 0)
@@ -155,7 +169,7 @@ int cutCommand(const std::vector<std::string>& words, CliIo& io) {
     if (spans) {
         const bool keep = args.options.count("keep") > 0;
         status = cutSpans(io, args.positional[0], added, request, keep ? SpanUse::Keep : SpanUse::Remove,
-                          args.options[keep ? "keep" : "remove"]);
+                          args.options[keep ? "keep" : "remove"], args.options.count("samples") > 0);
         resetModel();
         return status;
     }

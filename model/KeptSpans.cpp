@@ -2,6 +2,7 @@
 #include "model/KeptSpans.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "model/SplitPlan.h"
 #include "model/TimeCode.h"
@@ -9,43 +10,68 @@
 namespace {
 
 struct TypedSpan {
-    int32_t startMs = 0;
-    int32_t endMs = 0;
+    MarkTime start;
+    MarkTime end;
 };
 
-std::string spanText(const TypedSpan& span) { return msToTimeCode(span.startMs) + "-" + msToTimeCode(span.endMs); }
+// A mark as the messages give it: its time code, and its sample where it is one.
+std::string markText(MarkTime mark, const SpanTimes& times) {
+    if (times.sampleRate > 0)
+        return std::to_string(mark.sampleAt(times.sampleRate, 0));
+    return msToTimeCode(int32_t(mark.wholeMs(0)));
+}
 
-// One "START-END": its problem, or "" with span filled.
-std::string parseSpan(std::string_view text, float durationMs, int32_t (*parseTime)(std::string_view),
-                      TypedSpan& span) {
+std::string spanText(const TypedSpan& span, const SpanTimes& times) {
+    return markText(span.start, times) + "-" + markText(span.end, times);
+}
+
+std::optional<MarkTime> markOf(std::string_view text, const SpanTimes& times) {
+    if (times.sampleRate <= 0) {
+        const int32_t ms = text.empty() ? -1 : times.parseTime(text);
+        return ms < 0 ? std::nullopt : std::optional(MarkTime::fromMs(ms));
+    }
+    int64_t sample = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9' || sample > (int64_t(1) << 40))
+            return std::nullopt;
+        sample = sample * 10 + (c - '0');
+    }
+    return text.empty() ? std::nullopt : std::optional(MarkTime::fromSample(sample, times.sampleRate));
+}
+
+// One "START-END": its problem, or "" with span filled. A file's length in whole milliseconds
+// is truncated, so a sample number may end within the millisecond after it.
+std::string parseSpan(std::string_view text, float durationMs, const SpanTimes& times, TypedSpan& span) {
     const size_t dash = text.find('-');
     if (text.empty() || dash == std::string_view::npos || text.find('-', dash + 1) != std::string_view::npos)
         return "'" + std::string(text) + "' is not a span START-END";
-    const std::string_view start = text.substr(0, dash), end = text.substr(dash + 1);
-    span.startMs = start.empty() ? -1 : parseTime(start);
-    span.endMs = end.empty() ? -1 : parseTime(end);
-    if (span.startMs < 0 || span.endMs < 0)
+    const std::optional<MarkTime> start = markOf(text.substr(0, dash), times), end = markOf(text.substr(dash + 1), times);
+    if (!start || !end)
         return "'" + std::string(text) + "' is not a span START-END";
-    if (span.startMs >= span.endMs)
-        return "span " + spanText(span) + " is empty";
-    if (float(span.endMs) > durationMs)
-        return "span " + spanText(span) + " ends after the file (length " + msToTimeCode(int32_t(durationMs)) + ")";
+    span = {*start, *end};
+    if (span.start >= span.end)
+        return "span " + spanText(span, times) + " is empty";
+    const int64_t lastMs = int64_t(durationMs) + (times.sampleRate > 0 ? 1 : 0);
+    if (span.end > MarkTime::fromMs(lastMs))
+        return "span " + spanText(span, times) + " ends after the file (length " + msToTimeCode(int32_t(durationMs)) +
+               ")";
     return {};
 }
 
-MarkTime endMark(int32_t endMs, float durationMs) {
-    return float(endMs) >= durationMs ? MarkTime::end() : MarkTime::fromMs(endMs);
+// A time code at the file's length is the recording's last sample; a sample number is exact.
+MarkTime endMark(MarkTime end, float durationMs, const SpanTimes& times) {
+    return times.sampleRate <= 0 && end >= MarkTime::fromMs(int64_t(durationMs)) ? MarkTime::end() : end;
 }
 
 // Spans in order and apart, touching ones joined.
-std::vector<MarkSpan> joined(const std::vector<TypedSpan>& spans, float durationMs) {
+std::vector<MarkSpan> joined(const std::vector<TypedSpan>& spans, float durationMs, const SpanTimes& times) {
     std::vector<MarkSpan> marks;
     for (const TypedSpan& span : spans) {
-        const MarkTime start = MarkTime::fromMs(span.startMs), end = endMark(span.endMs, durationMs);
-        if (!marks.empty() && marks.back().end == start)
+        const MarkTime end = endMark(span.end, durationMs, times);
+        if (!marks.empty() && marks.back().end == span.start)
             marks.back().end = end;
         else
-            marks.push_back({start, end});
+            marks.push_back({span.start, end});
     }
     return marks;
 }
@@ -65,25 +91,25 @@ std::vector<MarkSpan> outside(const std::vector<MarkSpan>& removed) {
 
 } // namespace
 
-KeptSpansCheck keptSpans(std::string_view text, SpanUse use, float durationMs, int32_t (*parseTime)(std::string_view)) {
+KeptSpansCheck keptSpans(std::string_view text, SpanUse use, float durationMs, const SpanTimes& times) {
     KeptSpansCheck check;
     std::vector<TypedSpan> spans;
     for (size_t from = 0; from <= text.size();) {
         const size_t comma = std::min(text.find(',', from), text.size());
         TypedSpan span;
-        check.problem = parseSpan(text.substr(from, comma - from), durationMs, parseTime, span);
+        check.problem = parseSpan(text.substr(from, comma - from), durationMs, times, span);
         if (!check.ok())
             return check;
         spans.push_back(span);
         from = comma + 1;
     }
-    std::sort(spans.begin(), spans.end(), [](const TypedSpan& a, const TypedSpan& b) { return a.startMs < b.startMs; });
+    std::sort(spans.begin(), spans.end(), [](const TypedSpan& a, const TypedSpan& b) { return a.start < b.start; });
     for (size_t i = 1; i < spans.size(); ++i)
-        if (spans[i].startMs < spans[i - 1].endMs) {
-            check.problem = "spans " + spanText(spans[i - 1]) + " and " + spanText(spans[i]) + " overlap";
+        if (spans[i].start < spans[i - 1].end) {
+            check.problem = "spans " + spanText(spans[i - 1], times) + " and " + spanText(spans[i], times) + " overlap";
             return check;
         }
-    const std::vector<MarkSpan> marks = joined(spans, durationMs);
+    const std::vector<MarkSpan> marks = joined(spans, durationMs, times);
     check.kept = use == SpanUse::Keep ? marks : outside(marks);
     if (check.kept.empty())
         check.problem = "the spans remove the whole file";

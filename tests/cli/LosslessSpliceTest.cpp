@@ -99,18 +99,21 @@ protected:
     }
 };
 
-// Remove two spans, or keep two (the second to the end of the file): the output is the source's
-// samples over the kept spans, none missing or repeated at a seam, in the source's own format.
+// Remove two spans, or keep two (the second to the end of the file), or remove one sample and
+// then two by their numbers: the output is the source's samples over the kept spans, none missing
+// or repeated at a seam, in the source's own format.
 TEST_F(LosslessSplice, KeptSpansDecodeToTheSourcesSamplesInEveryLosslessFormat) {
     struct Edit {
         const char* option;
         const char* spans;
         std::vector<std::pair<size_t, size_t>> kept; // 44.1 kHz frames; SIZE_MAX is the end
+        bool samples = false;                        // the spans are sample numbers
     };
     const Edit edits[] = {
         {"--remove", "00:00:01.000-00:00:02.500,00:00:05.000-00:00:06.010",
          {{0, 44100}, {110250, 220500}, {265041, SIZE_MAX}}},
         {"--keep", "00:00:06.000-00:00:10.000,00:00:00.500-00:00:01.250", {{22050, 55125}, {264600, SIZE_MAX}}},
+        {"--remove", "88200-88201,132300-132302", {{0, 88200}, {88201, 132300}, {132302, SIZE_MAX}}, true},
     };
     for (const LosslessRow& row : kRows) {
         const std::string source = fixture(row);
@@ -119,7 +122,10 @@ TEST_F(LosslessSplice, KeptSpansDecodeToTheSourcesSamplesInEveryLosslessFormat) 
         ASSERT_GT(original.frames(), 0u) << row.name;
         for (const Edit& edit : edits) {
             SCOPED_TRACE(std::string(row.name) + " " + edit.option);
-            CliResult r = runCommand({"cut", source, edit.option, edit.spans, "--out", dir.string()});
+            std::vector<std::string> words{"cut", source, edit.option, edit.spans, "--out", dir.string()};
+            if (edit.samples)
+                words.push_back("--samples");
+            CliResult r = runCommand(words);
             ASSERT_EQ(r.status, 0) << r.err;
             const std::string written = r.out.substr(0, r.out.size() - 1);
             const std::string stem = fs::path(source).stem().string();

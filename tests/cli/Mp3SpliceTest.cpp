@@ -133,6 +133,8 @@ TEST_F(Mp3Splice, SeamsAreExactCopiedAwayFromThemAndNoRougherThanAReencode) {
          {{0, 0, -1}, {1, 0, -1}}, "-b:a 128k", false},
         {"one millisecond removed", {b128}, {"cut", "--remove", "00:00:02.000-00:00:02.001"}, {{0, 0, 88200}, {0, 88244, -1}},
          "-b:a 128k", false},
+        {"one sample removed", {b128}, {"cut", "--remove", "88200-88201", "--samples"}, {{0, 0, 88200}, {0, 88201, -1}},
+         "-b:a 128k", false},
     };
     for (const SeamRow& row : rows) {
         SCOPED_TRACE(row.name);

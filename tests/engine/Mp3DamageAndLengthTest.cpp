@@ -99,8 +99,8 @@ TEST_P(DamagedMp3, ProbeGivesThePlayedLengthAndACutHoldsTheWholeSpan) {
 INSTANTIATE_TEST_SUITE_P(Headers, DamagedMp3, testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The check a copied cut passes before "done" tells a span one mark tick off or one tick long.
-TEST(Mp3CutCheck, TellsAShiftOrALengthOfOneTick) {
+// The check a copied cut passes before "done" tells a span one sample off or one sample long.
+TEST(Mp3CutCheck, TellsAShiftOrALengthOfOneSample) {
     const std::string source = speech();
     ASSERT_FALSE(source.empty());
     const std::optional<Mp3FrameIndex> index = Mp3FrameIndex::scanFile(source);
@@ -112,9 +112,10 @@ TEST(Mp3CutCheck, TellsAShiftOrALengthOfOneTick) {
         return checkCut({cut, source, MarkTime::fromTicks(fromTicks), MarkTime::fromTicks(toTicks),
                          std::make_shared<const Mp3FrameIndex>(*index)});
     };
-    EXPECT_TRUE(check(3000, 9000).passed()) << check(3000, 9000).failure.reason;
-    EXPECT_FALSE(check(3001, 9001).passed());
-    EXPECT_FALSE(check(3000, 9001).passed());
+    const int64_t second = MarkTime::kTicksPerSecond, sample = MarkTime::fromSample(1, index->sampleRate()).ticks();
+    EXPECT_TRUE(check(second, 3 * second).passed()) << check(second, 3 * second).failure.reason;
+    EXPECT_FALSE(check(second + sample, 3 * second + sample).passed());
+    EXPECT_FALSE(check(second, 3 * second + sample).passed());
 }
 
 // An hour of 48 kbit/s mono, cut from 45:00 to 46:00: exactly the minute of the source there.

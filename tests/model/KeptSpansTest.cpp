@@ -14,7 +14,7 @@ MarkSpan ms(int64_t start, int64_t end) { return {MarkTime::fromMs(start), MarkT
 MarkSpan msToEnd(int64_t start) { return {MarkTime::fromMs(start), MarkTime::end()}; }
 
 KeptSpansCheck check(const char* text, SpanUse use) {
-    return keptSpans(text, use, kLengthMs, parseLongTimeCodeToMs);
+    return keptSpans(text, use, kLengthMs, {parseLongTimeCodeToMs});
 }
 
 TEST(KeptSpans, KeepsTheTypedSpansInTimeOrderOrWhatLiesOutsideThem) {
@@ -63,6 +63,28 @@ TEST(KeptSpans, RefusesWithTheSpanAtFault) {
             EXPECT_EQ(result.problem, problem) << text;
             EXPECT_TRUE(result.kept.empty()) << text;
         }
+}
+
+// Sample numbers at the file's rate: exact to the sample, an end at the last sample not rounded
+// to the recording's end, and refusals naming the span by its numbers. The length in whole
+// milliseconds is truncated, so an end within the millisecond after it is taken.
+TEST(KeptSpans, SampleNumbersMarkSingleSamples) {
+    const auto at = [](int64_t sample) { return MarkTime::fromSample(sample, 44100); };
+    const auto samples = [](const char* text, SpanUse use) {
+        return keptSpans(text, use, kLengthMs, {parseLongTimeCodeToMs, 44100});
+    };
+    KeptSpansCheck result = samples("88200-88201", SpanUse::Remove);
+    ASSERT_TRUE(result.ok()) << result.problem;
+    EXPECT_EQ(result.kept, (std::vector<MarkSpan>{{MarkTime(), at(88200)}, {at(88201), MarkTime::end()}}));
+    EXPECT_EQ(result.kept[1].start.sampleAt(44100, 441000), 88201);
+    result = samples("441000-441044,0-1", SpanUse::Keep);
+    ASSERT_TRUE(result.ok()) << result.problem;
+    EXPECT_EQ(result.kept, (std::vector<MarkSpan>{{MarkTime(), at(1)}, {at(441000), at(441044)}}));
+    EXPECT_EQ(samples("441000-441045", SpanUse::Keep).problem, "span 441000-441045 ends after the file (length 00:00:10.000)");
+    EXPECT_EQ(samples("5-5", SpanUse::Keep).problem, "span 5-5 is empty");
+    EXPECT_EQ(samples("1-10,9-12", SpanUse::Remove).problem, "spans 1-10 and 9-12 overlap");
+    EXPECT_EQ(samples("00:00:01.000-00:00:02.000", SpanUse::Keep).problem,
+              "'00:00:01.000-00:00:02.000' is not a span START-END");
 }
 
 TEST(KeptSpans, RemovingTheWholeFileIsRefused) {

@@ -342,8 +342,9 @@ TEST_F(CutterSplitTest, AtTheWindowsSmallestSizeTheControlsTheStripAndTheListAll
         auto* field = widget<QWidget>(name);
         const QRect place(field->mapTo(window, QPoint(0, 0)), field->size());
         EXPECT_GE(field->width(), field->minimumSizeHint().width()) << name;
-        if (qobject_cast<QLineEdit*>(field))
+        if (qobject_cast<QLineEdit*>(field)) {
             EXPECT_GE(field->width(), timeWidth + 12) << name;
+        }
         EXPECT_TRUE(window->rect().contains(place)) << name;
         for (const QRect& other : taken)
             EXPECT_FALSE(other.intersects(place)) << name;
