@@ -14,7 +14,7 @@ struct TypedSpan {
     MarkTime end;
 };
 
-// A mark as the messages give it: its time code, and its sample where it is one.
+// A mark as the messages give it: its time code, or its sample number when the spans are typed so.
 std::string markText(MarkTime mark, const SpanTimes& times) {
     if (times.sampleRate > 0)
         return std::to_string(mark.sampleAt(times.sampleRate, 0));
