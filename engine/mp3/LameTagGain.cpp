@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include "engine/gain/GainSteps.h"
 #include "engine/mp3/Mp3Frame.h"
 
@@ -24,23 +23,13 @@ constexpr int kMusicCrc = 32;
 constexpr int kTagCrc = 34;     // over the frame up to here
 constexpr int kExtensionBytes = 36;
 
-// Where the LAME extension starts in the frame, or -1.
+// Where the whole LAME extension lies in the frame, or -1.
 int lameExtensionAt(const std::vector<uint8_t>& frame) {
     const std::optional<Mp3Header> header = frame.size() >= 4 ? readMp3Header(frame.data()) : std::nullopt;
     if (!header || size_t(header->bytes) != frame.size())
         return -1;
-    const int xing = 4 + header->sideInfoBytes();
-    const uint8_t* d = frame.data();
-    if (xing + 8 > header->bytes || (std::memcmp(d + xing, "Xing", 4) != 0 && std::memcmp(d + xing, "Info", 4) != 0))
-        return -1;
-    const uint32_t flags = AV_RB32(d + xing + 4);
-    const int at = xing + 8 + (flags & 1 ? 4 : 0) + (flags & 2 ? 4 : 0) + (flags & 4 ? 100 : 0) + (flags & 8 ? 4 : 0);
-    if (at + kExtensionBytes > header->bytes)
-        return -1;
-    for (const char* name : {"LAME", "Lavf", "Lavc"})
-        if (std::memcmp(d + at, name, 4) == 0)
-            return at;
-    return -1;
+    const std::optional<XingTagPlace> xing = xingTagPlace(frame.data(), *header);
+    return xing && xing->lame >= 0 && xing->lame + kExtensionBytes <= header->bytes ? xing->lame : -1;
 }
 
 // A gain field moved by -decibels; one that is not set stays so.

@@ -2,6 +2,7 @@
 #include "engine/mp3/Mp3Frame.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -73,6 +74,23 @@ std::optional<Mp3Frame> readMp3Frame(const uint8_t* data, int size) {
     const uint8_t* side = data + 4 + (header->crc ? 2 : 0);
     frame.mainDataBegin = header->mpeg1 ? (side[0] << 1 | side[1] >> 7) : side[0];
     return frame;
+}
+
+std::optional<XingTagPlace> xingTagPlace(const uint8_t* frame, const Mp3Header& header) {
+    XingTagPlace place;
+    place.name = 4 + header.sideInfoBytes();
+    if (place.name + 8 > header.bytes ||
+        (std::memcmp(frame + place.name, "Xing", 4) != 0 && std::memcmp(frame + place.name, "Info", 4) != 0))
+        return std::nullopt;
+    const uint8_t* f = frame + place.name + 4;
+    place.flags = uint32_t(f[0]) << 24 | uint32_t(f[1]) << 16 | uint32_t(f[2]) << 8 | f[3];
+    const int at = place.name + 8 + (place.flags & 1 ? 4 : 0) + (place.flags & 2 ? 4 : 0) +
+                   (place.flags & 4 ? 100 : 0) + (place.flags & 8 ? 4 : 0);
+    if (at + 4 <= header.bytes)
+        for (const char* encoder : {"LAME", "Lavf", "Lavc"})
+            if (std::memcmp(frame + at, encoder, 4) == 0)
+                place.lame = at;
+    return place;
 }
 
 // The frame holding the granule before the oldest slot the synthesis filter reads, with one

@@ -30,6 +30,19 @@ std::optional<Mp3Header> readMp3Header(const uint8_t* data);
 // frame size it gives is the smallest one of that index.
 std::optional<Mp3Header> withBitRateIndex(const Mp3Header& like, int index);
 
+// Where a Xing/Info header frame keeps its fields, as offsets in the frame: the name "Xing" or
+// "Info", then its flags, then the fields the flags announce, then the LAME extension when the
+// encoder's name (LAME, Lavf or Lavc) opens it (-1 when none does). Each reader checks that the
+// fields it reads lie inside the frame.
+struct XingTagPlace {
+    int name = 0;
+    uint32_t flags = 0;
+    int lame = -1;
+};
+
+// The places in the frame of `header` at frame; nothing when it is no Xing/Info frame.
+std::optional<XingTagPlace> xingTagPlace(const uint8_t* frame, const Mp3Header& header);
+
 struct Mp3Frame {
     int samples = 0;       // per channel: 1152 (MPEG-1) or 576 (MPEG-2 and 2.5)
     int sampleRate = 0;

@@ -83,20 +83,16 @@ TagFrame readTagFrame(ByteWindow& window, int64_t pos, const Mp3Header& header) 
     const uint8_t* frame = window.at(pos, header.bytes);
     if (!frame)
         return tag;
-    const int xing = 4 + header.sideInfoBytes();
-    if (xing + 8 <= header.bytes && (!std::memcmp(frame + xing, "Xing", 4) || !std::memcmp(frame + xing, "Info", 4))) {
+    if (const std::optional<XingTagPlace> xing = xingTagPlace(frame, header)) {
         tag.present = true;
-        const uint32_t flags = bigEndian32(frame + xing + 4);
-        int at = xing + 8;
-        if ((flags & 1) && at + 4 <= header.bytes)
+        const int at = xing->name + 8;
+        if ((xing->flags & 1) && at + 4 <= header.bytes)
             tag.claimedFrames = bigEndian32(frame + at);
-        if ((flags & 3) == 3 && at + 8 <= header.bytes)
+        if ((xing->flags & 3) == 3 && at + 8 <= header.bytes)
             tag.claimedBytes = bigEndian32(frame + at + 4);
-        at += (flags & 1 ? 4 : 0) + (flags & 2 ? 4 : 0) + (flags & 4 ? 100 : 0) + (flags & 8 ? 4 : 0);
-        if (at + 24 <= header.bytes && (!std::memcmp(frame + at, "LAME", 4) || !std::memcmp(frame + at, "Lavf", 4) ||
-                                        !std::memcmp(frame + at, "Lavc", 4))) {
+        if (xing->lame >= 0 && xing->lame + 24 <= header.bytes) {
             tag.lame = true;
-            const uint8_t* gap = frame + at + 21;
+            const uint8_t* gap = frame + xing->lame + 21;
             tag.delay = gap[0] << 4 | gap[1] >> 4;
             tag.padding = (gap[1] & 15) << 8 | gap[2];
         }
@@ -186,8 +182,10 @@ public:
         Mp3FrameIndex index;
         index.first_ = *first;
         const TagFrame tag = readTagFrame(window, pos, *first);
-        if (tag.present)
+        if (tag.present) {
+            index.headerFrame_ = Mp3IndexedFrame{pos, first->bytes};
             pos += first->bytes;
+        }
         if (!readFrames(window, pos, index))
             return std::nullopt;
         index.frames_.shrinkToFit(); // an index is kept for as long as its file is in use

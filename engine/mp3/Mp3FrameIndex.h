@@ -40,6 +40,8 @@ public:
 
     // Whether the file had a LAME header (its delay is then honoured by FFmpeg's demuxer).
     bool hasLameHeader() const { return lame_; }
+    // The Xing/Info or VBRI header frame before the audio, when the file has one.
+    const std::optional<Mp3IndexedFrame>& headerFrame() const { return headerFrame_; }
 
 private:
     Mp3FrameList frames_;
@@ -47,5 +49,6 @@ private:
     int64_t startSkip_ = 0;
     int64_t endSkip_ = 0;
     bool lame_ = false;
+    std::optional<Mp3IndexedFrame> headerFrame_;
     friend class Mp3FrameScanner;
 };

@@ -6,12 +6,12 @@
 
 #include "engine/ffmpeg/OpenInput.h"
 #include "engine/mp3/LameTagGain.h"
+#include "engine/mp3/Mp3ExactCut.h"
 
 namespace {
 
 constexpr int kCopyChunk = 1 << 16;
 constexpr size_t kFramesBetweenCancelChecks = 256;
-constexpr int64_t kLongestFrame = 2881; // bytes, free format aside
 
 ff::IoContextPtr openWriteFile(const std::string& path, int& error) {
     AVDictionary* options = nullptr;
@@ -57,28 +57,19 @@ StepError copyFrame(AVIOContext* in, AVIOContext* out, const Mp3IndexedFrame& fr
     return out->error < 0 ? stepFailure(out->error, "cannot write the output file") : StepError{};
 }
 
-// The Info/Xing frame just before the audio at audioStart, read from the source and written over
-// its copy with its LAME extension brought up to date; nothing when there is none.
-StepError updateLameTag(AVIOContext* in, AVIOContext* out, int64_t audioStart, int steps, uint16_t musicCrc) {
-    const int64_t from = std::max<int64_t>(0, audioStart - kLongestFrame);
-    std::vector<uint8_t> before(size_t(audioStart - from));
-    if (before.empty())
+// The index's header frame, read from the source and written over its copy with its LAME
+// extension brought up to date; nothing when it has none.
+StepError updateLameTag(AVIOContext* in, AVIOContext* out, const Mp3IndexedFrame& header, int steps,
+                        uint16_t musicCrc) {
+    std::vector<uint8_t> frame;
+    if (StepError error = readMp3FrameBytes(in, header, frame))
+        return error;
+    if (!moveLameTagGain(frame, steps, musicCrc))
         return {};
-    if (avio_seek(in, from, SEEK_SET) < 0 || avio_read(in, before.data(), int(before.size())) != int(before.size()))
-        return stepFailure(AVERROR(EIO), "cannot read the file");
-    for (size_t p = 0; p + 4 <= before.size(); ++p) {
-        const std::optional<Mp3Header> header = readMp3Header(&before[p]);
-        if (!header || size_t(header->bytes) != before.size() - p)
-            continue;
-        std::vector<uint8_t> frame(before.begin() + long(p), before.end());
-        if (!moveLameTagGain(frame, steps, musicCrc))
-            continue;
-        if (const int sought = int(avio_seek(out, from + int64_t(p), SEEK_SET)); sought < 0)
-            return stepFailure(sought, "cannot write the output file");
-        avio_write(out, frame.data(), int(frame.size()));
-        return out->error < 0 ? stepFailure(out->error, "cannot write the output file") : StepError{};
-    }
-    return {};
+    if (const int64_t sought = avio_seek(out, header.offset, SEEK_SET); sought < 0)
+        return stepFailure(int(sought), "cannot write the output file");
+    avio_write(out, frame.data(), int(frame.size()));
+    return out->error < 0 ? stepFailure(out->error, "cannot write the output file") : StepError{};
 }
 
 } // namespace
@@ -115,8 +106,8 @@ Mp3GainWritten writeMp3WithGain(const std::string& source, const Mp3FrameIndex& 
     }
     if (!written.error)
         written.error = copyBytes(in.get(), out.get(), size - at, buffer);
-    if (!written.error && !frames.empty())
-        written.error = updateLameTag(in.get(), out.get(), frames[0].offset, steps, musicCrc);
+    if (!written.error && index.headerFrame())
+        written.error = updateLameTag(in.get(), out.get(), *index.headerFrame(), steps, musicCrc);
     if (written.error)
         return written;
     avio_flush(out.get()); // the close that follows drops a write error of its own flush
