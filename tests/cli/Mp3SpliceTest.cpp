@@ -190,57 +190,72 @@ TEST_F(Mp3Splice, SeamsAreExactCopiedAwayFromThemAndNoRougherThanAReencode) {
 
 // The check before "done" holds the written file itself to the pieces, decoding only what is
 // not a copy in place: a copied frame moved, one byte changed or a frame missing is found,
-// though every frame around it is still a copy.
+// though every frame around it is still a copy. The rows span the bit reservoir's reach: frames
+// of 417 bytes, of 104 (the reservoir reaches back over five of them), and MPEG-2's shorter one.
 TEST_F(Mp3Splice, TheCheckBeforeDoneFindsAFileThatDiffersFromItsPieces) {
-    const std::string a = lameFile("seam-a128.mp3", 44100, 2, 300 * 1152, "-b 128", 1);
-    const std::string b = lameFile("seam-b128.mp3", 44100, 2, 211 * 1152, "-b 128", 2);
-    ASSERT_FALSE(a.empty() || b.empty());
-    const CliResult r = runCommand({"join", "--copy", a, b, "--out", dir.string()});
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::string written = lastLine(r.out);
-    Mp3SplicePlan::Sources sources;
-    std::vector<Mp3SplicePiece> pieces;
-    for (const std::string& path : {a, b}) {
-        StepError error;
-        sources.push_back(Mp3SpliceSource::open(path, error));
-        ASSERT_TRUE(sources.back()) << error.reason;
-        const int64_t at = pieces.empty() ? 0 : pieces.back().at + pieces.back().length();
-        pieces.push_back({int(pieces.size()), 0, sources.back()->playedSamples(), at});
-    }
-    StepError error;
-    const std::optional<Mp3SplicePlan> plan = Mp3SplicePlan::make(sources, pieces, error);
-    ASSERT_TRUE(plan) << error.reason;
-    const std::atomic<uint8_t> cancel{0};
-    const auto faultOf = [&](const std::string& path, int64_t* decoded) {
-        Mp3SpliceMeasure measure;
-        if (StepError failed = measureMp3Splice(path, sources, *plan, 2, cancel, measure))
-            return failed.reason;
-        if (decoded)
-            *decoded = measure.framesDecoded;
-        return measure.fault(*plan, 44100);
+    const struct {
+        const char* name;
+        std::string a, b;
+        int rate, channels;
+    } rows[] = {
+        {"CBR 128", lameFile("seam-a128.mp3", 44100, 2, 300 * 1152, "-b 128", 1),
+         lameFile("seam-b128.mp3", 44100, 2, 211 * 1152, "-b 128", 2), 44100, 2},
+        {"32 kbit/s mono", lameFile("seam-amono32.mp3", 44100, 1, 150 * 1152, "-c:a libmp3lame -b:a 32k", 8),
+         lameFile("seam-bmono32.mp3", 44100, 1, 100 * 1152, "-c:a libmp3lame -b:a 32k", 9), 44100, 1},
+        {"MPEG-2 22.05 kHz", lameFile("seam-alsf.mp3", 22050, 2, 300 * 576, "-b 64", 10),
+         lameFile("seam-blsf.mp3", 22050, 2, 250 * 576, "-b 64", 11), 22050, 2},
     };
-    int64_t decoded = 0;
-    EXPECT_EQ(faultOf(written, &decoded), "");
-    EXPECT_LT(decoded, 20) << "of 511 frames, only the file's ends and the seam are decoded";
+    const std::atomic<uint8_t> cancel{0};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_FALSE(row.a.empty() || row.b.empty());
+        const CliResult r = runCommand({"join", "--copy", row.a, row.b, "--out", dir.string()});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string written = lastLine(r.out);
+        Mp3SplicePlan::Sources sources;
+        std::vector<Mp3SplicePiece> pieces;
+        for (const std::string& path : {row.a, row.b}) {
+            StepError error;
+            sources.push_back(Mp3SpliceSource::open(path, error));
+            ASSERT_TRUE(sources.back()) << error.reason;
+            const int64_t at = pieces.empty() ? 0 : pieces.back().at + pieces.back().length();
+            pieces.push_back({int(pieces.size()), 0, sources.back()->playedSamples(), at});
+        }
+        StepError error;
+        const std::optional<Mp3SplicePlan> plan = Mp3SplicePlan::make(sources, pieces, error);
+        ASSERT_TRUE(plan) << error.reason;
+        const auto faultOf = [&](const std::string& path, int64_t* decoded) {
+            Mp3SpliceMeasure measure;
+            if (StepError failed = measureMp3Splice(path, sources, *plan, row.channels, cancel, measure))
+                return failed.reason;
+            if (decoded)
+                *decoded = measure.framesDecoded;
+            return measure.fault(*plan, row.rate);
+        };
+        const std::optional<Mp3FrameIndex> index = Mp3FrameIndex::scanFile(written);
+        ASSERT_TRUE(index);
+        const Mp3FrameList& frames = index->frames();
+        int64_t decoded = 0;
+        EXPECT_EQ(faultOf(written, &decoded), "");
+        EXPECT_LT(decoded * 8, int64_t(frames.size())) << "only the file's ends and the seam are decoded";
 
-    const std::optional<Mp3FrameIndex> index = Mp3FrameIndex::scanFile(written);
-    ASSERT_TRUE(index);
-    const Mp3FrameList& frames = index->frames();
-    size_t k = 150; // two frames of one size, well inside the first file
-    while (frames[k].bytes != frames[k + 1].bytes)
-        ++k;
-    const size_t at = size_t(frames[k].offset), size = size_t(frames[k].bytes);
-    const std::string bytes = fileContents(written);
-    std::string moved = bytes, changed = bytes, missing = bytes;
-    std::copy_n(bytes.begin() + long(at + size), size, moved.begin() + long(at));
-    std::copy_n(bytes.begin() + long(at), size, moved.begin() + long(at + size));
-    changed[at + size / 2] = char(changed[at + size / 2] ^ 0x10);
-    missing.erase(at, size);
-    for (const auto& [name, tampered] : {std::pair{"moved", moved}, {"changed", changed}, {"missing", missing}}) {
-        SCOPED_TRACE(name);
-        const std::string path = (dir / "tampered.mp3").string();
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << tampered;
-        EXPECT_NE(faultOf(path, nullptr), "");
+        size_t k = frames.size() / 4; // two frames of one size, well inside the first file
+        while (frames[k].bytes != frames[k + 1].bytes)
+            ++k;
+        const size_t at = size_t(frames[k].offset), size = size_t(frames[k].bytes);
+        const std::string bytes = fileContents(written);
+        std::string moved = bytes, changed = bytes, missing = bytes;
+        std::copy_n(bytes.begin() + long(at + size), size, moved.begin() + long(at));
+        std::copy_n(bytes.begin() + long(at), size, moved.begin() + long(at + size));
+        changed[at + size / 2] = char(changed[at + size / 2] ^ 0x10);
+        missing.erase(at, size);
+        for (const auto& [name, tampered] : {std::pair{"moved", moved}, {"changed", changed}, {"missing", missing}}) {
+            SCOPED_TRACE(name);
+            const std::string path = (dir / "tampered.mp3").string();
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << tampered;
+            EXPECT_NE(faultOf(path, nullptr), "");
+        }
+        fs::remove(written);
     }
 }
 
