@@ -9,19 +9,13 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-bench
-cli=$build/cli/splicer-cli
 media=${BENCH_MEDIA:-$build/bench-media}
 rounds=${1:-5}
-for tool in hyperfine ffmpeg cmake ninja; do
-    command -v "$tool" >/dev/null || { echo "bench: $tool is missing" >&2; exit 2; }
-done
-if [ ! -f "$build/build.ninja" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSPLICER_WITH_QT=OFF >/dev/null
-fi
-cmake --build "$build" --target splicer-cli -j2 >/dev/null
+source "$root/bench/common.sh"
+need_tools hyperfine ffmpeg cmake ninja
+build_cli "$build"
 mkdir -p "$media"
 
-ff() { ffmpeg -hide_banner -loglevel error -nostdin -y "$@"; }
 mp3=$media/tones60.mp3
 if [ ! -s "$mp3" ]; then
     echo "making $mp3 (once)..." >&2

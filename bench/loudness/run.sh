@@ -11,17 +11,11 @@ build=$root/build-bench-loudness
 media=$build/media
 rounds=${1:-2}
 mkdir -p "$media"
-for tool in hyperfine ffmpeg cmake ninja; do
-    command -v "$tool" >/dev/null || { echo "bench: $tool is missing" >&2; exit 2; }
-done
-
-# The command line needs no Qt.
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSPLICER_WITH_QT=OFF >/dev/null
-cmake --build "$build" --target splicer-cli >/dev/null
-cli=$build/cli/splicer-cli
+source "$root/bench/common.sh"
+need_tools hyperfine ffmpeg cmake ninja
+build_cli "$build"
 
 # Tones plus noise, as the other benchmarks make them; the hour is the 10 minutes six times over.
-ff() { ffmpeg -hide_banner -loglevel error -nostdin -y "$@"; }
 if [ ! -s "$media/tones60.mp3" ]; then
     expr="0.3*sin(2*PI*440*t)+0.15*sin(2*PI*554.37*t)+0.05*(random(0)*2-1)|0.3*sin(2*PI*660*t)+0.15*sin(2*PI*330*t)+0.05*(random(1)*2-1)"
     ff -f lavfi -i "aevalsrc=$expr:s=44100:d=600" -c:a libmp3lame -b:a 128k "$media/tones10.mp3"

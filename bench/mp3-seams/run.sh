@@ -13,16 +13,10 @@ root=$(cd "$here/../.." && pwd)
 build=$root/build-bench-mp3-seams
 media=$build/media
 mkdir -p "$media"
-for tool in hyperfine ffmpeg lame cmake ninja; do
-    command -v "$tool" >/dev/null || { echo "bench: $tool is missing" >&2; exit 2; }
-done
+source "$root/bench/common.sh"
+need_tools hyperfine ffmpeg lame cmake ninja
+build_cli "$build"
 
-# The command line needs no Qt.
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSPLICER_WITH_QT=OFF >/dev/null
-cmake --build "$build" --target splicer-cli >/dev/null
-cli=$build/cli/splicer-cli
-
-ff() { ffmpeg -hide_banner -loglevel error -nostdin -y "$@"; }
 # Six files of tones and noise, each its own, of `samples` samples, encoded by LAME.
 make_six() { # prefix samples
     for i in 1 2 3 4 5 6; do
